@@ -1,0 +1,7 @@
+#include "programstarter.h"
+
+#include <QProcess>
+
+bool QtProgramStarter::startDetached(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}

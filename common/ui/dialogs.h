@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+// What a file dialog is asked for. The filter is in Qt's form ("hex (*.hex)").
+struct FileDialogRequest {
+    QString title;
+    QString filter;
+    QString defaultSuffix; // without the dot: "hex"
+    QString presetName;
+    QString directory;
+};
+
+// Every modal thing a window shows goes through this seam, so tests can script the
+// answers and never block. Empty text or nullopt means the user cancelled.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual QString openFileName(const FileDialogRequest& request) = 0;
+    virtual QString saveFileName(const FileDialogRequest& request) = 0;
+    virtual QString existingDirectory(const QString& title) = 0;
+    virtual std::optional<QFont> font(const QFont& initial) = 0;
+    virtual std::optional<QString> text(const QString& title, const QString& label,
+                                        const QString& initial) = 0;
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    // The application's error box.
+    virtual void error(const QString& text) = 0;
+};

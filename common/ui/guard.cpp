@@ -1,0 +1,15 @@
+#include "guard.h"
+
+#include "common/error.h"
+
+bool RunGuarded(Dialogs& dialogs, const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        dialogs.error(ErrorText(e));
+    } catch (...) {
+        dialogs.error(QStringLiteral("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The real dialogs, parented to the window that asks.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    QString openFileName(const FileDialogRequest& request) override;
+    QString saveFileName(const FileDialogRequest& request) override;
+    QString existingDirectory(const QString& title) override;
+    std::optional<QFont> font(const QFont& initial) override;
+    std::optional<QString> text(const QString& title, const QString& label,
+                                const QString& initial) override;
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
