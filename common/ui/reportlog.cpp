@@ -1,0 +1,103 @@
+#include "reportlog.h"
+
+#include <QLocale>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+constexpr qint64 kFlushIntervalMs = 15;
+}
+
+ReportLog::ReportLog(Mode mode, QWidget* parent) : QPlainTextEdit(parent), mode_(mode) {
+    setObjectName(QStringLiteral("memoLog"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    idleFlush_.setSingleShot(true);
+    idleFlush_.setInterval(0);
+    connect(&idleFlush_, &QTimer::timeout, this, &ReportLog::flushPending);
+    sinceFlush_.start();
+}
+
+QChar ReportLog::decimalSeparator() const {
+    return QLocale::system().decimalPoint().at(0);
+}
+
+void ReportLog::appendLine(LogColor colour, const QString& text) {
+    if (mode_ == Mode::Immediate) {
+        insertLines({{colour, text}});
+        ScrollLogToEnd();
+        return;
+    }
+    pending_.push_back({colour, text});
+    if (sinceFlush_.elapsed() >= kFlushIntervalMs)
+        flushPending();
+    else if (!idleFlush_.isActive())
+        idleFlush_.start(); // the rest shows as soon as the event loop runs
+}
+
+void ReportLog::flushPending() {
+    sinceFlush_.restart();
+    if (pending_.empty())
+        return;
+    std::vector<Line> batch;
+    batch.swap(pending_);
+    insertLines(batch);
+    ScrollLogToEnd();
+    viewport()->repaint();
+}
+
+void ReportLog::insertLines(const std::vector<Line>& lines) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    QTextCharFormat format;
+    for (const Line& line : lines) {
+        if (hasLines_ || !document()->isEmpty())
+            cursor.insertBlock();
+        hasLines_ = true;
+        format.setForeground(QColor::fromRgb(QRgb(line.colour)));
+        cursor.setCharFormat(format);
+        cursor.insertText(line.text);
+    }
+    cursor.endEditBlock();
+}
+
+void ReportLog::ScrollLogToEnd() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ReportLog::memoLogDblClick() {
+    pending_.clear();
+    clear();
+    hasLines_ = false;
+}
+
+void ReportLog::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    memoLogDblClick();
+}
+
+QStringList ReportLog::lines() {
+    flushPending();
+    QStringList result;
+    if (!hasLines_ && document()->isEmpty())
+        return result;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        result << b.text();
+    return result;
+}
+
+QList<LogColor> ReportLog::lineColours() {
+    flushPending();
+    QList<LogColor> result;
+    if (!hasLines_ && document()->isEmpty())
+        return result;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        // An empty line carries its colour in the block's char format.
+        const QTextCharFormat f = b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        result << (LogColor(f.foreground().color().rgb()) & 0xFFFFFF);
+    }
+    return result;
+}
