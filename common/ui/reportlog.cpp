@@ -54,12 +54,14 @@ void ReportLog::insertLines(const std::vector<Line>& lines) {
     cursor.beginEditBlock();
     QTextCharFormat format;
     for (const Line& line : lines) {
-        if (hasLines_ || !document()->isEmpty())
-            cursor.insertBlock();
-        hasLines_ = true;
         format.setForeground(QColor::fromRgb(QRgb(line.colour)));
-        cursor.setCharFormat(format);
-        cursor.insertText(line.text);
+        // The block keeps the colour too, so an empty line has one.
+        if (hasLines_ || !document()->isEmpty())
+            cursor.insertBlock(QTextBlockFormat(), format);
+        else
+            cursor.setBlockCharFormat(format);
+        hasLines_ = true;
+        cursor.insertText(line.text, format);
     }
     cursor.endEditBlock();
 }
