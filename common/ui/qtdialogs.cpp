@@ -21,6 +21,11 @@ QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDi
     return dialog.selectedFiles().constFirst();
 }
 
+// Message boxes carry the title of the window that asks.
+QString boxTitle(QWidget* parent) {
+    return parent ? parent->window()->windowTitle() : QApplication::applicationDisplayName();
+}
+
 } // namespace
 
 QString QtDialogs::openFileName(const FileDialogRequest& request) {
@@ -49,13 +54,13 @@ std::optional<QString> QtDialogs::text(const QString& title, const QString& labe
 }
 
 void QtDialogs::information(const QString& text) {
-    QMessageBox::information(parent_, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parent_, boxTitle(parent_), text);
 }
 
 void QtDialogs::warning(const QString& text) {
-    QMessageBox::warning(parent_, QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(parent_, boxTitle(parent_), text);
 }
 
 void QtDialogs::error(const QString& text) {
-    QMessageBox::critical(parent_, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent_, boxTitle(parent_), text);
 }

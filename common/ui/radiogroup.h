@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// Checking a button unchecks the others of its group; unchecking touches only that
+// button, so a group can end with none checked (Qt's exclusive groups forbid that).
+void SetRadioChecked(QAbstractButton* button, bool checked);

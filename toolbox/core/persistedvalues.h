@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settingsfile.h"
+
+#include <functional>
+#include <vector>
+
+// The table of values carried from one run to the next: (section, key, kind, default)
+// rows bound to a getter and a setter. Rows are kept in the order they are written at
+// exit; start-up reads the rows of its phase in the same order.
+class PersistedValues {
+public:
+    // Start rows are read when the window is created, Show rows when it is shown.
+    enum class Phase { Start, Show };
+
+    void addText(const QString& section, const QString& key, const QString& fallback,
+                 std::function<QString()> get, std::function<void(const QString&)> set,
+                 Phase phase = Phase::Start);
+    void addInteger(const QString& section, const QString& key, int32_t fallback,
+                    std::function<int32_t()> get, std::function<void(int32_t)> set,
+                    Phase phase = Phase::Start);
+    void addBoolean(const QString& section, const QString& key, bool fallback,
+                    std::function<bool()> get, std::function<void(bool)> set,
+                    Phase phase = Phase::Start);
+
+    void read(const SettingsFile& file, Phase phase) const;
+    // Writes every row; stops at the first write that fails (the error propagates).
+    void writeAll(SettingsFile& file) const;
+
+private:
+    struct Row {
+        Phase phase;
+        std::function<void(const SettingsFile&)> read;
+        std::function<void(SettingsFile&)> write;
+    };
+    std::vector<Row> rows_;
+};

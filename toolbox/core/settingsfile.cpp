@@ -1,0 +1,145 @@
+#include "settingsfile.h"
+
+#include "common/error.h"
+#include "common/numbertext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <optional>
+
+namespace {
+
+constexpr auto kFileName = "tarviktools.ini";
+
+std::optional<QString> sectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(u']');
+    if (close < 0)
+        return std::nullopt;
+    return t.mid(1, close - 1).trimmed();
+}
+
+// Key name of a "key=value" line, or nothing for other lines (comments, blanks).
+std::optional<QString> keyName(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return std::nullopt;
+    return line.left(eq).trimmed();
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Location {
+    qsizetype sectionLine = -1; // line of the "[section]" header
+    qsizetype keyLine = -1;     // line of the key inside it
+    qsizetype lastEntry = -1;   // last key line of the section
+};
+
+Location locate(const QStringList& lines, const QString& section, const QString& key) {
+    Location at;
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto s = sectionName(lines[i])) {
+            if (inSection)
+                break; // only the first section of that name counts
+            inSection = sameName(*s, section);
+            if (inSection)
+                at.sectionLine = at.lastEntry = i;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto k = keyName(lines[i])) {
+            at.lastEntry = i;
+            if (at.keyLine < 0 && sameName(*k, key))
+                at.keyLine = i;
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+QStringList SettingsFile::loadLines(bool* crlf) const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    if (crlf)
+        *crlf = data.isEmpty() || data.indexOf('\n') < 0 || data.contains("\r\n");
+    QStringList lines = QString::fromUtf8(data).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the final terminator opens no line
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QString SettingsFile::readString(const QString& section, const QString& key,
+                                 const QString& fallback) const {
+    const QStringList lines = loadLines();
+    const Location at = locate(lines, section, key);
+    if (at.keyLine < 0)
+        return fallback;
+    const QString& line = lines[at.keyLine];
+    return line.mid(line.indexOf(u'=') + 1).trimmed().left(kMaxTextLength);
+}
+
+int32_t SettingsFile::readInteger(const QString& section, const QString& key, int32_t fallback) const {
+    const QString text = readString(section, key, QString());
+    return StrToIntDef(text, fallback);
+}
+
+bool SettingsFile::readBool(const QString& section, const QString& key, bool fallback) const {
+    return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) {
+    bool crlf = true;
+    QStringList lines = loadLines(&crlf);
+    const Location at = locate(lines, section, key);
+    if (at.keyLine >= 0) {
+        const QString& old = lines[at.keyLine];
+        lines[at.keyLine] = old.left(old.indexOf(u'=')).trimmed() + u'=' + value;
+    } else if (at.sectionLine >= 0) {
+        lines.insert(at.lastEntry + 1, key + u'=' + value);
+    } else {
+        lines << u'[' + section + u']' << key + u'=' + value;
+    }
+
+    const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QSaveFile file(path_);
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+                    file.write((lines.join(eol) + eol).toUtf8()) >= 0 && file.commit();
+    if (!ok)
+        ThrowError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path_)));
+}
+
+void SettingsFile::writeInteger(const QString& section, const QString& key, int32_t value) {
+    writeString(section, key, QString::number(value));
+}
+
+void SettingsFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString ChooseSettingsPath(const QString& programFolder) {
+    const QString beside = QDir(programFolder).filePath(QLatin1String(kFileName));
+    if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())
+        return beside;
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(userFolder);
+    return QDir(userFolder).filePath(QLatin1String(kFileName));
+}

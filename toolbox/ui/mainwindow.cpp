@@ -1,0 +1,174 @@
+#include "mainwindow.h"
+
+#include "common/ui/dialogs.h"
+#include "common/ui/guard.h"
+#include "common/ui/reportlog.h"
+#include "picturebutton.h"
+#include "toolboxpictures.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct Page {
+    const char* name;
+    const char* caption;
+};
+
+// The pages in their order on the page control.
+constexpr Page kPages[TfrmMain::kPageCount] = {
+    {"TabSheet6", "Calculate Steinhart-Hart"},
+    {"TabSheet1", "Files - Converters and Creators"},
+    {"TabSheet5", "Links"},
+    {"TabSheet2", "Cursors"},
+    {"TabSheet4", "Fonts"},
+    {"TabSheet8", "WorkTemp"},
+    {"TabSheet9", "MOD"},
+    {"TabSheet10", "AVR"},
+    {"TabSheet11", "LCD CGRAM"},
+    {"TabSheet7", "Report"},
+    {"TabSheet3", "TabSheet3"},
+};
+constexpr int kReportPage = 9;
+
+// Tahoma where it is installed, else the desktop's sans-serif, at the given size.
+QFont toolboxFont(int pointSize) {
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+                     ? QFont(QStringLiteral("Tahoma"))
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// The screen holding the point, or the nearest one when no screen holds it.
+QScreen* screenNear(const QPoint& point) {
+    if (QScreen* s = QGuiApplication::screenAt(point))
+        return s;
+    QScreen* best = QGuiApplication::primaryScreen();
+    long long bestDistance = LLONG_MAX;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const long long dx = std::max({g.left() - point.x(), 0, point.x() - g.right()});
+        const long long dy = std::max({g.top() - point.y(), 0, point.y() - g.bottom()});
+        if (dx * dx + dy * dy < bestDistance) {
+            bestDistance = dx * dx + dy * dy;
+            best = s;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& settingsPath,
+                   const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      dialogs_(dialogs), starter_(starter), programFolder_(programFolder) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tarvik Tools"));
+    setFont(toolboxFont(8));
+    setFixedSize(917, 791);
+
+    buildPages();
+    buildPersistedValues();
+    settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
+    RunGuarded(dialogs_, [this] { FormCreate(); });
+
+    // Logging out or any other request to end the application writes the settings too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::FormDestroy);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildPages() {
+    pageControl_ = new QTabWidget(this);
+    pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->setGeometry(rect());
+    for (const Page& page : kPages) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QLatin1String(page.name));
+        pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
+    }
+
+    QWidget* report = pageControl_->widget(kReportPage);
+    memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
+    memoLog_->setGeometry(9, 26, 872, 583);
+    memoLog_->setFrameShape(QFrame::NoFrame);
+    memoLog_->setFont(toolboxFont(12));
+
+    button2_ = new PictureButton(QStringLiteral("Exit"), toolboxPicture(ToolboxPicture::Exit), this);
+    button2_->setObjectName(QStringLiteral("Button2"));
+    button2_->setGeometry(828, 708, 81, 75);
+    button2_->raise();
+    connect(button2_, &QPushButton::clicked, this, &TfrmMain::Button2Click);
+    setTabOrder(pageControl_, button2_);
+
+    pageControl_->setCurrentIndex(2); // the design's page, replaced at start-up
+}
+
+void TfrmMain::buildPersistedValues() {
+    using Phase = PersistedValues::Phase;
+    persisted_.addInteger(
+        QStringLiteral("APP"), QStringLiteral("PC"), 0, [this] { return pageControl_->currentIndex(); },
+        [this](int32_t index) { setActivePage(index); });
+    persisted_.addInteger(
+        QStringLiteral("WINDOWS"), QStringLiteral("LEFT"), 0, [this] { return pos().x(); },
+        [this](int32_t left) { move(left, pos().y()); }, Phase::Show);
+    persisted_.addInteger(
+        QStringLiteral("WINDOWS"), QStringLiteral("TOP"), 0, [this] { return pos().y(); },
+        [this](int32_t top) { move(pos().x(), top); }, Phase::Show);
+}
+
+// A page control always shows a page: an index outside the pages opens the first one.
+void TfrmMain::setActivePage(int index) {
+    pageControl_->setCurrentIndex(index >= 0 && index < kPageCount ? index : 0);
+}
+
+void TfrmMain::FormCreate() {
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
+    memoLog_->memoLogDblClick();
+}
+
+void TfrmMain::FormShow() {
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Show);
+
+    // The stored position only chooses the monitor; the window opens centred on it.
+    QScreen* screen = screenNear(pos());
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size();
+    const QRect desktop = screen->virtualGeometry();
+    move(std::max(area.left() + (area.width() - size.width()) / 2, desktop.left()),
+         std::max(area.top() + (area.height() - size.height()) / 2, desktop.top()));
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        RunGuarded(dialogs_, [this] { FormShow(); });
+    }
+    QWidget::showEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormDestroy();
+    event->accept();
+}
+
+void TfrmMain::Button2Click() {
+    close();
+}
+
+void TfrmMain::FormDestroy() {
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    if (RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
+        settingsFile_.reset();
+}

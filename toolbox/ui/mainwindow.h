@@ -1,0 +1,54 @@
+#pragma once
+
+#include "toolbox/core/persistedvalues.h"
+#include "toolbox/core/settingsfile.h"
+
+#include <QTabWidget>
+#include <QWidget>
+#include <memory>
+
+class Dialogs;
+class ProgramStarter;
+class ReportLog;
+class QPushButton;
+
+// The toolbox window: eleven pages, the "Exit" button above them, and the settings
+// carried from one run to the next.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& settingsPath,
+             const QString& programFolder, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    QTabWidget* PageControl() const { return pageControl_; }
+    ReportLog* memoLog() const { return memoLog_; }
+
+    // Writes the settings; runs once, on the first request to end the program.
+    void FormDestroy();
+    void Button2Click();
+
+    static constexpr int kPageCount = 11;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPages();
+    void buildPersistedValues();
+    void FormCreate();
+    void FormShow();
+    void setActivePage(int index);
+
+    Dialogs& dialogs_;
+    ProgramStarter& starter_;
+    QString programFolder_;
+    std::unique_ptr<SettingsFile> settingsFile_;
+    PersistedValues persisted_;
+    QTabWidget* pageControl_ = nullptr;
+    ReportLog* memoLog_ = nullptr;
+    QPushButton* button2_ = nullptr;
+    bool shown_ = false;
+    bool destroyed_ = false;
+};

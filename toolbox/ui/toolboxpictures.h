@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QPixmap>
+
+// The toolbox's 48 x 48 pictures, drawn here so they look alike at any dpi.
+// The numbers are the pictures' places in the window's image list.
+enum class ToolboxPicture { Exit = 9 };
+
+QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio = 1.0);
