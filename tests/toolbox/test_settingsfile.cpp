@@ -1,0 +1,145 @@
+#include "toolbox/core/persistedvalues.h"
+#include "toolbox/core/settingsfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path_;
+
+private slots:
+    void init() {
+        path_ = dir_.filePath(QStringLiteral("tarviktools.ini"));
+        QFile::remove(path_);
+    }
+
+    void reading_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<bool>("boolean");
+        // Defaults used below: text "def", integer 7, boolean true.
+        QTest::newRow("missing file") << QByteArray() << "K" << "def" << 7 << true;
+        QTest::newRow("decimal") << QByteArray("[S]\r\nK=12\r\n") << "K" << "12" << 12 << true;
+        QTest::newRow("hex") << QByteArray("[S]\nK=0x3\n") << "K" << "0x3" << 3 << true;
+        QTest::newRow("letters") << QByteArray("[S]\nK=abc\n") << "K" << "abc" << 7 << true;
+        QTest::newRow("zero is false") << QByteArray("[S]\nK=0\n") << "K" << "0" << 0 << false;
+        QTest::newRow("two is true") << QByteArray("[S]\nK=2\n") << "K" << "2" << 2 << true;
+        QTest::newRow("yes is default") << QByteArray("[S]\nK=yes\n") << "K" << "yes" << 7 << true;
+        QTest::newRow("empty value") << QByteArray("[S]\nK=\n") << "K" << "" << 7 << true;
+        QTest::newRow("missing key") << QByteArray("[S]\nOTHER=1\n") << "K" << "def" << 7 << true;
+        QTest::newRow("other section") << QByteArray("[T]\nK=1\n") << "K" << "def" << 7 << true;
+        QTest::newRow("case of names") << QByteArray("[s]\nk=5\n") << "K" << "5" << 5 << true;
+        QTest::newRow("blanks around") << QByteArray("[ S ]\n K = 5 \n") << "K" << "5" << 5 << true;
+        QTest::newRow("comma kept") << QByteArray("[S]\nK=41316,1\n") << "K" << "41316,1" << 7 << true;
+        QTest::newRow("quotes kept") << QByteArray("[S]\nK=\"a\"\n") << "K" << "\"a\"" << 7 << true;
+        QTest::newRow("equals in value") << QByteArray("[S]\nK=a=b\n") << "K" << "a=b" << 7 << true;
+        QTest::newRow("no final newline") << QByteArray("[S]\r\nK=9") << "K" << "9" << 9 << true;
+        QTest::newRow("key before section") << QByteArray("K=1\n[S]\n") << "K" << "def" << 7 << true;
+        QTest::newRow("utf-8") << QByteArray("[S]\nK=Simb\xC3\xB3lico\n") << "K" << "Simbólico" << 7 << true;
+    }
+    void reading() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        if (!content.isEmpty())
+            writeFile(path_, content);
+        const SettingsFile file(path_);
+        QTEST(file.readString(QStringLiteral("S"), key, QStringLiteral("def")), "text");
+        QTEST(int(file.readInteger(QStringLiteral("S"), key, 7)), "integer");
+        QTEST(file.readBool(QStringLiteral("S"), key, true), "boolean");
+    }
+
+    void longTextIsCut() {
+        writeFile(path_, "[S]\nK=" + QByteArray(2048, 'a') + "\n");
+        QCOMPARE(SettingsFile(path_).readString("S", "K", {}), QString(2047, u'a'));
+    }
+
+    void firstWriteCreatesFileInOrder() {
+        SettingsFile file(path_);
+        QVERIFY(!QFile::exists(path_));
+        file.writeInteger("APP", "PC", 3);
+        file.writeInteger("WINDOWS", "LEFT", -5);
+        file.writeString("EDIT", "COL", "");
+        file.writeBool("RG", "BYTE", true);
+        file.writeString("EDIT", "TAB", "2");
+        QCOMPARE(readFile(path_),
+                 QByteArray("[APP]\r\nPC=3\r\n[WINDOWS]\r\nLEFT=-5\r\n[EDIT]\r\nCOL=\r\nTAB=2\r\n"
+                            "[RG]\r\nBYTE=1\r\n"));
+    }
+
+    void writeKeepsTheFileAsItWas() {
+        writeFile(path_, "; my notes\n[rg]\nword=0\nEXTRA=keep me\n\n[APP]\nPC=1\n");
+        SettingsFile file(path_);
+        file.writeBool("RG", "WORD", true);
+        file.writeBool("RG", "DWORD", false);
+        file.writeInteger("APP", "PC", 4);
+        QCOMPARE(readFile(path_), QByteArray("; my notes\n[rg]\nword=1\nEXTRA=keep me\nDWORD=0\n\n"
+                                             "[APP]\nPC=4\n"));
+    }
+
+    void writeFailure_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("path is a folder") << dir_.path();
+        QTest::newRow("parent is a file") << QStringLiteral("/parentfile/tarviktools.ini");
+    }
+    void writeFailure() {
+        QFETCH(QString, path);
+        if (path.startsWith(QStringLiteral("/parentfile"))) {
+            const QString parent = dir_.filePath(QStringLiteral("parentfile"));
+            writeFile(parent, "x");
+            path = parent + QStringLiteral("/tarviktools.ini");
+        }
+        SettingsFile file(path);
+        try {
+            file.writeInteger("APP", "PC", 1);
+            QFAIL("the write must fail");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + path);
+        }
+    }
+
+    // Rows are written in table order; a failing write stops the rest.
+    void persistedValuesRoundTrip() {
+        QString text = QStringLiteral("hello");
+        int number = 0x3;
+        bool flag = false;
+        PersistedValues values;
+        values.addText("EDIT", "T", "d", [&] { return text; }, [&](const QString& v) { text = v; });
+        values.addInteger("APP", "N", 9, [&] { return number; }, [&](int32_t v) { number = v; },
+                          PersistedValues::Phase::Show);
+        values.addBoolean("RG", "B", true, [&] { return flag; }, [&](bool v) { flag = v; });
+
+        values.read(SettingsFile(path_), PersistedValues::Phase::Start);
+        QCOMPARE(text, QStringLiteral("d"));
+        QCOMPARE(number, 3); // a Show row is not read at start
+        QCOMPARE(flag, true);
+
+        SettingsFile file(path_);
+        values.writeAll(file);
+        QCOMPARE(readFile(path_), QByteArray("[EDIT]\r\nT=d\r\n[APP]\r\nN=3\r\n[RG]\r\nB=1\r\n"));
+        values.read(file, PersistedValues::Phase::Show);
+        QCOMPARE(number, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settingsfile.moc"
