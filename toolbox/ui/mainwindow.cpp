@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QTabBar>
 #include <algorithm>
 #include <climits>
 
@@ -64,6 +66,16 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
+// Eleven captions must fit the fixed width without scroll arrows, in fonts wider
+// than Tahoma too: the tabs get a little less padding than the desktop style gives.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? std::max(value - 10, 8) : value;
+    }
+};
+
 } // namespace
 
 TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& settingsPath,
@@ -91,6 +103,9 @@ void TfrmMain::buildPages() {
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
     pageControl_->setGeometry(rect());
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(pageControl_->tabBar());
+    pageControl_->tabBar()->setStyle(tabStyle);
     for (const Page& page : kPages) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page.name));
