@@ -1,7 +1,10 @@
 #include "toolbox/core/persistedvalues.h"
 #include "toolbox/core/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +118,16 @@ private slots:
         } catch (const std::runtime_error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + path);
         }
+    }
+
+    void settingsFolder() {
+        QCOMPARE(ChooseSettingsPath(dir_.path()), dir_.filePath(QStringLiteral("tarviktools.ini")));
+        // A program folder the user cannot write to: the per-user folder instead.
+        QStandardPaths::setTestModeEnabled(true);
+        const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QCOMPARE(ChooseSettingsPath(dir_.filePath(QStringLiteral("missing"))),
+                 QDir(userFolder).filePath(QStringLiteral("tarviktools.ini")));
+        QVERIFY(QFileInfo(userFolder).isDir());
     }
 
     // Rows are written in table order; a failing write stops the rest.
