@@ -1,0 +1,335 @@
+#include "toolbox/core/bintable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ElementWidth)
+Q_DECLARE_METATYPE(TableFormat)
+
+namespace {
+
+QByteArray lines(std::initializer_list<const char*> texts) {
+    QByteArray result;
+    for (const char* text : texts)
+        result += QByteArray(text) + "\r\n";
+    return result;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), content.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+// The element values of the input as the table must show them, in file order.
+QList<quint32> elementsOf(const QByteArray& input, int width) {
+    QList<quint32> values;
+    for (qsizetype at = 0; at + width <= input.size(); at += width) {
+        quint32 value = 0;
+        for (int b = width - 1; b >= 0; --b)
+            value = value << 8 | quint8(input[at + b]);
+        values << value;
+    }
+    return values;
+}
+
+bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ok = process.waitForFinished(120000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const QByteArray text = process.readAll();
+    if (output)
+        *output = text;
+    if (!ok)
+        qWarning("%s failed: %s", qPrintable(program), text.constData());
+    return ok;
+}
+
+} // namespace
+
+class TestBinTable : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+
+    QByteArray generate(const QByteArray& input, const TableOptions& options) {
+        writeFile(path("in.bin"), input);
+        CreateTable(path("in.bin"), options);
+        return readFile(path("in.txt"));
+    }
+
+private slots:
+    void table_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<ElementWidth>("width");
+        QTest::addColumn<TableFormat>("format");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray five("\x01\xA2\x03\x04\xFF", 5);
+        const auto B = ElementWidth::Byte, W = ElementWidth::Word, D = ElementWidth::Dword;
+        const auto C = TableFormat::C, V = TableFormat::Vhdl;
+
+        QTest::newRow("byte C") << five << B << C << 4 << 2
+                                << lines({"\tconst unsigned char data[] = {",
+                                          "\t\t0x01, 0xA2, 0x03, 0x04, ", "\t\t0xFF ", "\t};"});
+        QTest::newRow("byte VHDL")
+            << five << B << V << 4 << 2
+            << lines({"\ttype tRom_Array is array(0 to 4) of std_logic_vector(7 downto 0);",
+                      "\tconstant DATA_ROM :  tRom_Array := (",
+                      "\t\tx\"01\", x\"A2\", x\"03\", x\"04\", ", "\t\tx\"FF\" ", "\t);"});
+        QTest::newRow("word C, odd byte ignored")
+            << five << W << C << 4 << 2
+            << lines({"\tconst unsigned word data[] = {", "\t\t0xA201, 0x0403 ", "\t};"});
+        QTest::newRow("dword VHDL")
+            << five << D << V << 4 << 2
+            << lines({"\ttype tRom_Array is array(0 to 0) of std_logic_vector(31 downto 0);",
+                      "\tconstant DATA_ROM :  tRom_Array := (", "\t\tx\"0403A201\" ", "\t);"});
+        QTest::newRow("dword C declaration")
+            << QByteArray("\xFF\xFF\xFF\xFF", 4) << D << C << 8 << 1
+            << lines({"const unsigned long word data[] = {", "\t0xFFFFFFFF ", "};"});
+        QTest::newRow("word VHDL vector")
+            << QByteArray("\x34\x12", 2) << W << V << 8 << 1
+            << lines({"type tRom_Array is array(0 to 0) of std_logic_vector(15 downto 0);",
+                      "constant DATA_ROM :  tRom_Array := (", "\tx\"1234\" ", ");"});
+        QTest::newRow("byte padded to two digits")
+            << QByteArray("\x0A", 1) << B << C << 8 << 1
+            << lines({"const unsigned char data[] = {", "\t0x0A ", "};"});
+        QTest::newRow("empty VHDL")
+            << QByteArray() << B << V << 8 << 1
+            << lines({"type tRom_Array is array(0 to -1) of std_logic_vector(7 downto 0);",
+                      "constant DATA_ROM :  tRom_Array := (", ");"});
+        QTest::newRow("empty C") << QByteArray() << B << C << 8 << 1
+                                 << lines({"const unsigned char data[] = {", "};"});
+        QTest::newRow("shorter than one element")
+            << QByteArray("\x01\x02\x03", 3) << D << V << 8 << 1
+            << lines({"type tRom_Array is array(0 to -1) of std_logic_vector(31 downto 0);",
+                      "constant DATA_ROM :  tRom_Array := (", ");"});
+        QTest::newRow("exact multiple of the columns")
+            << QByteArray("\x01\x02\x03\x04", 4) << B << C << 2 << 1
+            << lines({"const unsigned char data[] = {", "\t0x01, 0x02, ", "\t0x03, 0x04 ", "};"});
+        QTest::newRow("one column")
+            << QByteArray("\x01\x02\x03", 3) << B << C << 1 << 1
+            << lines({"const unsigned char data[] = {", "\t0x01, ", "\t0x02, ", "\t0x03 ", "};"});
+        QTest::newRow("negative columns: one line")
+            << QByteArray("\x01\x02\x03", 3) << B << C << -1 << 1
+            << lines({"const unsigned char data[] = {", "\t0x01, 0x02, 0x03 ", "};"});
+        QTest::newRow("columns above 255: one line")
+            << QByteArray("\x01\x02\x03", 3) << B << V << 300 << 1
+            << lines({"type tRom_Array is array(0 to 2) of std_logic_vector(7 downto 0);",
+                      "constant DATA_ROM :  tRom_Array := (", "\tx\"01\", x\"02\", x\"03\" ",
+                      ");"});
+        QTest::newRow("no tabs") << QByteArray("\x01", 1) << B << C << 8 << 0
+                                 << lines({"const unsigned char data[] = {", "0x01 ", "};"});
+        QTest::newRow("negative tabs") << QByteArray("\x01", 1) << B << C << 8 << -3
+                                       << lines({"const unsigned char data[] = {", "0x01 ", "};"});
+        QTest::newRow("three tabs") << QByteArray("\x01\x02", 2) << B << C << 1 << 3
+                                    << lines({"\t\tconst unsigned char data[] = {", "\t\t\t0x01, ",
+                                              "\t\t\t0x02 ", "\t\t};"});
+    }
+    void table() {
+        QFETCH(QByteArray, input);
+        QFETCH(ElementWidth, width);
+        QFETCH(TableFormat, format);
+        QFETCH(int, columns);
+        QFETCH(int, tabs);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(generate(input, {width, format, columns, tabs}), expected);
+    }
+
+    void entryPointsKeepTheirWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("byte") << 1;
+        QTest::newRow("word") << 2;
+        QTest::newRow("dword") << 4;
+    }
+    void entryPointsKeepTheirWidth() {
+        QFETCH(int, width);
+        const QByteArray input = randomBytes(40, 7);
+        writeFile(path("in.bin"), input);
+        const auto create = width == 1   ? CreateTableByte
+                            : width == 2 ? CreateTableWord
+                                         : CreateTableDword;
+        create(path("in.bin"), TableFormat::Vhdl, 5, 2);
+        QCOMPARE(readFile(path("in.txt")),
+                 generate(input, {ElementWidth(width), TableFormat::Vhdl, 5, 2}));
+    }
+
+    // Column count 0: the 8-bit counter completes a line at its 256th element.
+    void zeroColumnsMakeLinesOf256() {
+        const QList<QByteArray> out =
+            generate(randomBytes(300, 3), {ElementWidth::Byte, TableFormat::C, 0, 1}).split('\n');
+        QCOMPARE(out.size(), 5); // declaration, 256, 44, closing, and the empty rest
+        QCOMPARE(out[1].count("0x"), 256);
+        QVERIFY(out[1].endsWith(", \r"));
+        QCOMPARE(out[2].count("0x"), 44);
+        QVERIFY(out[2].endsWith(" \r") && !out[2].endsWith(", \r"));
+    }
+
+    void tabsAreCappedAt255() {
+        const QByteArray out = generate("\x01", {ElementWidth::Byte, TableFormat::C, 8, 100000});
+        QCOMPARE(out, QByteArray(254, '\t') + "const unsigned char data[] = {\r\n" +
+                          QByteArray(255, '\t') + "0x01 \r\n" + QByteArray(254, '\t') + "};\r\n");
+    }
+
+    // Every element, across read and write blocks, comes back as the file's value.
+    void valuesAcrossBlocks_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<TableFormat>("format");
+        for (int width : {1, 2, 4}) {
+            QTest::addRow("width %d C", width) << width << TableFormat::C;
+            QTest::addRow("width %d VHDL", width) << width << TableFormat::Vhdl;
+        }
+    }
+    void valuesAcrossBlocks() {
+        QFETCH(int, width);
+        QFETCH(TableFormat, format);
+        const QByteArray input = randomBytes((1 << 20) + 4099, quint32(width));
+        const QByteArray out = generate(input, {ElementWidth(width), format, 13, 1});
+
+        const QRegularExpression element(format == TableFormat::C
+                                             ? QStringLiteral("0x([0-9A-F]+)")
+                                             : QStringLiteral("x\"([0-9A-F]+)\""));
+        const QString text = QString::fromLatin1(out);
+        const QList<quint32> expected = elementsOf(input, width);
+        qsizetype i = 0;
+        for (const QRegularExpressionMatch& m : element.globalMatch(text)) {
+            QCOMPARE(m.captured(1).size(), 2 * width);
+            QVERIFY(i < expected.size());
+            QCOMPARE(m.captured(1).toUInt(nullptr, 16), expected[i++]);
+        }
+        QCOMPARE(i, expected.size());
+        QCOMPARE(out.count(","), expected.size() - 1);
+        QCOMPARE(out.count("\r\n"), out.count('\n'));
+    }
+
+    void replacesExistingOutput() {
+        writeFile(path("in.txt"), QByteArray(5000, 'z'));
+        QCOMPARE(generate("\x01", {ElementWidth::Byte, TableFormat::C, 8, 1}),
+                 lines({"const unsigned char data[] = {", "\t0x01 ", "};"}));
+    }
+
+    void refusesToReplaceItsOwnInput() {
+        const QString input = path("x.txt");
+        writeFile(input, "keep me");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CreateTableByte(input, TableFormat::C, 8, 1));
+        QCOMPARE(readFile(input), QByteArray("keep me"));
+    }
+
+    void missingInputCreatesNothing() {
+        QFile::remove(path("gone.txt"));
+        try {
+            CreateTableByte(path("gone.bin"), TableFormat::C, 8, 1);
+            QFAIL("no error raised");
+        } catch (const std::runtime_error& e) {
+            QVERIFY(QString::fromUtf8(e.what()).contains(path("gone.bin")));
+        }
+        QVERIFY(!QFile::exists(path("gone.txt")));
+    }
+
+    void uncreatableOutputGivesTheReason() {
+        writeFile(path("blocked.bin"), "\x01");
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("blocked.txt")));
+        try {
+            CreateTableByte(path("blocked.bin"), TableFormat::C, 8, 1);
+            QFAIL("no error raised");
+        } catch (const std::runtime_error& e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.contains(path("blocked.txt")) &&
+                         text.contains(QStringLiteral("directory")),
+                     qPrintable(text));
+        }
+    }
+
+    void fullDiskIsAnError() {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        writeFile(path("in.bin"), randomBytes(3 << 20, 5));
+        QFile input(path("in.bin"));
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QFile output(QStringLiteral("/dev/full"));
+        QVERIFY(output.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            WriteTable(input, output, {ElementWidth::Byte, TableFormat::C, 8, 1}));
+    }
+
+    // The generated C is valid C and holds the file's values.
+    void compilesAsC_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("byte") << 1;
+        QTest::newRow("word") << 2;
+        QTest::newRow("dword") << 4;
+    }
+    void compilesAsC() {
+        QFETCH(int, width);
+        const QString cc = QStandardPaths::findExecutable(QStringLiteral("cc"));
+        if (cc.isEmpty())
+            QSKIP("no C compiler");
+        const QByteArray input = randomBytes(4 * 21 + 3, 11);
+        generate(input, {ElementWidth(width), TableFormat::C, 6, 1});
+        writeFile(path("main.c"), "#include <stdio.h>\n#include \"in.txt\"\n"
+                                  "int main(void) {\n"
+                                  "    for (size_t i = 0; i < sizeof data / sizeof data[0]; ++i)\n"
+                                  "        printf(\"%lX\\n\", (unsigned long)data[i]);\n"
+                                  "    return 0;\n}\n");
+        QVERIFY(run(cc, {"-std=c99", "-Wall", "-Werror", "-Dword=int", "-o", path("table"),
+                         path("main.c")}));
+        QByteArray printed;
+        QVERIFY(run(path("table"), {}, &printed));
+        QByteArray expected;
+        for (quint32 value : elementsOf(input, width))
+            expected += QByteArray::number(value, 16).toUpper() + '\n';
+        QCOMPARE(printed, expected);
+    }
+
+    // The generated VHDL analyses inside a package (two elements at least: a shorter
+    // aggregate is not VHDL).
+    void analysesAsVhdl_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("size");
+        QTest::newRow("byte, two elements") << 1 << 2;
+        QTest::newRow("byte") << 1 << 50;
+        QTest::newRow("word") << 2 << 50;
+        QTest::newRow("dword") << 4 << 50;
+    }
+    void analysesAsVhdl() {
+        QFETCH(int, width);
+        QFETCH(int, size);
+        const QString ghdl = QStandardPaths::findExecutable(QStringLiteral("ghdl"));
+        if (ghdl.isEmpty())
+            QSKIP("no VHDL analyser");
+        const QByteArray table =
+            generate(randomBytes(size, 13), {ElementWidth(width), TableFormat::Vhdl, 8, 2});
+        writeFile(path("rom.vhd"),
+                  "library ieee;\r\nuse ieee.std_logic_1164.all;\r\npackage rom is\r\n" + table +
+                      "end package;\r\n");
+        QVERIFY(run(ghdl, {"-a", "--workdir=" + dir_.path(), path("rom.vhd")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBinTable)
+#include "test_bintable.moc"

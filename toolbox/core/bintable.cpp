@@ -1,0 +1,194 @@
+#include "bintable.h"
+
+#include "common/error.h"
+#include "common/outputpath.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// What differs between the widths.
+struct WidthTexts {
+    const char* vhdlVector;
+    const char* cDeclaration;
+};
+
+WidthTexts textsOf(ElementWidth width) {
+    switch (width) {
+    case ElementWidth::Byte:
+        return {"std_logic_vector(7 downto 0)", "const unsigned char data[] = {"};
+    case ElementWidth::Word:
+        return {"std_logic_vector(15 downto 0)", "const unsigned word data[] = {"};
+    case ElementWidth::Dword:
+        break;
+    }
+    return {"std_logic_vector(31 downto 0)", "const unsigned long word data[] = {"};
+}
+
+// Two upper-case hex digits for every byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int i = 0; i < 256; ++i)
+        pairs[i] = {digits[i >> 4], digits[i & 15]};
+    return pairs;
+}();
+
+// A multiple of every width, so records never straddle two reads.
+constexpr qsizetype kReadBlock = 1 << 20;
+constexpr qsizetype kWriteBlock = 1 << 20;
+// The longest piece appended at once: a line's tabs and one element with its separator.
+constexpr qsizetype kLongestPiece = kMaxTableTabs + 16;
+
+QString deviceName(const QFileDevice& device, const char* unnamed) {
+    return device.fileName().isEmpty() ? QString::fromLatin1(unnamed) : device.fileName();
+}
+
+// Gathers output in one large block, so the file sees few, large writes.
+class BlockWriter {
+public:
+    explicit BlockWriter(QFileDevice& device) : device_(device), block_(kWriteBlock) {}
+
+    // Room for at least `size` more bytes at the returned position.
+    char* room(qsizetype size) {
+        if (used_ + size > qsizetype(block_.size()))
+            flush();
+        return block_.data() + used_;
+    }
+    void commit(qsizetype size) { used_ += size; }
+    void append(const char* text, qsizetype size) {
+        std::memcpy(room(size), text, size_t(size));
+        commit(size);
+    }
+    void appendLine(const QByteArray& line) {
+        append(line.constData(), line.size());
+        append("\r\n", 2);
+    }
+    void flush() {
+        if (used_ > 0 && device_.write(block_.data(), used_) != used_)
+            ThrowError(QStringLiteral("Cannot write \"%1\": %2")
+                           .arg(deviceName(device_, "standard output"), device_.errorString()));
+        used_ = 0;
+    }
+
+private:
+    QFileDevice& device_;
+    std::vector<char> block_;
+    qsizetype used_ = 0;
+};
+
+// Fills `buffer` with `size` bytes, or throws: the input may be a pipe-like device that
+// hands out less than asked, and a file that shrinks while it is read is an error.
+void readFully(QFileDevice& input, char* buffer, qsizetype size) {
+    while (size > 0) {
+        const qint64 got = input.read(buffer, size);
+        if (got <= 0)
+            ThrowError(QStringLiteral("Cannot read \"%1\": %2")
+                           .arg(deviceName(input, "standard input"),
+                                got < 0
+                                    ? input.errorString()
+                                    : QStringLiteral("the file became shorter while it was read")));
+        buffer += got;
+        size -= got;
+    }
+}
+
+} // namespace
+
+QString TableOutputPath(const QString& inputPath) {
+    return ChangeFileExt(inputPath, QStringLiteral(".txt"));
+}
+
+void WriteTable(QFileDevice& input, QFileDevice& output, const TableOptions& options) {
+    const int width = int(options.width);
+    const WidthTexts texts = textsOf(options.width);
+    const bool vhdl = options.format == TableFormat::Vhdl;
+    const qint64 count = input.size() / width;
+    const int tabs = std::clamp(options.tabs, 0, kMaxTableTabs);
+    const QByteArray dataIndent(tabs, '\t');
+    const QByteArray outerIndent(std::max(tabs - 1, 0), '\t');
+
+    BlockWriter out(output);
+    if (vhdl) {
+        out.appendLine(outerIndent + "type tRom_Array is array(0 to " +
+                       QByteArray::number(count - 1) + ") of " + texts.vhdlVector + ";");
+        out.appendLine(outerIndent + "constant DATA_ROM :  tRom_Array := (");
+    } else {
+        out.appendLine(outerIndent + texts.cDeclaration);
+    }
+
+    const std::string_view prefix = vhdl ? "x\"" : "0x";
+    const std::string_view suffix = vhdl ? "\"" : "";
+    std::vector<char> block(kReadBlock);
+    uint8_t counter = 0; // 8 bits on purpose: column count 0 means lines of 256 elements
+    bool lineOpen = false;
+    for (qint64 done = 0; done < count;) {
+        const qint64 records = std::min<qint64>(count - done, kReadBlock / width);
+        readFully(input, block.data(), records * width);
+        for (qint64 r = 0; r < records; ++r) {
+            const unsigned char* record =
+                reinterpret_cast<const unsigned char*>(block.data()) + r * width;
+            const bool last = done + r + 1 == count;
+            char* p = out.room(kLongestPiece);
+            char* const start = p;
+            if (!lineOpen) {
+                std::memcpy(p, dataIndent.constData(), size_t(tabs));
+                p += tabs;
+                lineOpen = true;
+            }
+            p = std::copy(prefix.begin(), prefix.end(), p);
+            for (int b = width - 1; b >= 0; --b) // little-endian: the last byte is written first
+                p = std::copy_n(kHexPairs[record[b]].data(), 2, p);
+            p = std::copy(suffix.begin(), suffix.end(), p);
+            // The last element loses its comma and keeps the blank.
+            if (!last)
+                *p++ = ',';
+            *p++ = ' ';
+            ++counter;
+            if (counter == options.columns) {
+                *p++ = '\r';
+                *p++ = '\n';
+                counter = 0;
+                lineOpen = false;
+            }
+            out.commit(p - start);
+        }
+        done += records;
+    }
+    if (lineOpen)
+        out.append("\r\n", 2);
+    out.appendLine(outerIndent + (vhdl ? ");" : "};"));
+    out.flush();
+}
+
+void CreateTable(const QString& inputPath, const TableOptions& options) {
+    QFile input(inputPath);
+    if (!input.open(QIODevice::ReadOnly))
+        ThrowError(QStringLiteral("Cannot open \"%1\": %2").arg(inputPath, input.errorString()));
+    const QString outputPath = TableOutputPath(inputPath);
+    EnsureNotOwnInput(inputPath, outputPath);
+    QFile output(outputPath);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        ThrowError(
+            QStringLiteral("Cannot create \"%1\": %2").arg(outputPath, output.errorString()));
+    WriteTable(input, output, options);
+}
+
+void CreateTableByte(const QString& inputPath, TableFormat format, int columns, int tabs) {
+    CreateTable(inputPath, {ElementWidth::Byte, format, columns, tabs});
+}
+
+void CreateTableWord(const QString& inputPath, TableFormat format, int columns, int tabs) {
+    CreateTable(inputPath, {ElementWidth::Word, format, columns, tabs});
+}
+
+void CreateTableDword(const QString& inputPath, TableFormat format, int columns, int tabs) {
+    CreateTable(inputPath, {ElementWidth::Dword, format, columns, tabs});
+}
