@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Writes a random image of SIZE bytes as Intel HEX, and the image itself.
+
+Records alternate between 16 and 32 data bytes; a type 4 record starts every 64 KiB
+page, so the file looks like a real 32-bit firmware image placed at BASE.
+"""
+import argparse
+import random
+
+
+def record(kind, address, data):
+    body = bytes([len(data), address >> 8, address & 0xFF, kind]) + data
+    checksum = (-sum(body)) & 0xFF
+    return ":" + (body + bytes([checksum])).hex().upper() + "\r\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("size", type=int, help="image size in bytes")
+    parser.add_argument("hex", help="output HEX file")
+    parser.add_argument("--bin", help="also write the image here")
+    parser.add_argument("--base", type=lambda s: int(s, 0), default=0x08000000)
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+
+    image = random.Random(args.seed).randbytes(args.size)
+    lines = []
+    offset = 0
+    sizes = (16, 32)
+    n = 0
+    page = None
+    while offset < args.size:
+        address = args.base + offset
+        if address >> 16 != page:
+            page = address >> 16
+            lines.append(record(4, 0, bytes([page >> 8, page & 0xFF])))
+        count = min(sizes[n % 2], args.size - offset, 0x10000 - (address & 0xFFFF))
+        lines.append(record(0, address & 0xFFFF, image[offset:offset + count]))
+        offset += count
+        n += 1
+    lines.append(record(1, 0, b""))
+    with open(args.hex, "w", newline="") as f:
+        f.writelines(lines)
+    if args.bin:
+        with open(args.bin, "wb") as f:
+            f.write(image)
+
+
+if __name__ == "__main__":
+    main()

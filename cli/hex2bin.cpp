@@ -1,0 +1,164 @@
+// hex2bin: converts an Intel HEX file into a flat binary image for build scripts.
+// Unlike the window, every record goes to its own address.
+#include "flashimage/core/addressimage.h"
+#include "flashimage/core/hexlinereader.h"
+#include "flashimage/core/hexplacement.h"
+
+#include "common/error.h"
+#include "common/numbertext.h"
+#include "common/outputpath.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace {
+
+// Log lines and messages go to standard error: standard output may carry the image.
+class StderrLog : public LogSink {
+public:
+    void appendLine(LogColor, const QString& text) override { print(text); }
+    static void print(const QString& text) {
+        const QByteArray line = text.toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+};
+
+struct Options {
+    QString input;
+    QString output;
+    bool fromLowest = false;
+    uint8_t fill = 0;
+    bool strict = false;
+    bool debug = false;
+    bool quiet = false;
+};
+
+Options parseOptions(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Converts an Intel HEX file into a flat binary image. Every byte goes "
+                       "to its own address; gaps are filled."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The Intel HEX file."));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the image to FILE (\"-\": standard output). Default: INPUT with .bin."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption fromLowest(
+        QStringLiteral("from-lowest"),
+        QStringLiteral("Begin the image at the lowest data address instead of 0."));
+    const QCommandLineOption fill(QStringLiteral("fill"),
+                                  QStringLiteral("Fill gaps with BYTE (0..255, 0xFF); default 0."),
+                                  QStringLiteral("BYTE"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("Treat overlapping bytes as an error."));
+    const QCommandLineOption debug(QStringLiteral("debug"),
+                                   QStringLiteral("Print a line for every record."));
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Print no summary of the record counts."));
+    parser.addOptions({output, fromLowest, fill, strict, debug, quiet});
+    parser.process(app);
+
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() != 1)
+        ThrowError(QStringLiteral("expected one INPUT file (see --help)"));
+    Options options;
+    options.input = inputs.first();
+    options.output = parser.isSet(output) ? parser.value(output)
+                                          : ChangeFileExt(options.input, QStringLiteral(".bin"));
+    options.fromLowest = parser.isSet(fromLowest);
+    if (parser.isSet(fill)) {
+        const std::optional<int32_t> value = ParseInt32(parser.value(fill));
+        if (!value || *value < 0 || *value > 255)
+            ThrowError(QStringLiteral("--fill needs a byte value 0..255, not \"%1\"")
+                           .arg(parser.value(fill)));
+        options.fill = uint8_t(*value);
+    }
+    options.strict = parser.isSet(strict);
+    options.debug = parser.isSet(debug);
+    options.quiet = parser.isSet(quiet);
+    return options;
+}
+
+void openOrFail(QFile& file, QIODevice::OpenMode mode) {
+    if (!file.open(mode))
+        ThrowError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+}
+
+void copyToStdout(QFile& image) {
+    QFile out;
+    if (!image.seek(0) || !out.open(stdout, QIODevice::WriteOnly))
+        ThrowError(image.errorString());
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 n; (n = image.read(block.data(), block.size())) > 0;) {
+        if (out.write(block.constData(), n) != n)
+            ThrowError(QStringLiteral("standard output: %1").arg(out.errorString()));
+    }
+}
+
+// Converts; returns the exit code. A bad line still leaves the bytes before it.
+int run(const Options& options) {
+    QFile input(options.input);
+    openOrFail(input, QIODevice::ReadOnly);
+
+    uint64_t origin = 0;
+    if (options.fromLowest) {
+        HexLineReader scan(input);
+        origin = LowestDataAddress(scan).value_or(0);
+        if (!input.seek(0))
+            ThrowError(QStringLiteral("%1: %2").arg(options.input, input.errorString()));
+    }
+
+    // Standard output may be a pipe, and records may come in any order: build the
+    // image in a temporary file and copy it out.
+    const bool toStdout = options.output == QStringLiteral("-");
+    QTemporaryFile temporary;
+    QFile named(options.output);
+    QFile& file = toStdout ? static_cast<QFile&>(temporary) : named;
+    if (toStdout) {
+        openOrFail(temporary, QIODevice::ReadWrite);
+    } else {
+        EnsureNotOwnInput(options.input, options.output);
+        openOrFail(named, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    }
+
+    StderrLog log;
+    PlacementOptions placement;
+    placement.debugLog = options.debug ? &log : nullptr;
+    placement.strict = options.strict;
+    placement.warn = &StderrLog::print;
+
+    AddressImage image(file, origin);
+    HexLineReader lines(input);
+    int exitCode = 0;
+    try {
+        const RecordCounts counts = PlaceHexRecords(lines, options.input, image, placement);
+        if (!options.quiet)
+            LogSummary(log, counts);
+    } catch (const std::exception& e) {
+        StderrLog::print(ErrorText(e));
+        exitCode = 1;
+    }
+    image.finish(options.fill);
+    if (toStdout)
+        copyToStdout(temporary);
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("hex2bin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    try {
+        return run(parseOptions(app));
+    } catch (const std::exception& e) {
+        StderrLog::print(QStringLiteral("hex2bin: %1").arg(ErrorText(e)));
+        return 1;
+    }
+}

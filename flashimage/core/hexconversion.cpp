@@ -1,0 +1,123 @@
+#include "hexconversion.h"
+
+#include "hexlinereader.h"
+#include "hexrecord.h"
+#include "imagefile.h"
+
+#include "common/error.h"
+#include "common/outputpath.h"
+
+#include <QFile>
+
+namespace {
+
+class Conversion {
+public:
+    Conversion(ImageSink& image, LogSink& log, const RunHooks& hooks)
+        : image_(image), log_(log), hooks_(hooks) {}
+
+    // False when the line ends the loop.
+    bool line(std::string_view text) {
+        ++lineNumber_;
+        const uint8_t result = DecodeHexRecord(text, byteCount_, address_, record_);
+        switch (int8_t(result)) {
+        case 0:
+            dataRecord();
+            return true;
+        case 1:
+            ++counts_.type1;
+            LogEndOfFile(log_);
+            return false;
+        case 2:
+            base_ = (record_[0] * 256 + record_[1]) * 16;
+            ++counts_.type2;
+            LogBaseAddress(log_, 2, lineNumber_, uint32_t(base_));
+            return true;
+        case 4:
+            // Unsigned first: a high byte of 0x80 or more must not overflow.
+            base_ = int32_t(uint32_t(record_[0] * 256 + record_[1]) << 16);
+            ++counts_.type4;
+            LogBaseAddress(log_, 4, lineNumber_, uint32_t(base_));
+            return true;
+        case 5:
+            ++counts_.type5;
+            LogStartAddress(log_, lineNumber_);
+            return true;
+        case -1:
+        case -2:
+        case -3:
+            LogMsg(log_, clRed, HexErrorText(result));
+            return false;
+        default:
+            return true; // other types are skipped silently
+        }
+    }
+
+    const RecordCounts& counts() const { return counts_; }
+
+private:
+    void dataRecord() {
+        const int32_t target = address_ | base_;
+        // Signed on purpose: a target of 0x80000000 or more is appended, never filled to.
+        if (target > outputPosition_) {
+            image_.fillZeros(uint64_t(target - outputPosition_));
+            outputPosition_ = target;
+        }
+        image_.write(record_, size_t(byteCount_));
+        outputPosition_ += byteCount_;
+        ++counts_.type0;
+        if (!hooks_.debug())
+            return;
+        if (target < previousTarget_) {
+            ++counts_.wentBack;
+            LogWentBack(log_, uint32_t(previousTarget_), uint32_t(target));
+        }
+        previousTarget_ = target;
+        LogDataRecord(log_, byteCount_, uint32_t(target), uint32_t(base_), address_, record_);
+    }
+
+    ImageSink& image_;
+    LogSink& log_;
+    const RunHooks& hooks_;
+    RecordCounts counts_;
+    int32_t base_ = 0;
+    // 64 bits: an image that grows past 2 GiB must not wrap to a negative position.
+    int64_t outputPosition_ = 0;
+    int32_t previousTarget_ = 0;
+    uint32_t lineNumber_ = 0;
+    int32_t byteCount_ = 0;
+    int32_t address_ = 0;
+    // Zeroed so a short type 2 or 4 record in the first line reads zeros.
+    uint8_t record_[kMaxRecordBytes] = {};
+};
+
+} // namespace
+
+RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& log,
+                             const RunHooks& hooks) {
+    Conversion conversion(image, log, hooks);
+    std::string_view text;
+    while (lines.next(text)) {
+        if (!conversion.line(text))
+            break;
+        hooks.processMessages(lines.bytesRead());
+        if (!hooks.running())
+            break;
+    }
+    return conversion.counts();
+}
+
+RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks) {
+    QFile input(hexPath);
+    if (!input.open(QIODevice::ReadOnly))
+        ThrowError(QStringLiteral("%1: %2").arg(hexPath, input.errorString()));
+    const QString binPath = ChangeFileExt(hexPath, QStringLiteral(".bin"));
+    EnsureNotOwnInput(hexPath, binPath);
+
+    HexLineReader lines(input);
+    ImageFile image(binPath);
+    const RecordCounts counts = ConvertHexLines(lines, image, log, hooks);
+    image.close();
+    LogSummary(log, counts);
+    return counts;
+}

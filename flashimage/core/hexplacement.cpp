@@ -1,0 +1,115 @@
+#include "hexplacement.h"
+
+#include "addressimage.h"
+#include "hexlinereader.h"
+#include "hexrecord.h"
+
+#include "common/error.h"
+
+namespace {
+
+[[noreturn]] void failAt(const QString& name, uint32_t lineNumber, const QString& reason) {
+    ThrowError(QStringLiteral("%1:%2: %3").arg(name).arg(lineNumber).arg(reason));
+}
+
+// The byte count each address record type must state.
+int32_t requiredSize(int type) {
+    return type == 2 || type == 4 ? 2 : 4;
+}
+
+} // namespace
+
+RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSink* debugLog,
+                               const std::function<void(const DataRecord&)>& onData) {
+    RecordCounts counts;
+    uint8_t data[kMaxRecordBytes];
+    uint32_t base = 0;
+    bool segmented = false;
+    uint64_t previous = 0;
+    uint32_t lineNumber = 0;
+    std::string_view line;
+    while (lines.next(line)) {
+        ++lineNumber;
+        int32_t size = 0;
+        int32_t offset = 0;
+        const uint8_t type = DecodeHexRecord(line, size, offset, data);
+        if (type >= hrBadContent)
+            failAt(name, lineNumber, HexErrorText(type));
+        // The decoder reads fixed positions; a correct record is exactly this long.
+        if (line.size() != 11 + 2 * size_t(size))
+            failAt(name, lineNumber, HexErrorText(hrBadContent));
+        if (type >= 2 && type <= 5 && size != requiredSize(type))
+            failAt(name, lineNumber, QStringLiteral("record of type %1 must hold %2 bytes")
+                                         .arg(type)
+                                         .arg(requiredSize(type)));
+        switch (type) {
+        case 0: {
+            ++counts.type0;
+            const uint64_t address = uint64_t(base) + uint32_t(offset);
+            if (address < previous)
+                ++counts.wentBack;
+            previous = address;
+            if (debugLog)
+                LogDataRecord(*debugLog, size, uint32_t(address), base, offset, data);
+            // Inside a segment the offset wraps at 64 KiB: place each part on its own.
+            const int32_t first = segmented ? std::min(size, 0x10000 - offset) : size;
+            onData({lineNumber, address, base, offset, data, first});
+            if (first < size)
+                onData({lineNumber, base, base, 0, data + first, size - first});
+            break;
+        }
+        case 1:
+            ++counts.type1;
+            if (debugLog)
+                LogEndOfFile(*debugLog);
+            return counts;
+        case 2:
+        case 4:
+            base = type == 2 ? uint32_t(data[0] * 256 + data[1]) * 16
+                             : uint32_t(data[0] * 256 + data[1]) << 16;
+            segmented = type == 2;
+            ++(type == 2 ? counts.type2 : counts.type4);
+            if (debugLog)
+                LogBaseAddress(*debugLog, type, lineNumber, base);
+            break;
+        case 3:
+            break; // the start address of a real-mode program means nothing in an image
+        case 5:
+            ++counts.type5;
+            if (debugLog)
+                LogStartAddress(*debugLog, lineNumber);
+            break;
+        default:
+            failAt(name, lineNumber, QStringLiteral("unknown record type %1").arg(type));
+        }
+    }
+    return counts;
+}
+
+std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
+    std::optional<uint64_t> lowest;
+    try {
+        ForEachDataRecord(lines, QString(), nullptr, [&](const DataRecord& record) {
+            if (record.size > 0 && (!lowest || record.address < *lowest))
+                lowest = record.address;
+        });
+    } catch (const std::exception&) {
+        // The placing pass reports the bad line; the image ends before it anyway.
+    }
+    return lowest;
+}
+
+RecordCounts PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
+                             const PlacementOptions& options) {
+    return ForEachDataRecord(lines, name, options.debugLog, [&](const DataRecord& record) {
+        const auto overlap = image.place(record.address, record.data, size_t(record.size));
+        if (!overlap)
+            return;
+        const QString text = Format(u"bytes 0x%x-0x%x were already written",
+                                    {overlap->first, overlap->last});
+        if (options.strict)
+            failAt(name, record.lineNumber, text);
+        if (options.warn)
+            options.warn(QStringLiteral("%1:%2: warning: %3").arg(name).arg(record.lineNumber).arg(text));
+    });
+}

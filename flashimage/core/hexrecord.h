@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Results of DecodeHexRecord that are not a record type. Read as signed 8-bit values
+// they are -1, -2 and -3.
+constexpr uint8_t hrNoStartCode = 255;
+constexpr uint8_t hrBadChecksum = 254;
+constexpr uint8_t hrBadContent = 253;
+
+// The largest byte count a record can state: the size of a record buffer.
+constexpr int kMaxRecordBytes = 255;
+
+// Decodes one Intel HEX line (without its terminator) read by fixed positions. Returns
+// the record type (0..252) or one of the errors above. `data` must hold kMaxRecordBytes.
+// On an error the outputs may hold partial values.
+uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& address,
+                        uint8_t* data);

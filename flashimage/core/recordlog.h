@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/logsink.h"
+
+#include <cstdint>
+
+// Records of each kind processed in a run, and data records that went below the
+// previous one.
+struct RecordCounts {
+    uint32_t type0 = 0;
+    uint32_t type1 = 0;
+    uint32_t type2 = 0;
+    uint32_t type4 = 0;
+    uint32_t type5 = 0;
+    uint32_t wentBack = 0;
+
+    uint32_t interpreted() const { return type0 + type1 + type2 + type4 + type5; }
+};
+
+// The log lines of a run, shared by the window and hex2bin so both speak alike.
+
+// The red line of a decoder error (hrNoStartCode, hrBadChecksum, hrBadContent).
+QString HexErrorText(uint8_t result);
+
+void LogEndOfFile(LogSink& log);
+// Type 2 and 4 records: the record line and the new base address.
+void LogBaseAddress(LogSink& log, int type, uint32_t lineNumber, uint32_t base);
+void LogStartAddress(LogSink& log, uint32_t lineNumber);
+void LogWentBack(LogSink& log, uint32_t previousTarget, uint32_t target);
+// The debug lines of a data record: where it goes and its bytes.
+void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t base,
+                   int32_t address, const uint8_t* data);
+void LogSummary(LogSink& log, const RecordCounts& counts);
