@@ -1,0 +1,315 @@
+#include "common/ui/radiogroup.h"
+#include "support/scripteddialogs.h"
+#include "support/scriptedstarter.h"
+#include "toolbox/core/bintable.h"
+#include "toolbox/ui/bintabletab.h"
+#include "toolbox/ui/filespage.h"
+#include "toolbox/ui/hexconvertpanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(TableFormat)
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+template <typename T> T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qWarning("no child %s", name);
+    return found;
+}
+
+void click(QWidget* parent, const char* name) {
+    QTest::mouseClick(child<QPushButton>(parent, name), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestFilesPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+    ScriptedStarter starter_;
+    std::unique_ptr<FilesPage> page_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void init() {
+        dialogs_ = ScriptedDialogs();
+        starter_ = ScriptedStarter();
+        page_ = std::make_unique<FilesPage>(dialogs_, starter_, path(QStringLiteral("tools")));
+    }
+    void cleanup() {
+        page_.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void designValues() {
+        QWidget* p = page_.get();
+        QCOMPARE(child<QLabel>(p, "Panel9")->text(), QStringLiteral("Create a BIN File Table"));
+        QCOMPARE(child<QLabel>(p, "Label1")->text(), QStringLiteral("Column Size"));
+        QCOMPARE(child<QLabel>(p, "Label3")->text(),
+                 QStringLiteral("Number Tabs Beginning of Line"));
+        QCOMPARE(child<QLabel>(p, "Label2")->text(), QStringLiteral("Format"));
+        QCOMPARE(child<QLineEdit>(p, "edtCol")->text(), QStringLiteral("8"));
+        QCOMPARE(child<QLineEdit>(p, "edtTab")->text(), QStringLiteral("2"));
+        const QList<std::pair<const char*, QString>> radios = {{"rgByte", "Byte"},
+                                                               {"rgWord", "Word"},
+                                                               {"rgDword", "DWord"},
+                                                               {"rgVHDL", "HEX - VHDL"},
+                                                               {"rgC", "HEX - C"}};
+        for (const auto& [name, caption] : radios)
+            QCOMPARE(child<QRadioButton>(p, name)->text(), caption);
+        QVERIFY(child<QRadioButton>(p, "rgByte")->isChecked());
+        QVERIFY(child<QRadioButton>(p, "rgVHDL")->isChecked());
+        QCOMPARE(child<QPushButton>(p, "btnCreateTable")->text(), QStringLiteral("Create"));
+        QCOMPARE(child<QPushButton>(p, "btnCreateTable")->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(child<QPushButton>(p, "btnCreateTable")->font().pixelSize(), 15);
+        QVERIFY(child<QWidget>(p, "Panel1")->isAncestorOf(child<QWidget>(p, "btnCreateTable")));
+
+        QCOMPARE(child<QLabel>(p, "Panel4")->text(), QStringLiteral("Convert Hex To Bin File"));
+        QCOMPARE(child<QPushButton>(p, "btnConverter")->text(), QStringLiteral("Convert"));
+        QCOMPARE(child<QPushButton>(p, "btnConverter")->focusPolicy(), Qt::NoFocus);
+        QVERIFY(child<QWidget>(p, "Panel3")->isAncestorOf(child<QWidget>(p, "btnConverter")));
+
+        // The accessors are the controls the settings file binds.
+        BinTablePanel* t = page_->binTable();
+        QCOMPARE(t->edtCol(), child<QLineEdit>(p, "edtCol"));
+        QCOMPARE(t->edtTab(), child<QLineEdit>(p, "edtTab"));
+        QCOMPARE(t->rgByte(), child<QRadioButton>(p, "rgByte"));
+        QCOMPARE(t->rgWord(), child<QRadioButton>(p, "rgWord"));
+        QCOMPARE(t->rgDword(), child<QRadioButton>(p, "rgDword"));
+        QCOMPARE(t->rgVHDL(), child<QRadioButton>(p, "rgVHDL"));
+        QCOMPARE(t->rgC(), child<QRadioButton>(p, "rgC"));
+    }
+
+    // Each group is one exclusive group that may also end with nothing checked.
+    void radioGroups() {
+        BinTablePanel* t = page_->binTable();
+        SetRadioChecked(t->rgDword(), true);
+        QVERIFY(!t->rgByte()->isChecked() && !t->rgWord()->isChecked() &&
+                t->rgDword()->isChecked());
+        SetRadioChecked(t->rgC(), true);
+        QVERIFY(!t->rgVHDL()->isChecked());
+        SetRadioChecked(t->rgDword(), false);
+        SetRadioChecked(t->rgC(), false);
+        for (QRadioButton* b : {t->rgByte(), t->rgWord(), t->rgDword(), t->rgVHDL(), t->rgC()})
+            QVERIFY(!b->isChecked());
+        QTest::mouseClick(t->rgWord(), Qt::LeftButton, {}, QPoint(5, t->rgWord()->height() / 2));
+        QVERIFY(t->rgWord()->isChecked() && !t->rgByte()->isChecked() &&
+                !t->rgDword()->isChecked());
+    }
+
+    void theWorkedExampleFromTheButton() {
+        writeFile(path(QStringLiteral("five.bin")), QByteArray("\x01\xA2\x03\x04\xFF", 5));
+        BinTablePanel* t = page_->binTable();
+        t->edtCol()->setText(QStringLiteral("4"));
+        SetRadioChecked(t->rgC(), true);
+        dialogs_.fileNames.enqueue(path(QStringLiteral("five.bin")));
+        click(page_.get(), "btnCreateTable");
+        QCOMPARE(readFile(path(QStringLiteral("five.txt"))),
+                 QByteArray("\tconst unsigned char data[] = {\r\n\t\t0x01, 0xA2, 0x03, 0x04, \r\n"
+                            "\t\t0xFF \r\n\t};\r\n"));
+        QCOMPARE(dialogs_.fileRequests.size(), 1);
+        const FileDialogRequest& request = dialogs_.fileRequests.first();
+        QVERIFY(request.title.isEmpty() && request.filter.isEmpty() &&
+                request.defaultSuffix.isEmpty());
+        QVERIFY(dialogs_.messages.isEmpty());
+    }
+
+    // The controls map to the generator's options by the panel's rules.
+    void optionsFromControls_data() {
+        QTest::addColumn<QString>("checked"); // buttons left checked, by caption initial
+        QTest::addColumn<QString>("col");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<TableFormat>("format");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("byte C") << "byte c"
+                                << "3"
+                                << "1" << 1 << TableFormat::C << 3 << 1;
+        QTest::newRow("word VHDL") << "word vhdl"
+                                   << "5"
+                                   << "2" << 2 << TableFormat::Vhdl << 5 << 2;
+        QTest::newRow("dword C") << "dword c"
+                                 << "$10"
+                                 << "0x3" << 4 << TableFormat::C << 16 << 3;
+        QTest::newRow("no width: dword") << "vhdl"
+                                         << "4"
+                                         << "1" << 4 << TableFormat::Vhdl << 4 << 1;
+        QTest::newRow("no format: C") << "word"
+                                      << "4"
+                                      << "1" << 2 << TableFormat::C << 4 << 1;
+        QTest::newRow("texts not numbers") << "byte c"
+                                           << "eight"
+                                           << "two" << 1 << TableFormat::C << 8 << 0;
+        QTest::newRow("empty texts") << "byte c"
+                                     << ""
+                                     << "" << 1 << TableFormat::C << 8 << 0;
+        QTest::newRow("blanks before digits") << "byte c"
+                                              << "  2"
+                                              << " 1" << 1 << TableFormat::C << 2 << 1;
+    }
+    void optionsFromControls() {
+        QFETCH(QString, checked);
+        QFETCH(QString, col);
+        QFETCH(QString, tab);
+        QFETCH(int, width);
+        QFETCH(TableFormat, format);
+        QFETCH(int, columns);
+        QFETCH(int, tabs);
+        BinTablePanel* t = page_->binTable();
+        const QList<std::pair<QString, QRadioButton*>> buttons = {{"byte", t->rgByte()},
+                                                                  {"word", t->rgWord()},
+                                                                  {"dword", t->rgDword()},
+                                                                  {"vhdl", t->rgVHDL()},
+                                                                  {"c", t->rgC()}};
+        for (const auto& [word, button] : buttons)
+            SetRadioChecked(button, checked.split(u' ').contains(word));
+        t->edtCol()->setText(col);
+        t->edtTab()->setText(tab);
+
+        const QByteArray input =
+            QByteArray("\x10\x32\x54\x76\x98\xBA\xDC\xFE\x01\x23\x45\x67\x89\xAB\xCD", 15);
+        writeFile(path(QStringLiteral("panel.bin")), input);
+        dialogs_.fileNames.enqueue(path(QStringLiteral("panel.bin")));
+        t->btnCreateTableClick();
+        const QByteArray fromPanel = readFile(path(QStringLiteral("panel.txt")));
+
+        writeFile(path(QStringLiteral("direct.bin")), input);
+        CreateTable(path(QStringLiteral("direct.bin")),
+                    {ElementWidth(width), format, columns, tabs});
+        QCOMPARE(fromPanel, readFile(path(QStringLiteral("direct.txt"))));
+    }
+
+    void cancelOrMissingFileDoesNothing_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("cancelled") << QString();
+        QTest::newRow("no such file") << "absent.bin";
+        QTest::newRow("a folder") << ".";
+    }
+    void cancelOrMissingFileDoesNothing() {
+        QFETCH(QString, answer);
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        const QString chosen = answer.isEmpty() ? answer : path(answer);
+        dialogs_.fileNames.enqueue(chosen);
+        click(page_.get(), "btnCreateTable");
+        dialogs_.fileNames.enqueue(chosen);
+        click(page_.get(), "btnConverter");
+        QCOMPARE(dialogs_.fileRequests.size(), 2);
+        QVERIFY(dialogs_.messages.isEmpty());
+        QVERIFY(starter_.starts.isEmpty());
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+    }
+
+    void fileErrorShowsTheErrorBox() {
+        writeFile(path(QStringLiteral("notes.txt")), "keep");
+        dialogs_.fileNames.enqueue(path(QStringLiteral("notes.txt")));
+        click(page_.get(), "btnCreateTable");
+        QCOMPARE(dialogs_.errors().size(), 1);
+        QVERIFY(dialogs_.errors().first().contains(path(QStringLiteral("notes.txt"))));
+        QCOMPARE(readFile(path(QStringLiteral("notes.txt"))), QByteArray("keep"));
+    }
+
+    // The HEX path reaches the converter as one argument, blanks, quotes and all.
+    void convertStartsTheConverter_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "fw.hex";
+        QTest::newRow("blanks") << "My Files a.hex";
+        QTest::newRow("shell characters") << "a\"; $(touch x) `y`.hex";
+    }
+    void convertStartsTheConverter() {
+        QFETCH(QString, name);
+        const QString hex = path(name);
+        writeFile(hex, ":00000001FF\r\n");
+        dialogs_.fileNames.enqueue(hex);
+        click(page_.get(), "btnConverter");
+        QCOMPARE(starter_.starts.size(), 1);
+        QVERIFY(starter_.starts.first().program.endsWith(QStringLiteral("hex2bin")));
+        QCOMPARE(starter_.starts.first().arguments, QStringList{hex});
+        const FileDialogRequest& request = dialogs_.fileRequests.first();
+        QCOMPARE(request.filter, QStringLiteral("hex (*.hex)"));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("hex"));
+        QVERIFY(request.title.isEmpty());
+        QVERIFY(dialogs_.messages.isEmpty());
+    }
+
+    void converterBesideTheToolboxComesFirst() {
+        const QString tools = path(QStringLiteral("tools"));
+        QVERIFY(QDir().mkpath(tools));
+        const QString beside = tools + QStringLiteral("/hex2bin");
+        writeFile(beside, "#!/bin/sh\n");
+        QVERIFY(
+            QFile::setPermissions(beside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        writeFile(path(QStringLiteral("fw.hex")), ":00000001FF\r\n");
+        dialogs_.fileNames.enqueue(path(QStringLiteral("fw.hex")));
+        page_->convertHex()->btnConverterClick();
+        QFile::remove(beside);
+        QCOMPARE(starter_.starts.size(), 1);
+        QCOMPARE(starter_.starts.first().program, beside);
+    }
+
+    void converterThatCannotStartIsReported() {
+        starter_.result = false;
+        writeFile(path(QStringLiteral("fw.hex")), ":00000001FF\r\n");
+        dialogs_.fileNames.enqueue(path(QStringLiteral("fw.hex")));
+        page_->convertHex()->btnConverterClick();
+        QCOMPARE(dialogs_.errors().size(), 1);
+        QVERIFY(dialogs_.errors().first().contains(QStringLiteral("hex2bin")));
+    }
+
+    // Inside the page of the fixed-size window: nothing overlaps, no caption is cut, and
+    // the window's Exit button (over the bottom right corner) covers nothing.
+    void layoutFitsThePage() {
+        page_->resize(911, 762);
+        page_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+        const QRect exitButton(820, 680, 91, 82);
+        const QList<QWidget*> parts = {page_->binTable(), page_->convertHex(),
+                                       page_->bitCalculatorSlot(), page_->temperatureSlot()};
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QVERIFY(page_->rect().contains(parts[i]->geometry()));
+            QVERIFY(!parts[i]->geometry().intersects(exitButton));
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                QVERIFY(!parts[i]->geometry().intersects(parts[j]->geometry()));
+        }
+        QCOMPARE(page_->bitCalculatorSlot()->size(), QSize(738, 299));
+        QCOMPARE(page_->temperatureSlot()->size(), QSize(364, 114));
+        for (QWidget* w : page_->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+                QVERIFY2(w->width() >= w->sizeHint().width() &&
+                             w->height() >= w->sizeHint().height(),
+                         qPrintable(QStringLiteral("%1 %2x%3 < %4x%5")
+                                        .arg(w->objectName())
+                                        .arg(w->width())
+                                        .arg(w->height())
+                                        .arg(w->sizeHint().width())
+                                        .arg(w->sizeHint().height())));
+        }
+    }
+};
+
+QTEST_MAIN(TestFilesPage)
+#include "test_filespage.moc"
