@@ -46,7 +46,8 @@ Options parseOptions(const QCoreApplication& app) {
     parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The Intel HEX file."));
     const QCommandLineOption output(
         {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write the image to FILE (\"-\": standard output). Default: INPUT with .bin."),
+        QStringLiteral(
+            "Write the image to FILE (\"-\": standard output). Default: INPUT with .bin."),
         QStringLiteral("FILE"));
     const QCommandLineOption fromLowest(
         QStringLiteral("from-lowest"),

@@ -19,7 +19,7 @@ AddressImage::AddressImage(QFileDevice& file, uint64_t origin)
 }
 
 std::optional<AddressImage::Range> AddressImage::place(uint64_t address, const uint8_t* data,
-                                                        size_t size) {
+                                                       size_t size) {
     if (address < origin_)
         ThrowError(QStringLiteral("address 0x%1 lies below the image origin 0x%2")
                        .arg(address, 0, 16)

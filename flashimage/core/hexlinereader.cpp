@@ -18,6 +18,10 @@ HexLineReader::HexLineReader(QIODevice& input, qsizetype blockSize)
     : input_(input), block_(size_t(blockSize)) {}
 
 bool HexLineReader::fill() {
+    if (atStart_) {
+        atStart_ = false;
+        skipByteOrderMark();
+    }
     // A short read is not the end of a pipe: read until the block is full or input ends.
     qsizetype filled = 0;
     while (filled < qsizetype(block_.size())) {
@@ -32,12 +36,15 @@ bool HexLineReader::fill() {
     pos_ = 0;
     end_ = filled;
     nextCr_ = nextLf_ = -1;
-    if (atStart_) {
-        atStart_ = false;
-        if (filled >= 3 && std::memcmp(block_.data(), "\xEF\xBB\xBF", 3) == 0)
-            pos_ = 3;
-    }
     return filled > 0;
+}
+
+void HexLineReader::skipByteOrderMark() {
+    char head[3];
+    if (input_.peek(head, 3) == 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0) {
+        input_.skip(3);
+        bytesRead_ += 3;
+    }
 }
 
 qsizetype HexLineReader::lineEnd() {

@@ -24,6 +24,7 @@ public:
 
 private:
     bool fill();
+    void skipByteOrderMark();
     qsizetype lineEnd();
 
     QIODevice& input_;

@@ -39,9 +39,10 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSin
         if (line.size() != 11 + 2 * size_t(size))
             failAt(name, lineNumber, HexErrorText(hrBadContent));
         if (type >= 2 && type <= 5 && size != requiredSize(type))
-            failAt(name, lineNumber, QStringLiteral("record of type %1 must hold %2 bytes")
-                                         .arg(type)
-                                         .arg(requiredSize(type)));
+            failAt(name, lineNumber,
+                   QStringLiteral("record of type %1 must hold %2 bytes")
+                       .arg(type)
+                       .arg(requiredSize(type)));
         switch (type) {
         case 0: {
             ++counts.type0;
@@ -105,11 +106,12 @@ RecordCounts PlaceHexRecords(HexLineReader& lines, const QString& name, AddressI
         const auto overlap = image.place(record.address, record.data, size_t(record.size));
         if (!overlap)
             return;
-        const QString text = Format(u"bytes 0x%x-0x%x were already written",
-                                    {overlap->first, overlap->last});
+        const QString text =
+            Format(u"bytes 0x%x-0x%x were already written", {overlap->first, overlap->last});
         if (options.strict)
             failAt(name, record.lineNumber, text);
         if (options.warn)
-            options.warn(QStringLiteral("%1:%2: warning: %3").arg(name).arg(record.lineNumber).arg(text));
+            options.warn(
+                QStringLiteral("%1:%2: warning: %3").arg(name).arg(record.lineNumber).arg(text));
     });
 }

@@ -31,8 +31,8 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSin
 std::optional<uint64_t> LowestDataAddress(HexLineReader& lines);
 
 struct PlacementOptions {
-    LogSink* debugLog = nullptr;   // the window's per-record lines go here when set
-    bool strict = false;           // overlapping bytes are an error, not a warning
+    LogSink* debugLog = nullptr; // the window's per-record lines go here when set
+    bool strict = false;         // overlapping bytes are an error, not a warning
     std::function<void(const QString&)> warn;
 };
 

@@ -15,5 +15,4 @@ constexpr int kMaxRecordBytes = 255;
 // Decodes one Intel HEX line (without its terminator) read by fixed positions. Returns
 // the record type (0..252) or one of the errors above. `data` must hold kMaxRecordBytes.
 // On an error the outputs may hold partial values.
-uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& address,
-                        uint8_t* data);
+uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& address, uint8_t* data);

@@ -33,6 +33,6 @@ private:
 
     QFile file_;
     std::vector<uint8_t> buffer_;
-    uint64_t position_ = 0;  // bytes of the image so far
-    uint64_t filePos_ = 0;   // where the buffer goes in the file
+    uint64_t position_ = 0; // bytes of the image so far
+    uint64_t filePos_ = 0;  // where the buffer goes in the file
 };

@@ -32,8 +32,8 @@ void LogWentBack(LogSink& log, uint32_t previousTarget, uint32_t target) {
     LogFmt(log, clRed, u"Endereço retrocedeu de 0x%x para 0x%x", {previousTarget, target});
 }
 
-void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t base,
-                   int32_t address, const uint8_t* data) {
+void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t base, int32_t address,
+                   const uint8_t* data) {
     LogFmt(log, clBlue, u"Copiando %d bytes no endereço 0x%x [base 0x%x - offset 0x%x]",
            {byteCount, target, base, address});
     QString dump;

@@ -28,6 +28,6 @@ void LogBaseAddress(LogSink& log, int type, uint32_t lineNumber, uint32_t base);
 void LogStartAddress(LogSink& log, uint32_t lineNumber);
 void LogWentBack(LogSink& log, uint32_t previousTarget, uint32_t target);
 // The debug lines of a data record: where it goes and its bytes.
-void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t base,
-                   int32_t address, const uint8_t* data);
+void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t base, int32_t address,
+                   const uint8_t* data);
 void LogSummary(LogSink& log, const RecordCounts& counts);

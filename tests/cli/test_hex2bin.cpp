@@ -1,0 +1,180 @@
+#include "support/hextext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kHex2Bin = QStringLiteral(TARVIK_BIN_DIR "/hex2bin");
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Result run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray bytes(int size, int seed) {
+    QByteArray result;
+    for (int i = 0; i < size; ++i)
+        result += char(i * 7 + seed);
+    return result;
+}
+
+} // namespace
+
+class TestHex2Bin : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString fixture(const QString& name) { return QStringLiteral(TARVIK_FIXTURES "/hex/") + name; }
+
+private slots:
+    // Every byte where srec_cat puts it; with --from-lowest the same image from the
+    // lowest address on, as objcopy gives it (objcopy keeps a type 2 segment when a type 4
+    // record follows, so it only serves for linear files).
+    void sameAsPeers_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<bool>("linear");
+        QTest::newRow("mixed records") << fixture("mixed.hex") << 0x80 << false;
+        QTest::newRow("high base, descending") << fixture("highbase.hex") << 0x8000800 << true;
+    }
+    void sameAsPeers() {
+        QFETCH(QString, input);
+        QFETCH(int, lowest);
+        QFETCH(bool, linear);
+        const QString srecCat = QStandardPaths::findExecutable("srec_cat");
+        const QString objcopy = QStandardPaths::findExecutable("objcopy");
+        if (srecCat.isEmpty() || objcopy.isEmpty())
+            QSKIP("srec_cat or objcopy not installed");
+
+        const QString ours = dir_.filePath("ours.bin");
+        const QString theirs = dir_.filePath("theirs.bin");
+        QCOMPARE(run(kHex2Bin, {"-q", "-o", ours, input}).exitCode, 0);
+        QCOMPARE(run(srecCat, {input, "-Intel", "-o", theirs, "-Binary"}).exitCode, 0);
+        const QByteArray whole = readFile(theirs);
+        QCOMPARE(readFile(ours), whole);
+
+        QCOMPARE(run(kHex2Bin, {"-q", "--from-lowest", "-o", ours, input}).exitCode, 0);
+        QCOMPARE(readFile(ours), whole.mid(lowest));
+        if (linear) {
+            QCOMPARE(run(objcopy, {"-I", "ihex", "-O", "binary", input, theirs}).exitCode, 0);
+            QCOMPARE(readFile(ours), readFile(theirs));
+        }
+    }
+
+    void defaultOutputStdoutAndSummary() {
+        const QString input = dir_.filePath("fw.v2.hex");
+        QFile::remove(input);
+        QVERIFY(QFile::copy(fixture("mixed.hex"), input));
+        const Result toFile = run(kHex2Bin, {input});
+        QCOMPARE(toFile.exitCode, 0);
+        QVERIFY2(toFile.err.contains("Processados 4 comandos do tipo 0\n"), qPrintable(toFile.err));
+        const QByteArray image = readFile(dir_.filePath("fw.v2.bin"));
+        QCOMPARE(image.size(), 0x20010 + 255);
+
+        const Result toStdout = run(kHex2Bin, {"--quiet", "-o", "-", input});
+        QCOMPARE(toStdout.exitCode, 0);
+        QCOMPARE(toStdout.out, image);
+        QCOMPARE(toStdout.err, QString());
+    }
+
+    void debugLines() {
+        const Result r =
+            run(kHex2Bin, {"--debug", "-q", "-o", dir_.filePath("d.bin"), fixture("highbase.hex")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(
+                     "Endereço base 0x8000000\n"
+                     "Copiando 16 bytes no endereço 0x8001000 [base 0x8000000 - offset 0x1000]\n"
+                     "   0x5 0xC"),
+                 qPrintable(r.err));
+    }
+
+    void fillByte() {
+        const QString input = dir_.filePath("gap.hex");
+        writeFile(input,
+                  HexText({HexRecordLine(0, 4, bytes(2, 1)), HexRecordLine(0, 0, bytes(2, 2))}));
+        const QString out = dir_.filePath("gap.bin");
+        QCOMPARE(run(kHex2Bin, {"-q", "--fill", "0xFF", input}).exitCode, 0);
+        QCOMPARE(readFile(out), bytes(2, 2) + "\xFF\xFF" + bytes(2, 1));
+        QCOMPARE(run(kHex2Bin, {"-q", "--fill", "256", input}).exitCode, 1);
+    }
+
+    void badLineKeepsWhatCameBefore() {
+        const QString input = dir_.filePath("bad.hex");
+        writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1)), ":00000001FE",
+                                  HexRecordLine(0, 4, bytes(4, 2))}));
+        const Result r = run(kHex2Bin, {"-q", input});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, input + ":2: Erro de checksum\n");
+        QCOMPARE(readFile(dir_.filePath("bad.bin")), bytes(4, 1));
+    }
+
+    void overlapWarnsOrFails() {
+        const QString input = dir_.filePath("overlap.hex");
+        writeFile(input,
+                  HexText({HexRecordLine(0, 0, bytes(4, 1)), HexRecordLine(0, 2, bytes(4, 2))}));
+        const QString message = input + ":2: warning: bytes 0x2-0x3 were already written\n";
+        const Result relaxed = run(kHex2Bin, {"-q", input});
+        QCOMPARE(relaxed.exitCode, 0);
+        QCOMPARE(relaxed.err, message);
+        const Result strict = run(kHex2Bin, {"-q", "--strict", input});
+        QCOMPARE(strict.exitCode, 1);
+        QCOMPARE(strict.err, QString(message).remove("warning: "));
+    }
+
+    void refusesToReplaceItsInput() {
+        const QString input = dir_.filePath("image.bin");
+        const QByteArray hex = HexText({HexRecordLine(0, 0, bytes(4, 1))});
+        writeFile(input, hex);
+        const Result r = run(kHex2Bin, {input});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.startsWith("hex2bin: "));
+        QCOMPARE(readFile(input), hex);
+    }
+
+    void usage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected"); // in standard output and error together
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--from-lowest";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "hex2bin 1.";
+        QTest::newRow("no input") << QStringList{} << 1 << "expected one INPUT";
+        QTest::newRow("missing input")
+            << QStringList{"/nonexistent/x.hex"} << 1 << "/nonexistent/x.hex: ";
+    }
+    void usage() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        const Result r = run(kHex2Bin, arguments);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((QString::fromUtf8(r.out) + r.err).contains(expected), qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHex2Bin)
+#include "test_hex2bin.moc"

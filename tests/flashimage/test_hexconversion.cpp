@@ -1,0 +1,337 @@
+#include "flashimage/core/hexconversion.h"
+#include "flashimage/core/hexlinereader.h"
+#include "flashimage/core/imagefile.h"
+#include "support/hextext.h"
+#include "support/recordinglog.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Lines = QList<QByteArray>;
+
+// An image kept in memory, to see exactly what the engine asks for.
+class MemoryImage : public ImageSink {
+public:
+    QByteArray bytes;
+    void write(const uint8_t* data, size_t size) override {
+        bytes.append(reinterpret_cast<const char*>(data), qsizetype(size));
+    }
+    void fillZeros(uint64_t count) override { bytes.append(qsizetype(count), '\0'); }
+};
+
+QByteArray pattern(int size, int seed = 1) {
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes += char(i * 13 + seed);
+    return bytes;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QString blue(const QString& t) {
+    return "0000FF " + t;
+}
+QString red(const QString& t) {
+    return "FF0000 " + t;
+}
+QString green(const QString& t) {
+    return "008000 " + t;
+}
+QString fuchsia(const QString& t) {
+    return "FF00FF " + t;
+}
+
+struct Run {
+    bool running = true;
+    bool debug = false;
+    int messageSteps = 0;
+    int stopAfterSteps = -1;
+    RunHooks hooks() {
+        return {[this] { return running; }, [this] { return debug; },
+                [this](qint64) {
+                    if (++messageSteps == stopAfterSteps)
+                        running = false;
+                }};
+    }
+};
+
+} // namespace
+
+using Counts = QList<uint32_t>;
+Q_DECLARE_METATYPE(Counts)
+
+class TestHexConversion : public QObject {
+    Q_OBJECT
+
+    Counts countsOf(const RecordCounts& c) {
+        return {c.type0, c.type1, c.type2, c.type4, c.type5, c.wentBack};
+    }
+
+private slots:
+    // Log lines before the summary, the image and the counts (types 0, 1, 2, 4, 5 and
+    // went-back) of one run.
+    void convert_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<Counts>("counts");
+
+        const QByteArray a = pattern(4, 1);
+        const QByteArray b = pattern(4, 2);
+        const QString eof[] = {blue(""), blue("FIM DE ARQUIVO"), blue("")};
+
+        QTest::newRow("gap zero-filled")
+            << HexText({HexRecordLine(0, 0x10, a), HexRecordLine(1, 0)}) << false
+            << QStringList{eof[0], eof[1], eof[2]} << QByteArray(16, '\0') + a
+            << Counts{1, 1, 0, 0, 0, 0};
+        QTest::newRow("debug lines")
+            << HexText({HexRecordLine(0, 0x2, QByteArray("\x00\x0A\xFF", 3))}) << true
+            << QStringList{blue("Copiando 3 bytes no endereço 0x2 [base 0x0 - offset 0x2]"),
+                           fuchsia("   0x0 0xA 0xFF")}
+            << QByteArray("\0\0\x00\x0A\xFF", 5) << Counts{1, 0, 0, 0, 0, 0};
+        QTest::newRow("record without data")
+            << HexText({HexRecordLine(0, 0x3)}) << true
+            << QStringList{blue("Copiando 0 bytes no endereço 0x3 [base 0x0 - offset 0x3]"),
+                           fuchsia("  ")}
+            << QByteArray(3, '\0') << Counts{1, 0, 0, 0, 0, 0};
+        QTest::newRow("type 4 base")
+            << HexText({HexRecordLine(4, 0, QByteArray("\x00\x01", 2)), HexRecordLine(0, 2, a)})
+            << false
+            << QStringList{green("Recebido comando tipo 4 linha 1"), green("Endereço base 0x10000")}
+            << QByteArray(0x10002, '\0') + a << Counts{1, 0, 0, 1, 0, 0};
+        QTest::newRow("type 2 base is ORed")
+            << HexText({HexRecordLine(2, 0, QByteArray("\x10\x01", 2)), HexRecordLine(0, 0x10, a)})
+            << true
+            << QStringList{green("Recebido comando tipo 2 linha 1"), green("Endereço base 0x10010"),
+                           blue(
+                               "Copiando 4 bytes no endereço 0x10010 [base 0x10010 - offset 0x10]"),
+                           fuchsia("   0x1 0xE 0x1B 0x28")}
+            << QByteArray(0x10010, '\0') + a << Counts{1, 0, 1, 0, 0, 0};
+        QTest::newRow("descending records appended")
+            << HexText({HexRecordLine(0, 0x8, a), HexRecordLine(0, 0x2, b)}) << true
+            << QStringList{blue("Copiando 4 bytes no endereço 0x8 [base 0x0 - offset 0x8]"),
+                           fuchsia("   0x1 0xE 0x1B 0x28"),
+                           red("Endereço retrocedeu de 0x8 para 0x2"),
+                           blue("Copiando 4 bytes no endereço 0x2 [base 0x0 - offset 0x2]"),
+                           fuchsia("   0x2 0xF 0x1C 0x29")}
+            << QByteArray(8, '\0') + a + b << Counts{2, 0, 0, 0, 0, 1};
+        QTest::newRow("went back not counted without debug")
+            << HexText({HexRecordLine(0, 0x8, a), HexRecordLine(0, 0x2, b)}) << false
+            << QStringList{} << QByteArray(8, '\0') + a + b << Counts{2, 0, 0, 0, 0, 0};
+        QTest::newRow("overlap above start is no went-back")
+            << HexText({HexRecordLine(0, 0x0, a), HexRecordLine(0, 0x2, b)}) << true
+            << QStringList{blue("Copiando 4 bytes no endereço 0x0 [base 0x0 - offset 0x0]"),
+                           fuchsia("   0x1 0xE 0x1B 0x28"),
+                           blue("Copiando 4 bytes no endereço 0x2 [base 0x0 - offset 0x2]"),
+                           fuchsia("   0x2 0xF 0x1C 0x29")}
+            << a + b << Counts{2, 0, 0, 0, 0, 0};
+        QTest::newRow("negative target appended")
+            << HexText({HexRecordLine(0, 0x0, a), HexRecordLine(4, 0, QByteArray("\x80\x00", 2)),
+                        HexRecordLine(0, 0x10, b)})
+            << true
+            << QStringList{blue("Copiando 4 bytes no endereço 0x0 [base 0x0 - offset 0x0]"),
+                           fuchsia("   0x1 0xE 0x1B 0x28"),
+                           green("Recebido comando tipo 4 linha 2"),
+                           green("Endereço base 0x80000000"),
+                           red("Endereço retrocedeu de 0x0 para 0x80000010"),
+                           blue("Copiando 4 bytes no endereço 0x80000010 [base 0x80000000 - offset "
+                                "0x10]"),
+                           fuchsia("   0x2 0xF 0x1C 0x29")}
+            << a + b << Counts{2, 0, 0, 1, 0, 1};
+        QTest::newRow("lines after end of file never read")
+            << HexText({HexRecordLine(1, 0), "garbage", HexRecordLine(0, 0, a)}) << false
+            << QStringList{eof[0], eof[1], eof[2]} << QByteArray() << Counts{0, 1, 0, 0, 0, 0};
+        QTest::newRow("blank line stops the run")
+            << HexText({HexRecordLine(0, 0, a), "", HexRecordLine(0, 4, b), HexRecordLine(1, 0)})
+            << false << QStringList{red("Não foi encontrado o delimitador")} << a
+            << Counts{1, 0, 0, 0, 0, 0};
+        QTest::newRow("blank line after end never read")
+            << HexText({HexRecordLine(1, 0), ""}) << false << QStringList{eof[0], eof[1], eof[2]}
+            << QByteArray() << Counts{0, 1, 0, 0, 0, 0};
+        QTest::newRow("bad checksum keeps earlier bytes")
+            << HexText({HexRecordLine(0, 0, a), ":00000001FE", HexRecordLine(0, 4, b)}) << false
+            << QStringList{red("Erro de checksum")} << a << Counts{1, 0, 0, 0, 0, 0};
+        QTest::newRow("bad content") << HexText({":00000001FX"}) << false
+                                     << QStringList{red("Conteúdo inválido no arquivo hex")}
+                                     << QByteArray() << Counts{0, 0, 0, 0, 0, 0};
+        QTest::newRow("types 3 and 6 skipped silently")
+            << HexText({HexRecordLine(3, 0, a), HexRecordLine(6, 0), HexRecordLine(0, 0, b)})
+            << false << QStringList{} << b << Counts{1, 0, 0, 0, 0, 0};
+        QTest::newRow("type 5 logged") << HexText({HexRecordLine(5, 0, a)}) << false
+                                       << QStringList{green("Recebido comando tipo 5 linha 1")}
+                                       << QByteArray() << Counts{0, 0, 0, 0, 1, 0};
+        QTest::newRow("255-byte record")
+            << HexText({HexRecordLine(0, 1, pattern(255))}) << false << QStringList{}
+            << '\0' + pattern(255) << Counts{1, 0, 0, 0, 0, 0};
+        QTest::newRow("empty file")
+            << QByteArray() << false << QStringList{} << QByteArray() << Counts{0, 0, 0, 0, 0, 0};
+    }
+    void convert() {
+        QFETCH(QByteArray, hex);
+        QFETCH(bool, debug);
+        QFETCH(QStringList, log);
+        QFETCH(QByteArray, image);
+        QFETCH(Counts, counts);
+
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        HexLineReader lines(input);
+        MemoryImage out;
+        RecordingLog recorded;
+        Run run;
+        run.debug = debug;
+        const RecordCounts result = ConvertHexLines(lines, out, recorded, run.hooks());
+        QCOMPARE(recorded.rendered(), log);
+        QCOMPARE(out.bytes, image);
+        QCOMPARE(countsOf(result), counts);
+    }
+
+    void summary() {
+        RecordingLog log;
+        RecordCounts counts;
+        counts.type0 = 7;
+        counts.type1 = 1;
+        counts.type2 = 2;
+        counts.type4 = 3;
+        counts.type5 = 4;
+        counts.wentBack = 5;
+        LogSummary(log, counts);
+        QCOMPARE(log.rendered(), (QStringList{"800080 17 linhas interpretadas",
+                                              "800080 Processados 7 comandos do tipo 0",
+                                              "800080 Processados 1 comandos do tipo 1",
+                                              "800080 Processados 2 comandos do tipo 2",
+                                              "800080 Processados 3 comandos do tipo 4",
+                                              "800080 Processados 4 comandos do tipo 5",
+                                              "008000 Retrocedeu 5 vezes o endereço"}));
+    }
+
+    // The run flag is checked after each line; debug is read per data record.
+    void stopAndDebugDuringRun() {
+        QByteArray hex =
+            HexText({HexRecordLine(0, 0, pattern(2)), HexRecordLine(0, 2, pattern(2)),
+                     HexRecordLine(0, 4, pattern(2)), HexRecordLine(0, 6, pattern(2))});
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        HexLineReader lines(input);
+        MemoryImage out;
+        RecordingLog log;
+        Run run;
+        run.stopAfterSteps = 3;
+        RunHooks hooks = run.hooks();
+        const auto processMessages = hooks.processMessages;
+        hooks.processMessages = [&](qint64 read) {
+            processMessages(read);
+            run.debug = run.messageSteps == 1; // only the second record is logged
+        };
+        ConvertHexLines(lines, out, log, hooks);
+        QCOMPARE(out.bytes, pattern(2) + pattern(2) + pattern(2));
+        QCOMPARE(log.lines.size(), 2);
+        QVERIFY(log.lines[0].text.startsWith("Copiando 2 bytes no endereço 0x2 "));
+    }
+
+    void fileRun() {
+        QTemporaryDir dir;
+        const QString hexPath = dir.filePath("fw.v1.hex");
+        writeFile(hexPath, HexText({HexRecordLine(4, 0, QByteArray("\x08\x00", 2)),
+                                    HexRecordLine(0, 0, pattern(3)), HexRecordLine(0, 0x100),
+                                    HexRecordLine(1, 0)}));
+        RecordingLog log;
+        Run run;
+        const RecordCounts counts = ConvertHexFile(hexPath, log, run.hooks());
+        QCOMPARE(counts.type0, 2u);
+        QCOMPARE(log.lines.last().text, "Retrocedeu 0 vezes o endereço");
+        QCOMPARE(log.lines[1].text, "Endereço base 0x8000000");
+
+        // 128 MiB of zeros first: left as a hole, but read back in full. The last
+        // record has no data, yet the file still ends at its address.
+        QFile bin(dir.filePath("fw.v1.bin"));
+        QVERIFY(bin.open(QIODevice::ReadOnly));
+        QCOMPARE(bin.size(), 0x8000100);
+        QVERIFY(bin.seek(0x8000000 - 5));
+        QCOMPARE(bin.read(10), QByteArray(5, '\0') + pattern(3) + QByteArray(2, '\0'));
+    }
+
+    void emptyFileGivesEmptyImage() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("empty.hex"), {});
+        RecordingLog log;
+        Run run;
+        ConvertHexFile(dir.filePath("empty.hex"), log, run.hooks());
+        QVERIFY(QFile::exists(dir.filePath("empty.bin")));
+        QCOMPARE(QFileInfo(dir.filePath("empty.bin")).size(), 0);
+        QCOMPARE(log.lines.first().text, "0 linhas interpretadas");
+    }
+
+    void replacesExistingImage() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.hex"), HexText({HexRecordLine(0, 0, pattern(2))}));
+        writeFile(dir.filePath("a.bin"), QByteArray(100, 'x'));
+        RecordingLog log;
+        Run run;
+        ConvertHexFile(dir.filePath("a.hex"), log, run.hooks());
+        QCOMPARE(readFile(dir.filePath("a.bin")), pattern(2));
+    }
+
+    void fileErrors() {
+        QTemporaryDir dir;
+        RecordingLog log;
+        Run run;
+
+        // Unreadable input: no image is created.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 ConvertHexFile(dir.filePath("missing.hex"), log, run.hooks()));
+        QVERIFY(!QFile::exists(dir.filePath("missing.bin")));
+
+        // A HEX file named like its own image is never replaced.
+        const QByteArray hex = HexText({HexRecordLine(0, 0, pattern(2))});
+        writeFile(dir.filePath("self.bin"), hex);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 ConvertHexFile(dir.filePath("self.bin"), log, run.hooks()));
+        QCOMPARE(readFile(dir.filePath("self.bin")), hex);
+
+        // An image that cannot be created names the file and the system's reason.
+        writeFile(dir.filePath("blocked.hex"), hex);
+        QVERIFY(QDir(dir.path()).mkdir("blocked.bin"));
+        try {
+            ConvertHexFile(dir.filePath("blocked.hex"), log, run.hooks());
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("blocked.bin: "), e.what());
+        }
+        QVERIFY(log.lines.isEmpty()); // no summary after a file error
+    }
+
+    // The file's size ends at the output position on every path, even when a zero
+    // gap was skipped as a hole right before an error.
+    void imageSizeAfterHole() {
+        QTemporaryDir dir;
+        {
+            ImageFile image(dir.filePath("x.bin"));
+            const uint8_t byte = 7;
+            image.write(&byte, 1);
+            image.fillZeros(200000);
+        } // closed by the destructor, as on an error path
+        QFile bin(dir.filePath("x.bin"));
+        QCOMPARE(bin.size(), 200001);
+        QVERIFY(bin.open(QIODevice::ReadOnly));
+        QCOMPARE(bin.read(1), QByteArray("\x07"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHexConversion)
+#include "test_hexconversion.moc"

@@ -1,0 +1,71 @@
+#include "flashimage/core/hexlinereader.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using Lines = QList<QByteArray>;
+
+class TestHexLineReader : public QObject {
+    Q_OBJECT
+private slots:
+    // Every case runs with tiny blocks too, so each terminator and the byte order mark
+    // also fall across block boundaries.
+    void split_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Lines>("lines");
+        QTest::newRow("empty") << QByteArray() << Lines{};
+        QTest::newRow("no final terminator") << QByteArray("ab\r\ncd") << Lines{"ab", "cd"};
+        QTest::newRow("final terminator opens no line")
+            << QByteArray("ab\r\ncd\r\n") << Lines{"ab", "cd"};
+        QTest::newRow("mixed terminators")
+            << QByteArray("a\rbb\nccc\r\n\r\nd") << Lines{"a", "bb", "ccc", "", "d"};
+        QTest::newRow("lone terminator") << QByteArray("\r\n") << Lines{""};
+        QTest::newRow("LF CR is two") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
+        QTest::newRow("blank last line") << QByteArray("a\n\n") << Lines{"a", ""};
+        QTest::newRow("CR at the end") << QByteArray("abc\r") << Lines{"abc"};
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBF:00\r\n:01") << Lines{":00", ":01"};
+        QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF") << Lines{};
+        QTest::newRow("mark later is text")
+            << QByteArray("a\n\xEF\xBB\xBF") << Lines{"a", "\xEF\xBB\xBF"};
+        QTest::newRow("partial mark is text") << QByteArray("\xEF\xBB") << Lines{"\xEF\xBB"};
+    }
+    void split() {
+        QFETCH(QByteArray, text);
+        QFETCH(Lines, lines);
+        for (qsizetype blockSize : {1, 2, 3, 4, 5, 7, 1 << 20}) {
+            QBuffer buffer(&text);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            HexLineReader reader(buffer, blockSize);
+            Lines got;
+            std::string_view line;
+            while (reader.next(line))
+                got << QByteArray(line.data(), qsizetype(line.size()));
+            QCOMPARE(got, lines);
+            QCOMPARE(reader.bytesRead(), text.size());
+            QVERIFY(!reader.next(line)); // stays at the end
+        }
+    }
+
+    // Reading is lazy: lines after the one the caller stops at are never asked for.
+    void readsOnlyWhatIsAsked() {
+        QByteArray text = "first\n" + QByteArray(3000, 'x');
+        QBuffer buffer(&text);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        HexLineReader reader(buffer, 1024);
+        std::string_view line;
+        QVERIFY(reader.next(line));
+        QCOMPARE(line, std::string_view("first"));
+        QCOMPARE(reader.bytesRead(), 1024);
+    }
+
+    void readErrorThrows() {
+        QBuffer closed; // reading a device that is not open fails
+        HexLineReader reader(closed);
+        std::string_view line;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, reader.next(line));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHexLineReader)
+#include "test_hexlinereader.moc"
