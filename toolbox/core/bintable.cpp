@@ -51,37 +51,40 @@ QString deviceName(const QFileDevice& device, const char* unnamed) {
     return device.fileName().isEmpty() ? QString::fromLatin1(unnamed) : device.fileName();
 }
 
-// Gathers output in one large block, so the file sees few, large writes.
+// Gathers output in one large block, so the file sees few, large writes. Writers keep
+// their own cursor into the block: a cursor held in a local lets the compiler keep it in
+// a register while it stores characters.
 class BlockWriter {
 public:
     explicit BlockWriter(QFileDevice& device) : device_(device), block_(kWriteBlock) {}
 
-    // Room for at least `size` more bytes at the returned position.
-    char* room(qsizetype size) {
-        if (used_ + size > qsizetype(block_.size()))
-            flush();
-        return block_.data() + used_;
+    char* start() { return block_.data(); }
+    // A cursor with room for `size` bytes: `at` itself, or the block's start once
+    // everything before `at` is written out.
+    char* room(char* at, qsizetype size) {
+        if (block_.data() + block_.size() - at >= size)
+            return at;
+        writeOut(at);
+        return block_.data();
     }
-    void commit(qsizetype size) { used_ += size; }
-    void append(const char* text, qsizetype size) {
-        std::memcpy(room(size), text, size_t(size));
-        commit(size);
+    char* appendLine(char* at, const QByteArray& line) {
+        at = room(at, line.size() + 2);
+        at = std::copy(line.begin(), line.end(), at);
+        *at++ = '\r';
+        *at++ = '\n';
+        return at;
     }
-    void appendLine(const QByteArray& line) {
-        append(line.constData(), line.size());
-        append("\r\n", 2);
-    }
-    void flush() {
-        if (used_ > 0 && device_.write(block_.data(), used_) != used_)
+    // Writes out everything before `at`.
+    void writeOut(const char* at) {
+        const qint64 size = at - block_.data();
+        if (size > 0 && device_.write(block_.data(), size) != size)
             ThrowError(QStringLiteral("Cannot write \"%1\": %2")
                            .arg(deviceName(device_, "standard output"), device_.errorString()));
-        used_ = 0;
     }
 
 private:
     QFileDevice& device_;
     std::vector<char> block_;
-    qsizetype used_ = 0;
 };
 
 // Fills `buffer` with `size` bytes, or throws: the input may be a pipe-like device that
@@ -116,56 +119,60 @@ void WriteTable(QFileDevice& input, QFileDevice& output, const TableOptions& opt
     const QByteArray outerIndent(std::max(tabs - 1, 0), '\t');
 
     BlockWriter out(output);
+    char* p = out.start();
     if (vhdl) {
-        out.appendLine(outerIndent + "type tRom_Array is array(0 to " +
-                       QByteArray::number(count - 1) + ") of " + texts.vhdlVector + ";");
-        out.appendLine(outerIndent + "constant DATA_ROM :  tRom_Array := (");
+        p = out.appendLine(p, outerIndent + "type tRom_Array is array(0 to " +
+                                  QByteArray::number(count - 1) + ") of " + texts.vhdlVector + ";");
+        p = out.appendLine(p, outerIndent + "constant DATA_ROM :  tRom_Array := (");
     } else {
-        out.appendLine(outerIndent + texts.cDeclaration);
+        p = out.appendLine(p, outerIndent + texts.cDeclaration);
     }
 
-    const std::string_view prefix = vhdl ? "x\"" : "0x";
-    const std::string_view suffix = vhdl ? "\"" : "";
+    // An element is an opening pair, the digits, a closing quote in VHDL, then ", ".
+    const char* const opening = vhdl ? "x\"" : "0x";
+    const int closing = vhdl ? 1 : 0;
+    const int columns = options.columns;
     std::vector<char> block(kReadBlock);
     uint8_t counter = 0; // 8 bits on purpose: column count 0 means lines of 256 elements
     bool lineOpen = false;
     for (qint64 done = 0; done < count;) {
         const qint64 records = std::min<qint64>(count - done, kReadBlock / width);
         readFully(input, block.data(), records * width);
-        for (qint64 r = 0; r < records; ++r) {
-            const unsigned char* record =
-                reinterpret_cast<const unsigned char*>(block.data()) + r * width;
-            const bool last = done + r + 1 == count;
-            char* p = out.room(kLongestPiece);
-            char* const start = p;
+        const unsigned char* record = reinterpret_cast<const unsigned char*>(block.data());
+        for (qint64 r = 0; r < records; ++r, record += width) {
+            p = out.room(p, kLongestPiece);
             if (!lineOpen) {
-                std::memcpy(p, dataIndent.constData(), size_t(tabs));
-                p += tabs;
+                p = std::copy_n(dataIndent.constData(), tabs, p);
                 lineOpen = true;
             }
-            p = std::copy(prefix.begin(), prefix.end(), p);
+            p = std::copy_n(opening, 2, p);
             for (int b = width - 1; b >= 0; --b) // little-endian: the last byte is written first
                 p = std::copy_n(kHexPairs[record[b]].data(), 2, p);
-            p = std::copy(suffix.begin(), suffix.end(), p);
-            // The last element loses its comma and keeps the blank.
-            if (!last)
-                *p++ = ',';
+            *p = '"';
+            p += closing;
+            *p++ = ',';
             *p++ = ' ';
-            ++counter;
-            if (counter == options.columns) {
+            if (++counter == columns) {
                 *p++ = '\r';
                 *p++ = '\n';
                 counter = 0;
                 lineOpen = false;
             }
-            out.commit(p - start);
         }
         done += records;
     }
-    if (lineOpen)
-        out.append("\r\n", 2);
-    out.appendLine(outerIndent + (vhdl ? ");" : "};"));
-    out.flush();
+    if (count > 0) {
+        // The last element loses its comma and keeps the blank. It is still in the block:
+        // nothing is written out between an element and the next room() call.
+        char* const comma = lineOpen ? p - 2 : p - 4;
+        p = std::copy(comma + 1, p, comma);
+    }
+    if (lineOpen) {
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    p = out.appendLine(p, outerIndent + (vhdl ? ");" : "};"));
+    out.writeOut(p);
 }
 
 void CreateTable(const QString& inputPath, const TableOptions& options) {

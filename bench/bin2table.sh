@@ -1,0 +1,61 @@
+#!/bin/sh
+# bin2table against `xxd -i` on the same random file: speed ratio, peak memory, and a
+# check that both tables hold the file's bytes in order.
+#   sh bench/bin2table.sh [build-folder] [MiB]   (defaults: build, 16)
+set -eu
+cd "$(dirname "$0")/.."
+bin=${1:-build}/bin/bin2table
+mib=${2:-16}
+[ -x "$bin" ] || { echo "build first: $bin is missing" >&2; exit 1; }
+command -v xxd >/dev/null || { echo "xxd is missing (Debian package xxd)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+head -c $((mib * 1024 * 1024)) /dev/urandom >"$work/in.bin"
+
+# Best of three wall-clock runs, in milliseconds.
+best_ms() {
+    best=
+    for _ in 1 2 3; do
+        start=$(date +%s%N)
+        "$@"
+        ms=$((($(date +%s%N) - start) / 1000000))
+        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    done
+    echo "$best"
+}
+
+peak_kib() {
+    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+}
+
+ratio() { # slower-ms faster-ms
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'
+}
+
+mbps() { # ms
+    awk -v ms="$1" -v mib="$mib" 'BEGIN { printf "%.0f", mib * 1.048576 / (ms > 0 ? ms : 1) * 1000 }'
+}
+
+xxd_ms=$(best_ms sh -c "xxd -i '$work/in.bin' >'$work/xxd.txt'")
+c_ms=$(best_ms "$bin" -o "$work/c.txt" "$work/in.bin")
+vhdl_ms=$(best_ms "$bin" --width 4 --format vhdl -o "$work/vhdl.txt" "$work/in.bin")
+
+# Same bytes in the same order: the hex tokens of both C tables, in one case.
+grep -o '0x[0-9a-fA-F][0-9a-fA-F]' "$work/xxd.txt" | tr a-f A-F >"$work/xxd.tok"
+grep -o '0x[0-9A-F][0-9A-F]' "$work/c.txt" >"$work/c.tok"
+if cmp -s "$work/xxd.tok" "$work/c.tok"; then check=same; else check=DIFFERENT; fi
+elements=$(grep -c . "$work/c.tok")
+
+# Memory must not grow with the input: compare with a file four times larger.
+head -c $((mib * 4 * 1024 * 1024)) /dev/urandom >"$work/big.bin"
+rss_small=$(peak_kib "$bin" -o /dev/null "$work/in.bin")
+rss_big=$(peak_kib "$bin" -o /dev/null "$work/big.bin")
+
+echo "input: $mib MiB of random bytes"
+echo "xxd -i                     : $xxd_ms ms ($(mbps "$xxd_ms") MB/s)"
+echo "bin2table (byte, C)        : $c_ms ms ($(mbps "$c_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$c_ms")x"
+echo "bin2table (dword, VHDL)    : $vhdl_ms ms ($(mbps "$vhdl_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$vhdl_ms")x"
+echo "values against xxd         : $check ($elements elements)"
+echo "peak memory, $mib MiB / $((mib * 4)) MiB : $rss_small KiB / $rss_big KiB"
+[ "$check" = same ] && [ "$elements" -eq $((mib * 1024 * 1024)) ]
