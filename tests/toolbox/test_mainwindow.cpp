@@ -1,4 +1,7 @@
 #include "common/ui/reportlog.h"
+#include "toolbox/ui/bintabletab.h"
+#include "toolbox/ui/filespage.h"
+#include "toolbox/ui/linkstab.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "toolbox/ui/mainwindow.h"
@@ -6,7 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,17 +124,82 @@ private slots:
         else
             w->close();
         QVERIFY(!w->isVisible());
+        // The position depends on the screen; everything else is fixed on a first exit.
+        const QString ini = QString::fromUtf8(readFile(ini_))
+                                .replace(QRegularExpression(QStringLiteral("(LEFT|TOP)=-?\\d+")),
+                                         QStringLiteral("\\1=n"));
+        QCOMPARE(ini, QStringLiteral("[APP]\r\nPC=4\r\n[WINDOWS]\r\nLEFT=n\r\nTOP=n\r\n"
+                                     "[EDIT]\r\nCOL=8\r\nTAB=1\r\nEDT_DEST_NAME=\r\nEDT_DEST_DIR=\r\n"
+                                     "EDT_ORG_DIR=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\nVHDL=0\r\n"
+                                     "C=1\r\n"));
+    }
+
+    void firstStartShowsTheDefaults() {
+        auto w = open({});
+        BinTablePanel* table = w->filesPage()->binTable();
+        QCOMPARE(w->PageControl()->currentIndex(), 0);
+        QCOMPARE(table->edtCol()->text(), QStringLiteral("8"));
+        QCOMPARE(table->edtTab()->text(), QStringLiteral("1"));
+        QVERIFY(table->rgByte()->isChecked());
+        QVERIFY(table->rgC()->isChecked());
+        QVERIFY(!table->rgVHDL()->isChecked());
+        for (QLineEdit* e : {w->linksTab()->edtDestName(), w->linksTab()->edtDestDir(),
+                             w->linksTab()->edtOrgDir()})
+            QVERIFY(e->text().isEmpty());
+    }
+
+    // The keys of each group in order; the last true one wins, none true leaves none.
+    void radioGroups_data() {
+        QTest::addColumn<QByteArray>("rg");
+        QTest::addColumn<QList<bool>>("checked"); // Byte, Word, DWord, VHDL, C
+        QTest::newRow("all width keys 0") << QByteArray("BYTE=0\nWORD=0\nDWORD=0\nVHDL=1\nC=0")
+                                          << QList<bool>{false, false, false, true, false};
+        QTest::newRow("word and dword 1") << QByteArray("BYTE=0\nWORD=1\nDWORD=1\nVHDL=0\nC=1")
+                                          << QList<bool>{false, false, true, false, true};
+        QTest::newRow("vhdl and c 1") << QByteArray("VHDL=1\nC=1")
+                                      << QList<bool>{true, false, false, false, true};
+        QTest::newRow("format keys 0") << QByteArray("WORD=2\nVHDL=0\nC=0")
+                                       << QList<bool>{false, true, false, false, false};
+        QTest::newRow("yes is the default") << QByteArray("BYTE=yes\nC=yes")
+                                            << QList<bool>{true, false, false, false, true};
+    }
+    void radioGroups() {
+        QFETCH(QByteArray, rg);
+        QFETCH(QList<bool>, checked);
+        auto w = open("[RG]\n" + rg + "\n");
+        BinTablePanel* t = w->filesPage()->binTable();
+        const QList<QRadioButton*> buttons = {t->rgByte(), t->rgWord(), t->rgDword(), t->rgVHDL(), t->rgC()};
+        for (int i = 0; i < buttons.size(); ++i)
+            QCOMPARE(buttons[i]->isChecked(), checked[i]);
+        w->close();
         const QByteArray ini = readFile(ini_);
-        QCOMPARE(sections(ini), QStringList({"[APP]", "[WINDOWS]"}));
-        QVERIFY(ini.startsWith("[APP]\r\nPC=4\r\n[WINDOWS]\r\nLEFT="));
-        QCOMPARE(ini.count("LEFT="), 1);
+        const QByteArrayList keys = {"BYTE=", "WORD=", "DWORD=", "VHDL=", "C="};
+        for (int i = 0; i < keys.size(); ++i)
+            QVERIFY(ini.contains("\n" + keys[i] + (checked[i] ? "1" : "0") + "\n"));
+    }
+
+    void textsRoundTrip() {
+        const QByteArray longText(2048, 'n');
+        auto w = open("[EDIT]\r\nCOL=0x10\r\nTAB= 3\r\nEDT_DEST_NAME=" + longText +
+                      "\r\nEDT_DEST_DIR=/tmp/a b\r\nEDT_ORG_DIR=$(rm -rf x);\r\n");
+        BinTablePanel* t = w->filesPage()->binTable();
+        QCOMPARE(t->edtCol()->text(), QStringLiteral("0x10"));
+        QCOMPARE(t->edtTab()->text(), QStringLiteral("3"));
+        QCOMPARE(w->linksTab()->edtDestName()->text(), QString(2047, u'n'));
+        QCOMPARE(w->linksTab()->edtDestDir()->text(), QStringLiteral("/tmp/a b"));
+        QCOMPARE(w->linksTab()->edtOrgDir()->text(), QStringLiteral("$(rm -rf x);"));
+        t->edtCol()->setText(QStringLiteral("16"));
+        w->close();
+        const QByteArray ini = readFile(ini_);
+        QVERIFY(ini.contains("COL=16\r\nTAB=3\r\nEDT_DEST_NAME=" + QByteArray(2047, 'n') + "\r\n"));
+        QVERIFY(ini.contains("EDT_ORG_DIR=$(rm -rf x);\r\n"));
     }
 
     void existingFileKeepsOrderAndUnknownKeys() {
         auto w = open("[WINDOWS]\nTOP=0\nLEFT=0\nMINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n");
         w->close();
         const QByteArray ini = readFile(ini_);
-        QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]"}));
+        QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDIT]", "[RG]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }

@@ -2,7 +2,11 @@
 
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
+#include "bintabletab.h"
+#include "filespage.h"
+#include "linkstab.h"
 #include "picturebutton.h"
 #include "toolboxpictures.h"
 
@@ -10,6 +14,9 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTabBar>
@@ -37,6 +44,8 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
 };
+constexpr int kFilesPage = 1;
+constexpr int kLinksPage = 2;
 constexpr int kReportPage = 9;
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
@@ -112,6 +121,11 @@ void TfrmMain::buildPages() {
         pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
     }
 
+    filesPage_ = new FilesPage(dialogs_, starter_, programFolder_);
+    placeOnPage(kFilesPage, filesPage_);
+    linksTab_ = new LinksTab(dialogs_);
+    placeOnPage(kLinksPage, linksTab_);
+
     QWidget* report = pageControl_->widget(kReportPage);
     memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
     memoLog_->setGeometry(9, 26, 872, 583);
@@ -128,6 +142,29 @@ void TfrmMain::buildPages() {
     pageControl_->setCurrentIndex(2); // the design's page, replaced at start-up
 }
 
+void TfrmMain::placeOnPage(int index, QWidget* content) {
+    auto* layout = new QVBoxLayout(pageControl_->widget(index));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+void TfrmMain::persistText(const QString& section, const QString& key, const QString& fallback,
+                           QLineEdit* edit) {
+    persisted_.addText(
+        section, key, fallback, [edit] { return edit->text(); },
+        [edit](const QString& text) { edit->setText(text); });
+}
+
+void TfrmMain::persistChecked(const QString& section, const QString& key, bool fallback,
+                              QRadioButton* button) {
+    persisted_.addBoolean(
+        section, key, fallback, [button] { return button->isChecked(); },
+        [button](bool checked) { SetRadioChecked(button, checked); });
+}
+
+// The rows in the order they are written at exit. Start-up reads them in the same
+// order; the radio buttons of each group keep their relative order, so the last key
+// of a group that reads true still wins.
 void TfrmMain::buildPersistedValues() {
     using Phase = PersistedValues::Phase;
     persisted_.addInteger(
@@ -139,6 +176,21 @@ void TfrmMain::buildPersistedValues() {
     persisted_.addInteger(
         QStringLiteral("WINDOWS"), QStringLiteral("TOP"), 0, [this] { return pos().y(); },
         [this](int32_t top) { move(pos().x(), top); }, Phase::Show);
+
+    const QString edit = QStringLiteral("EDIT");
+    BinTablePanel* table = filesPage_->binTable();
+    persistText(edit, QStringLiteral("COL"), QStringLiteral("8"), table->edtCol());
+    persistText(edit, QStringLiteral("TAB"), QStringLiteral("1"), table->edtTab());
+    persistText(edit, QStringLiteral("EDT_DEST_NAME"), {}, linksTab_->edtDestName());
+    persistText(edit, QStringLiteral("EDT_DEST_DIR"), {}, linksTab_->edtDestDir());
+    persistText(edit, QStringLiteral("EDT_ORG_DIR"), {}, linksTab_->edtOrgDir());
+
+    const QString rg = QStringLiteral("RG");
+    persistChecked(rg, QStringLiteral("BYTE"), true, table->rgByte());
+    persistChecked(rg, QStringLiteral("WORD"), false, table->rgWord());
+    persistChecked(rg, QStringLiteral("DWORD"), false, table->rgDword());
+    persistChecked(rg, QStringLiteral("VHDL"), false, table->rgVHDL());
+    persistChecked(rg, QStringLiteral("C"), true, table->rgC());
 }
 
 // A page control always shows a page: an index outside the pages opens the first one.

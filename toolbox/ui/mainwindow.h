@@ -8,9 +8,13 @@
 #include <memory>
 
 class Dialogs;
+class FilesPage;
+class LinksTab;
 class ProgramStarter;
 class ReportLog;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 // The toolbox window: eleven pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
@@ -23,6 +27,8 @@ public:
 
     QTabWidget* PageControl() const { return pageControl_; }
     ReportLog* memoLog() const { return memoLog_; }
+    FilesPage* filesPage() const { return filesPage_; }
+    LinksTab* linksTab() const { return linksTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -36,7 +42,12 @@ protected:
 
 private:
     void buildPages();
+    void placeOnPage(int index, QWidget* content);
     void buildPersistedValues();
+    void persistText(const QString& section, const QString& key, const QString& fallback,
+                     QLineEdit* edit);
+    void persistChecked(const QString& section, const QString& key, bool fallback,
+                        QRadioButton* button);
     void FormCreate();
     void FormShow();
     void setActivePage(int index);
@@ -48,6 +59,8 @@ private:
     PersistedValues persisted_;
     QTabWidget* pageControl_ = nullptr;
     ReportLog* memoLog_ = nullptr;
+    FilesPage* filesPage_ = nullptr;
+    LinksTab* linksTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;
