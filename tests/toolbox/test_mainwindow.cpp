@@ -3,6 +3,7 @@
 #include "toolbox/ui/filespage.h"
 #include "toolbox/ui/linkstab.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/scriptedstarter.h"
 #include "toolbox/ui/mainwindow.h"
 
@@ -19,17 +20,6 @@
 #include <memory>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList sections(const QByteArray& ini) {
     QStringList result;

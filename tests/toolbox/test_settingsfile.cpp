@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "toolbox/core/persistedvalues.h"
 #include "toolbox/core/settingsfile.h"
 
@@ -7,21 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
