@@ -199,16 +199,19 @@ private slots:
     void valuesAcrossBlocks_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<TableFormat>("format");
+        QTest::addColumn<int>("columns");
         for (int width : {1, 2, 4}) {
-            QTest::addRow("width %d C", width) << width << TableFormat::C;
-            QTest::addRow("width %d VHDL", width) << width << TableFormat::Vhdl;
+            QTest::addRow("width %d C", width) << width << TableFormat::C << 13;
+            QTest::addRow("width %d VHDL", width) << width << TableFormat::Vhdl << 13;
         }
+        QTest::newRow("one line over many blocks") << 1 << TableFormat::C << -1;
     }
     void valuesAcrossBlocks() {
         QFETCH(int, width);
         QFETCH(TableFormat, format);
+        QFETCH(int, columns);
         const QByteArray input = randomBytes((1 << 20) + 4099, quint32(width));
-        const QByteArray out = generate(input, {ElementWidth(width), format, 13, 1});
+        const QByteArray out = generate(input, {ElementWidth(width), format, columns, 1});
 
         const QRegularExpression element(format == TableFormat::C
                                              ? QStringLiteral("0x([0-9A-F]+)")
@@ -224,6 +227,9 @@ private slots:
         QCOMPARE(i, expected.size());
         QCOMPARE(out.count(","), expected.size() - 1);
         QCOMPARE(out.count("\r\n"), out.count('\n'));
+        const qsizetype dataLines = columns > 0 ? (expected.size() + columns - 1) / columns : 1;
+        QCOMPARE(out.count(" \r\n"), dataLines);
+        QCOMPARE(out.count('\n'), dataLines + (format == TableFormat::Vhdl ? 3 : 2));
     }
 
     void replacesExistingOutput() {
