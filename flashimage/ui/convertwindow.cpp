@@ -1,0 +1,167 @@
+#include "convertwindow.h"
+
+#include "flashimage/core/hexconversion.h"
+
+#include "common/ui/dialogs.h"
+#include "common/ui/guard.h"
+#include "common/ui/reportlog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Events are handled at most this often during a run: often enough that the window
+// answers at once, rarely enough that a big file runs near the engine's speed.
+constexpr qint64 kMessageIntervalMs = 15;
+constexpr int kProgressSteps = 1000;
+
+QFont familyOrFallback(const QString& family, QFontDatabase::SystemFont fallback, int pixels) {
+    QFont font =
+        QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+template <typename Widget> Widget* placed(Widget* widget, const char* name, QRect geometry) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Interpretador de Arquivo Intel HEX da Linha uC ARM"));
+    setFont(familyOrFallback(QStringLiteral("Tahoma"), QFontDatabase::GeneralFont, 11));
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(41);
+    btnOpen_ =
+        placed(new QPushButton(QStringLiteral("Abrir o Arquivo HEX e Gerar o Arquivo BIN"), panel),
+               "btnOpen", {8, 8, 233, 25});
+    btnStop_ =
+        placed(new QPushButton(QStringLiteral("Cancelar"), panel), "btnStop", {249, 8, 75, 25});
+    btnStop_->setEnabled(false);
+    cbxDebug_ = placed(new QCheckBox(QStringLiteral("Habilitar Depuração Avançada"), panel),
+                       "cbxDebug", {334, 13, 185, 17});
+    btnQuit_ = placed(new QPushButton(QStringLiteral("Sair"), panel), "btnQuit", {784, 8, 75, 25});
+    // The places were made for Tahoma: a wider font widens a control and moves the
+    // ones to its right by as much, so no caption is clipped.
+    int shift = 0;
+    for (QWidget* widget : std::initializer_list<QWidget*>{btnOpen_, btnStop_, cbxDebug_}) {
+        QRect place = widget->geometry().translated(shift, 0);
+        const int width = std::max(place.width(), widget->sizeHint().width());
+        shift += width - place.width();
+        place.setWidth(width);
+        widget->setGeometry(place);
+    }
+    // The free space of the panel shows how far a long run has come.
+    const int barLeft = cbxDebug_->geometry().right() + 9;
+    barProgress_ = placed(new QProgressBar(panel), "barProgress",
+                          {barLeft, 10, btnQuit_->x() - 8 - barLeft, 21});
+    barProgress_->setRange(0, kProgressSteps);
+    barProgress_->setValue(0);
+
+    memoLog_ = new ReportLog(ReportLog::Mode::Live, this);
+    memoLog_->setFont(familyOrFallback(QStringLiteral("Consolas"), QFontDatabase::FixedFont, 15));
+    QFont bold = memoLog_->font();
+    bold.setBold(true);
+    memoLog_->setFont(bold);
+    QPalette palette = memoLog_->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(clBlue)));
+    // The selection stays shown when the log loses focus.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    memoLog_->setPalette(palette);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(memoLog_);
+
+    setTabOrder(memoLog_, btnStop_);
+    setTabOrder(btnStop_, btnOpen_);
+    setTabOrder(btnOpen_, btnQuit_);
+    setTabOrder(btnQuit_, cbxDebug_);
+    barProgress_->setFocusPolicy(Qt::NoFocus);
+
+    connect(btnOpen_, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
+    connect(btnStop_, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
+    connect(btnQuit_, &QPushButton::clicked, this, &TfrmMain::btnQuitClick);
+
+    resize(869, 719);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::btnOpenClick() {
+    RunGuarded(dialogs_, [this] {
+        const QString path = dialogs_.openFileName({QString(), QStringLiteral("intel hex (*.hex)"),
+                                                    QStringLiteral("hex"), QString(), QString()});
+        if (path.isEmpty())
+            return;
+        LogFmt(*memoLog_, clBlue, u"Abrindo arquivo hex %s", {path});
+        runFlag_ = 1;
+        setRunning(true);
+        // Back to idle before any error box shows.
+        const auto idle = qScopeGuard([this] { setRunning(false); });
+        const qint64 total = QFileInfo(path).size();
+        ConvertHexFile(path, *memoLog_,
+                       {[this] { return runFlag_ != 0; }, [this] { return cbxDebug_->isChecked(); },
+                        [this, total](qint64 read) { processMessages(read, total); }});
+    });
+    if (closeRequested_)
+        close();
+}
+
+void TfrmMain::btnStopClick() {
+    runFlag_ = 0;
+}
+
+void TfrmMain::btnQuitClick() {
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        event->accept();
+        return;
+    }
+    runFlag_ = 0;
+    closeRequested_ = true;
+    event->ignore();
+}
+
+void TfrmMain::setRunning(bool running) {
+    running_ = running;
+    btnOpen_->setEnabled(!running);
+    btnStop_->setEnabled(running);
+    barProgress_->setValue(0);
+    sinceMessages_.invalidate(); // the first line of a run already lets messages through
+    if (!running)
+        memoLog_->flushPending();
+}
+
+void TfrmMain::processMessages(qint64 bytesRead, qint64 bytesTotal) {
+    if (sinceMessages_.isValid() && sinceMessages_.elapsed() < kMessageIntervalMs)
+        return;
+    sinceMessages_.start();
+    if (bytesTotal > 0)
+        barProgress_->setValue(int(bytesRead * kProgressSteps / bytesTotal));
+    memoLog_->flushPending();
+    QCoreApplication::processEvents();
+}

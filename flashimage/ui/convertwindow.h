@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class Dialogs;
+class ReportLog;
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+
+// The converter's one window: open a HEX file, watch the run in the log, stop it.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    bool isRunning() const { return running_; }
+
+public slots:
+    void btnOpenClick();
+    void btnStopClick();
+    void btnQuitClick();
+
+protected:
+    // Closing during a run stops it after the current line; the window closes once the
+    // image file is closed, never leaving the run going on in a hidden window.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void processMessages(qint64 bytesRead, qint64 bytesTotal);
+    void setRunning(bool running);
+
+    Dialogs& dialogs_;
+    QPushButton* btnOpen_;
+    QPushButton* btnStop_;
+    QCheckBox* cbxDebug_;
+    QPushButton* btnQuit_;
+    QProgressBar* barProgress_;
+    ReportLog* memoLog_;
+
+    int runFlag_ = 0; // btnOpen's Tag
+    bool running_ = false;
+    bool closeRequested_ = false;
+    QElapsedTimer sinceMessages_;
+};

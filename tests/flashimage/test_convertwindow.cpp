@@ -1,0 +1,205 @@
+#include "common/ui/reportlog.h"
+#include "flashimage/ui/convertwindow.h"
+#include "support/hextext.h"
+#include "support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Remembers whether the window was idle again when its error box showed.
+class CheckingDialogs : public ScriptedDialogs {
+public:
+    std::function<bool()> idle;
+    bool idleAtError = false;
+    void error(const QString& text) override {
+        idleAtError = idle && idle();
+        ScriptedDialogs::error(text);
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestConvertWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    CheckingDialogs dialogs_;
+    std::unique_ptr<TfrmMain> window_;
+
+    template <typename T> T* child(const char* name) {
+        T* widget = window_->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+    ReportLog* log() { return child<ReportLog>("memoLog"); }
+    bool idle() {
+        return child<QPushButton>("btnOpen")->isEnabled() &&
+               !child<QPushButton>("btnStop")->isEnabled();
+    }
+    // "RRGGBB text" for each line of the log.
+    QStringList rendered() {
+        QStringList result;
+        const QStringList lines = log()->lines();
+        const QList<LogColor> colours = log()->lineColours();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            result << QString::number(colours[i], 16).toUpper().rightJustified(6, u'0') + u' ' +
+                          lines[i];
+        return result;
+    }
+    QString hexFile(const QString& name, const QList<QByteArray>& lines) {
+        const QString path = dir_.filePath(name);
+        writeFile(path, HexText(lines));
+        return path;
+    }
+    void open(const QString& path) {
+        dialogs_.fileNames.enqueue(path);
+        QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        dialogs_ = CheckingDialogs();
+        window_ = std::make_unique<TfrmMain>(dialogs_);
+        dialogs_.idle = [this] { return idle(); };
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() {
+        window_.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void initialState() {
+        QCOMPARE(window_->windowTitle(), "Interpretador de Arquivo Intel HEX da Linha uC ARM");
+        QCOMPARE(child<QPushButton>("btnOpen")->text(),
+                 "Abrir o Arquivo HEX e Gerar o Arquivo BIN");
+        QCOMPARE(child<QPushButton>("btnStop")->text(), "Cancelar");
+        QCOMPARE(child<QPushButton>("btnQuit")->text(), "Sair");
+        QCOMPARE(child<QCheckBox>("cbxDebug")->text(), "Habilitar Depuração Avançada");
+        QVERIFY(!child<QCheckBox>("cbxDebug")->isChecked());
+        QVERIFY(idle());
+        QVERIFY(log()->lines().isEmpty());
+        QVERIFY(log()->font().bold());
+        QCOMPARE(child<QWidget>("Panel1")->height(), 41);
+
+        QStringList order;
+        for (QWidget* w = log()->nextInFocusChain(); w != log() && order.size() < 4;
+             w = w->nextInFocusChain()) {
+            if (!w->objectName().isEmpty() && (w->focusPolicy() & Qt::TabFocus))
+                order << w->objectName();
+        }
+        QCOMPARE(order, (QStringList{"btnStop", "btnOpen", "btnQuit", "cbxDebug"}));
+    }
+
+    void runWithDebug() {
+        QTest::mouseClick(child<QCheckBox>("cbxDebug"), Qt::LeftButton);
+        const QString path =
+            hexFile("run.hex", {HexRecordLine(4, 0, QByteArray("\x00\x01", 2)),
+                                HexRecordLine(0, 4, "\x01\x02"), HexRecordLine(0, 0, "\xAB"),
+                                HexRecordLine(1, 0), "never read"});
+        open(path);
+        QCOMPARE(dialogs_.fileRequests.size(), 1);
+        QCOMPARE(dialogs_.fileRequests[0].filter, "intel hex (*.hex)");
+        QCOMPARE(dialogs_.fileRequests[0].defaultSuffix, "hex");
+        QCOMPARE(
+            rendered(),
+            (QStringList{"0000FF Abrindo arquivo hex " + path,
+                         "008000 Recebido comando tipo 4 linha 1", "008000 Endereço base 0x10000",
+                         "0000FF Copiando 2 bytes no endereço 0x10004 [base 0x10000 - offset 0x4]",
+                         "FF00FF    0x1 0x2", "FF0000 Endereço retrocedeu de 0x10004 para 0x10000",
+                         "0000FF Copiando 1 bytes no endereço 0x10000 [base 0x10000 - offset 0x0]",
+                         "FF00FF    0xAB", "0000FF ", "0000FF FIM DE ARQUIVO", "0000FF ",
+                         "800080 4 linhas interpretadas", "800080 Processados 2 comandos do tipo 0",
+                         "800080 Processados 1 comandos do tipo 1",
+                         "800080 Processados 0 comandos do tipo 2",
+                         "800080 Processados 1 comandos do tipo 4",
+                         "800080 Processados 0 comandos do tipo 5",
+                         "008000 Retrocedeu 1 vezes o endereço"}));
+        QCOMPARE(readFile(dir_.filePath("run.bin")), QByteArray(0x10004, '\0') + "\x01\x02\xAB");
+        QVERIFY(idle());
+        QVERIFY(dialogs_.messages.isEmpty());
+
+        // The log keeps its lines across runs until it is double-clicked.
+        QTest::mouseDClick(log()->viewport(), Qt::LeftButton);
+        QVERIFY(log()->lines().isEmpty());
+    }
+
+    void cancelledDialogChangesNothing() {
+        QTest::mouseClick(child<QPushButton>("btnOpen"), Qt::LeftButton);
+        QCOMPARE(dialogs_.fileRequests.size(), 1);
+        QVERIFY(log()->lines().isEmpty());
+        QVERIFY(idle());
+    }
+
+    // Clicks queued before the run are handled at its first message step, as clicks
+    // made while it runs are.
+    void stopOrCloseDuringRun_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Sair") << true;
+    }
+    void stopOrCloseDuringRun() {
+        QFETCH(bool, close);
+        const QString path =
+            hexFile("stop.hex", {HexRecordLine(0, 0, "\x11"), HexRecordLine(0, 1, "\x22"),
+                                 HexRecordLine(1, 0)});
+        bool runningAtClick = false;
+        QTimer::singleShot(0, this, [&] {
+            runningAtClick = !child<QPushButton>("btnOpen")->isEnabled() && window_->isRunning();
+            QTest::mouseClick(child<QPushButton>(close ? "btnQuit" : "btnStop"), Qt::LeftButton);
+        });
+        open(path);
+        QVERIFY(runningAtClick);
+        QVERIFY(!window_->isRunning());
+        QCOMPARE(log()->lines().mid(1, 2),
+                 (QStringList{"1 linhas interpretadas", "Processados 1 comandos do tipo 0"}));
+        QCOMPARE(readFile(dir_.filePath("stop.bin")), QByteArray("\x11"));
+        QCOMPARE(window_->isVisible(), !close);
+    }
+
+    void fileErrorAfterCleanUp() {
+        const QString path = dir_.filePath("missing.hex");
+        open(path);
+        QCOMPARE(dialogs_.errors().size(), 1);
+        QVERIFY2(dialogs_.errors()[0].contains("missing.hex: "), qPrintable(dialogs_.errors()[0]));
+        QVERIFY(dialogs_.idleAtError);
+        QCOMPARE(log()->lines(), QStringList{"Abrindo arquivo hex " + path});
+        QVERIFY(!QFile::exists(dir_.filePath("missing.bin")));
+    }
+
+    void progressShownWhileRunning() {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 2000; ++i)
+            lines << HexRecordLine(0, i * 4, "\x01\x02\x03\x04");
+        const QString path = hexFile("big.hex", lines);
+        int progressSeen = -1;
+        QTimer::singleShot(0, this,
+                           [&] { progressSeen = child<QProgressBar>("barProgress")->value(); });
+        open(path);
+        QVERIFY(progressSeen > 0);
+        QCOMPARE(child<QProgressBar>("barProgress")->value(), 0);
+    }
+};
+
+QTEST_MAIN(TestConvertWindow)
+#include "test_convertwindow.moc"
