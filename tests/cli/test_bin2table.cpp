@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 
 #include <QFile>
@@ -8,17 +9,6 @@
 Q_DECLARE_METATYPE(TableFormat)
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Run {
     int exitCode = -1;

@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 
 #include <QDir>
@@ -19,17 +20,6 @@ QByteArray lines(std::initializer_list<const char*> texts) {
     for (const char* text : texts)
         result += QByteArray(text) + "\r\n";
     return result;
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray randomBytes(qsizetype size, quint32 seed) {

@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "common/ui/radiogroup.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
@@ -20,17 +21,6 @@
 Q_DECLARE_METATYPE(TableFormat)
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 template <typename T> T* child(QWidget* parent, const char* name) {
     T* found = parent->findChild<T*>(QLatin1String(name));
