@@ -3,12 +3,10 @@
 
 #include "common/error.h"
 #include "common/numbertext.h"
-#include "common/outputpath.h"
 #include "toolbox/core/bintable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 #include <optional>
 
@@ -52,29 +50,6 @@ TableOptions tableOptions(const QCommandLineParser& parser) {
     options.columns = integerOption(parser, QStringLiteral("columns"));
     options.tabs = integerOption(parser, QStringLiteral("tabs"));
     return options;
-}
-
-void writeTo(const QString& inputPath, const QString& outputPath, const TableOptions& options) {
-    if (outputPath.isEmpty()) {
-        CreateTable(inputPath, options);
-        return;
-    }
-    QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly))
-        ThrowError(QStringLiteral("Cannot open \"%1\": %2").arg(inputPath, input.errorString()));
-    QFile output;
-    if (outputPath == u"-") {
-        if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
-            ThrowError(
-                QStringLiteral("Cannot write to standard output: %1").arg(output.errorString()));
-    } else {
-        EnsureNotOwnInput(inputPath, outputPath);
-        output.setFileName(outputPath);
-        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            ThrowError(
-                QStringLiteral("Cannot create \"%1\": %2").arg(outputPath, output.errorString()));
-    }
-    WriteTable(input, output, options);
 }
 
 void printError(const QString& text) {
@@ -128,7 +103,9 @@ int main(int argc, char* argv[]) {
         const QStringList inputs = parser.positionalArguments();
         if (inputs.size() != 1)
             throw UsageError{QStringLiteral("give exactly one INPUT file (see --help)")};
-        writeTo(inputs.first(), parser.value(QStringLiteral("output")), tableOptions(parser));
+        const QString input = inputs.first();
+        const QString output = parser.value(QStringLiteral("output"));
+        CreateTable(input, output.isEmpty() ? TableOutputPath(input) : output, tableOptions(parser));
         return Success;
     } catch (const UsageError& e) {
         printError(e.text);

@@ -2,6 +2,7 @@
 
 #include "error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 
@@ -15,9 +16,11 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
 
 void EnsureNotOwnInput(const QString& input, const QString& output) {
     std::error_code ec;
-    const bool same = std::filesystem::equivalent(std::filesystem::path(input.toStdString()),
-                                                  std::filesystem::path(output.toStdString()), ec);
+    const bool same = std::filesystem::equivalent(
+        std::filesystem::path(QFile::encodeName(input).toStdString()),
+        std::filesystem::path(QFile::encodeName(output).toStdString()), ec);
     if (same && !ec)
-        ThrowError(QStringLiteral("The output file \"%1\" would replace its own input; nothing was written.")
+        ThrowError(QStringLiteral(
+                       "The output file \"%1\" would replace its own input; nothing was written.")
                        .arg(output));
 }

@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("input is a folder") << QStringList{"."} << 1 << "directory";
         QTest::newRow("output onto input")
             << QStringList{"-o", "@input", "@input"} << 1 << "own input";
+        // The process's standard input is a pipe here: its size is unknown.
+        QTest::newRow("pipe input")
+            << QStringList{"-o", "-", "/dev/stdin"} << 1 << "not a regular file";
         QTest::newRow("full disk")
             << QStringList{"-o", "/dev/full", "@input"} << 1 << "No space left";
     }

@@ -47,8 +47,8 @@ constexpr qsizetype kWriteBlock = 1 << 20;
 // The longest piece appended at once: a line's tabs and one element with its separator.
 constexpr qsizetype kLongestPiece = kMaxTableTabs + 16;
 
-QString deviceName(const QFileDevice& device, const char* unnamed) {
-    return device.fileName().isEmpty() ? QString::fromLatin1(unnamed) : device.fileName();
+QString deviceName(const QFileDevice& device) {
+    return device.fileName().isEmpty() ? QStringLiteral("standard output") : device.fileName();
 }
 
 // Gathers output in one large block, so the file sees few, large writes. Writers keep
@@ -79,7 +79,7 @@ public:
         const qint64 size = at - block_.data();
         if (size > 0 && device_.write(block_.data(), size) != size)
             ThrowError(QStringLiteral("Cannot write \"%1\": %2")
-                           .arg(deviceName(device_, "standard output"), device_.errorString()));
+                           .arg(deviceName(device_), device_.errorString()));
     }
 
 private:
@@ -87,14 +87,14 @@ private:
     std::vector<char> block_;
 };
 
-// Fills `buffer` with `size` bytes, or throws: the input may be a pipe-like device that
-// hands out less than asked, and a file that shrinks while it is read is an error.
+// Fills `buffer` with `size` bytes, or throws: a read may hand out less than asked, and
+// a file that shrinks while it is read is an error.
 void readFully(QFileDevice& input, char* buffer, qsizetype size) {
     while (size > 0) {
         const qint64 got = input.read(buffer, size);
         if (got <= 0)
             ThrowError(QStringLiteral("Cannot read \"%1\": %2")
-                           .arg(deviceName(input, "standard input"),
+                           .arg(deviceName(input),
                                 got < 0
                                     ? input.errorString()
                                     : QStringLiteral("the file became shorter while it was read")));
@@ -175,17 +175,30 @@ void WriteTable(QFileDevice& input, QFileDevice& output, const TableOptions& opt
     out.writeOut(p);
 }
 
-void CreateTable(const QString& inputPath, const TableOptions& options) {
+void CreateTable(const QString& inputPath, const QString& outputPath, const TableOptions& options) {
     QFile input(inputPath);
     if (!input.open(QIODevice::ReadOnly))
         ThrowError(QStringLiteral("Cannot open \"%1\": %2").arg(inputPath, input.errorString()));
-    const QString outputPath = TableOutputPath(inputPath);
-    EnsureNotOwnInput(inputPath, outputPath);
-    QFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        ThrowError(
-            QStringLiteral("Cannot create \"%1\": %2").arg(outputPath, output.errorString()));
+    // The VHDL header states the element count before the data: the size must be known.
+    if (input.isSequential())
+        ThrowError(QStringLiteral("Cannot make a table of \"%1\": it is not a regular file, so its "
+                                  "size is unknown").arg(inputPath));
+    QFile output;
+    if (outputPath == u"-") {
+        if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+            ThrowError(QStringLiteral("Cannot write to standard output: %1").arg(output.errorString()));
+    } else {
+        EnsureNotOwnInput(inputPath, outputPath);
+        output.setFileName(outputPath);
+        if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            ThrowError(
+                QStringLiteral("Cannot create \"%1\": %2").arg(outputPath, output.errorString()));
+    }
     WriteTable(input, output, options);
+}
+
+void CreateTable(const QString& inputPath, const TableOptions& options) {
+    CreateTable(inputPath, TableOutputPath(inputPath), options);
 }
 
 void CreateTableByte(const QString& inputPath, TableFormat format, int columns, int tabs) {

@@ -26,8 +26,11 @@ QString TableOutputPath(const QString& inputPath);
 // the element count. Throws the user-facing text on a read or write failure.
 void WriteTable(QFileDevice& input, QFileDevice& output, const TableOptions& options);
 
-// Writes the table of the file at `inputPath` to TableOutputPath(inputPath), replacing
-// what is there; refuses, before writing anything, when that is the input itself.
+// Writes the table of the file at `inputPath` to `outputPath` ("-": standard output),
+// replacing what is there; refuses, before writing anything, an output that is the
+// input itself and an input whose size is unknown (a pipe).
+void CreateTable(const QString& inputPath, const QString& outputPath, const TableOptions& options);
+// The same, beside the input: TableOutputPath(inputPath).
 void CreateTable(const QString& inputPath, const TableOptions& options);
 
 void CreateTableByte(const QString& inputPath, TableFormat format, int columns, int tabs);

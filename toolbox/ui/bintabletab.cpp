@@ -3,6 +3,7 @@
 #include "common/numbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "controls.h"
 #include "toolbox/core/bintable.h"
 
 #include <QButtonGroup>
@@ -22,12 +23,6 @@ QLineEdit* newEdit(const QString& name, const QString& text, QWidget* parent) {
     edit->setObjectName(name);
     edit->setFixedWidth(64);
     return edit;
-}
-
-QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "controls.h"
 #include "toolbox/core/dirlink.h"
 #include "toolpanel.h"
 
@@ -12,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFont pixelFont(const QFont& base, int pixels, bool bold) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 // A coloured strip with white bold text that separates the link's two ends.
 QLabel* newBand(const QString& name, const QString& caption, const QColor& background,

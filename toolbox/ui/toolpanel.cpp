@@ -1,19 +1,10 @@
 #include "toolpanel.h"
 
+#include "controls.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QFont pixelFont(const QFont& base, int pixels, bool bold) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
 
 ToolPanel::ToolPanel(const QString& headingName, const QString& heading, QWidget* parent)
     : QFrame(parent), body_(new QVBoxLayout) {
