@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes a random image of SIZE bytes as Intel HEX, and the image itself.
 
-Records alternate between 16 and 32 data bytes; a type 4 record starts every 64 KiB
-page, so the file looks like a real 32-bit firmware image placed at BASE.
+Records take their data byte counts from SIZES in turn (16 and 32 by default); a type 4
+record starts every 64 KiB page, so the file looks like a real 32-bit firmware image
+placed at BASE.
 """
 import argparse
 import random
@@ -21,12 +22,13 @@ def main():
     parser.add_argument("--bin", help="also write the image here")
     parser.add_argument("--base", type=lambda s: int(s, 0), default=0x08000000)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--sizes", default="16,32", help="record sizes, comma-separated")
     args = parser.parse_args()
 
     image = random.Random(args.seed).randbytes(args.size)
     lines = []
     offset = 0
-    sizes = (16, 32)
+    sizes = [int(n) for n in args.sizes.split(",")]
     n = 0
     page = None
     while offset < args.size:
@@ -34,7 +36,7 @@ def main():
         if address >> 16 != page:
             page = address >> 16
             lines.append(record(4, 0, bytes([page >> 8, page & 0xFF])))
-        count = min(sizes[n % 2], args.size - offset, 0x10000 - (address & 0xFFFF))
+        count = min(sizes[n % len(sizes)], args.size - offset, 0x10000 - (address & 0xFFFF))
         lines.append(record(0, address & 0xFFFF, image[offset:offset + count]))
         offset += count
         n += 1

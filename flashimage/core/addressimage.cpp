@@ -14,7 +14,7 @@ constexpr size_t kBufferSize = 1 << 20;
 } // namespace
 
 AddressImage::AddressImage(QFileDevice& file, uint64_t origin)
-    : file_(file), origin_(origin), end_(origin) {
+    : file_(file), origin_(origin), last_(placed_.end()), end_(origin) {
     pending_.reserve(kBufferSize);
 }
 
@@ -33,13 +33,18 @@ std::optional<AddressImage::Range> AddressImage::place(uint64_t address, const u
 }
 
 std::optional<AddressImage::Range> AddressImage::markPlaced(uint64_t begin, uint64_t end) {
+    // In-order records only ever continue the range placed last: no tree walk then.
+    if (last_ != placed_.end() && last_->second == begin && end < followingBegin_) {
+        last_->second = end;
+        return std::nullopt;
+    }
     std::optional<Range> overlap;
     const auto note = [&](uint64_t first, uint64_t stop) {
         if (first < stop && !overlap)
             overlap = Range{first, stop - 1};
     };
     // Grow the range that reaches `begin`, else start one; then swallow the ranges the
-    // grown one now reaches. In-order records only ever grow the last range.
+    // grown one now reaches.
     auto it = placed_.upper_bound(begin);
     if (it != placed_.begin() && std::prev(it)->second >= begin) {
         --it;
@@ -53,6 +58,9 @@ std::optional<AddressImage::Range> AddressImage::markPlaced(uint64_t begin, uint
         it->second = std::max(it->second, next->second);
         next = placed_.erase(next);
     }
+    last_ = it;
+    const auto following = std::next(it);
+    followingBegin_ = following == placed_.end() ? UINT64_MAX : following->first;
     return overlap;
 }
 

@@ -36,8 +36,10 @@ private:
 
     QFileDevice& file_;
     uint64_t origin_;
-    std::map<uint64_t, uint64_t> placed_; // begin -> end (exclusive), merged, apart
-    std::vector<uint8_t> pending_;        // consecutive bytes not yet written
+    std::map<uint64_t, uint64_t> placed_;         // begin -> end (exclusive), merged, apart
+    std::map<uint64_t, uint64_t>::iterator last_; // the range placed last
+    uint64_t followingBegin_ = UINT64_MAX;        // where the range after it begins
+    std::vector<uint8_t> pending_;                // consecutive bytes not yet written
     uint64_t pendingAddress_ = 0;
     uint64_t end_ = 0;
 };

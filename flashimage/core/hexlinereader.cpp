@@ -3,13 +3,31 @@
 #include "common/error.h"
 
 #include <QIODevice>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-qsizetype find(const std::vector<char>& block, qsizetype from, qsizetype end, char c) {
-    const void* hit = std::memchr(block.data() + from, c, size_t(end - from));
-    return hit ? static_cast<const char*>(hit) - block.data() : end;
+// The first CR or LF in [p, end), or end. Eight bytes at a time where the words are
+// little-endian: the lowest flagged byte of the zero-byte test is always a true hit.
+const char* findTerminator(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101;
+        constexpr uint64_t highs = 0x8080808080808080;
+        for (; end - p >= 8; p += 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t lf = word ^ (ones * '\n');
+            const uint64_t cr = word ^ (ones * '\r');
+            const uint64_t hit = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
+            if (hit)
+                return p + std::countr_zero(hit) / 8;
+        }
+    }
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
 }
 
 } // namespace
@@ -35,7 +53,6 @@ bool HexLineReader::fill() {
     bytesRead_ += filled;
     pos_ = 0;
     end_ = filled;
-    nextCr_ = nextLf_ = -1;
     return filled > 0;
 }
 
@@ -47,12 +64,8 @@ void HexLineReader::skipByteOrderMark() {
     }
 }
 
-qsizetype HexLineReader::lineEnd() {
-    if (nextCr_ < pos_)
-        nextCr_ = find(block_, pos_, end_, '\r');
-    if (nextLf_ < pos_)
-        nextLf_ = find(block_, pos_, end_, '\n');
-    return std::min(nextCr_, nextLf_);
+qsizetype HexLineReader::lineEnd() const {
+    return findTerminator(block_.data() + pos_, block_.data() + end_) - block_.data();
 }
 
 bool HexLineReader::next(std::string_view& line) {

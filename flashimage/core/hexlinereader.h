@@ -25,15 +25,12 @@ public:
 private:
     bool fill();
     void skipByteOrderMark();
-    qsizetype lineEnd();
+    qsizetype lineEnd() const;
 
     QIODevice& input_;
     std::vector<char> block_;
     qsizetype pos_ = 0;
     qsizetype end_ = 0;
-    // Cached places of the next CR and LF in the block (-1: look again).
-    qsizetype nextCr_ = -1;
-    qsizetype nextLf_ = -1;
     qint64 bytesRead_ = 0;
     bool atStart_ = true;
     bool skipLf_ = false; // the previous block ended with CR

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -33,33 +34,82 @@ int32_t parseField(std::string_view line, size_t pos, size_t width) {
     return value;
 }
 
+// The value of every two-character pair, indexed by the pair read as one native 16-bit
+// word, -1 where either character is not a digit: one load and one look-up per byte.
+const std::array<int16_t, 65536> kPairValue = [] {
+    std::array<int16_t, 65536> table{};
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const unsigned char pair[2] = {uint8_t(first), uint8_t(second)};
+            uint16_t word;
+            std::memcpy(&word, pair, 2);
+            const int hi = kDigitValue[first];
+            const int lo = kDigitValue[second];
+            table[word] = int16_t(hi < 0 || lo < 0 ? -1 : hi * 16 + lo);
+        }
+    }
+    return table;
+}();
+
+inline int pairValue(const unsigned char* p) {
+    uint16_t word;
+    std::memcpy(&word, p, 2);
+    return kPairValue[word];
+}
+
 } // namespace
 
 uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& address,
                         uint8_t* data) {
     if (line.empty() || line[0] != ':')
         return hrNoStartCode;
+    const auto* chars = reinterpret_cast<const unsigned char*>(line.data());
+    const size_t size = line.size();
 
-    // Every pair to the end of the line counts, whatever the byte count says.
+    // Every pair to the end of the line counts, whatever the byte count says; a final
+    // single character counts as one digit. The values of the pairs a record can use
+    // (count, address, type, data) are kept, so the data needs no second look-up.
+    uint8_t kept[4 + kMaxRecordBytes];
+    const size_t keep = std::min((size - 1) / 2, sizeof kept);
     unsigned sum = 0;
-    for (size_t pos = 1; pos < line.size(); pos += 2) {
-        const int32_t value = parseField(line, pos, 2);
-        if (value < 0)
-            return hrBadContent;
+    int bad = 0;
+    size_t pos = 1;
+    for (size_t pair = 0; pair < keep; ++pair, pos += 2) {
+        const int value = pairValue(chars + pos);
+        bad |= value;
+        sum += unsigned(value);
+        kept[pair] = uint8_t(value);
+    }
+    for (; pos + 1 < size; pos += 2) {
+        const int value = pairValue(chars + pos);
+        bad |= value;
         sum += unsigned(value);
     }
+    if (pos < size) {
+        const int digit = kDigitValue[chars[pos]];
+        bad |= digit;
+        sum += unsigned(digit);
+    }
+    if (bad < 0)
+        return hrBadContent;
     if ((sum & 0xFF) != 0)
         return hrBadChecksum;
 
+    // From here every character is a digit: a field can only be cut short by the end.
     byteCount = parseField(line, 1, 2);
     address = parseField(line, 3, 4);
     if (byteCount < 0 || address < 0)
         return hrBadContent;
-    for (int32_t i = 0; i < byteCount; ++i) {
-        const int32_t value = parseField(line, 9 + 2 * size_t(i), 2);
-        if (value < 0)
+    const size_t wholePairs = size > 9 ? (size - 9) / 2 : 0;
+    const size_t whole = std::min(size_t(byteCount), wholePairs);
+    std::memcpy(data, kept + 4, whole);
+    if (whole < size_t(byteCount)) {
+        const size_t cut = 9 + 2 * whole;
+        if (cut >= size)
             return hrBadContent;
-        data[i] = uint8_t(value);
+        data[whole] = uint8_t(kDigitValue[chars[cut]]);
+        if (whole + 1 < size_t(byteCount))
+            return hrBadContent; // nothing is left for the next byte
     }
     const int32_t type = parseField(line, 7, 2);
     return type < 0 ? hrBadContent : uint8_t(type);

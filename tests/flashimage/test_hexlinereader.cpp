@@ -28,6 +28,9 @@ private slots:
         QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF") << Lines{};
         QTest::newRow("mark later is text")
             << QByteArray("a\n\xEF\xBB\xBF") << Lines{"a", "\xEF\xBB\xBF"};
+        QTest::newRow("terminators at every place of a word")
+            << QByteArray("0123456789abcdef\r0123456789\n01234567\r\n012345678901234\n\r")
+            << Lines{"0123456789abcdef", "0123456789", "01234567", "012345678901234", ""};
         QTest::newRow("partial mark is text") << QByteArray("\xEF\xBB") << Lines{"\xEF\xBB"};
     }
     void split() {

@@ -1,0 +1,107 @@
+#!/bin/sh
+# hex2bin and the flashimage window against objcopy and srec_cat on the same random
+# firmware image as Intel HEX: speed ratios, peak memory, and cmp of every output.
+# Then the window's debug log against the naive way of filling a log.
+#   sh bench/hex2bin_bench.sh [build-folder] [MiB]   (defaults: build, 16)
+# Build with -DCMAKE_BUILD_TYPE=Release for meaningful figures.
+set -eu
+cd "$(dirname "$0")/.."
+bindir=${1:-build}/bin
+mib=${2:-16}
+for tool in hex2bin flashimage_bench; do
+    [ -x "$bindir/$tool" ] || { echo "build first: $bindir/$tool is missing" >&2; exit 1; }
+done
+for peer in objcopy srec_cat python3; do
+    command -v $peer >/dev/null || { echo "$peer is missing" >&2; exit 1; }
+done
+export QT_QPA_PLATFORM=offscreen
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Best of three wall-clock runs, in milliseconds. The output named first is removed
+# before each run, so no tool pays for truncating the last one's file.
+best_ms() {
+    output=$1
+    shift
+    best=
+    for _ in 1 2 3; do
+        rm -f "$output"
+        start=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        ms=$((($(date +%s%N) - start) / 1000000))
+        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    done
+    echo "$best"
+}
+peak_kib() {
+    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+}
+# A figure from flashimage_bench's "key=value" line.
+field() {
+    echo "$1" | tr ' ' '\n' | sed -n "s/^$2=//p"
+}
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'
+}
+mbs() {
+    awk -v bytes="$1" -v ms="$2" 'BEGIN { printf "%.0f", bytes / 1e6 / (ms > 0 ? ms : 1) * 1000 }'
+}
+
+hex=$work/fw.hex
+python3 bench/genhex.py $((mib * 1024 * 1024)) "$hex" --bin "$work/image.bin"
+size=$(stat -c %s "$hex")
+echo "input: $mib MiB image at 0x08000000 as Intel HEX, $size bytes (16/32-byte records, type 4)"
+
+t_objcopy=$(best_ms "$work/objcopy.bin" objcopy -I ihex -O binary "$hex" "$work/objcopy.bin")
+t_srec=$(best_ms "$work/srec.bin" srec_cat "$hex" -Intel -o "$work/srec.bin" -Binary)
+t_ours=$(best_ms "$work/ours.bin" "$bindir/hex2bin" -q "$hex" -o "$work/ours.bin")
+t_lowest=$(best_ms "$work/lowest.bin" "$bindir/hex2bin" -q --from-lowest "$hex" -o "$work/lowest.bin")
+cmp "$work/ours.bin" "$work/srec.bin"
+cmp "$work/lowest.bin" "$work/objcopy.bin"
+cmp "$work/lowest.bin" "$work/image.bin"
+echo "outputs: hex2bin = srec_cat, hex2bin --from-lowest = objcopy = the image (cmp)"
+
+# The window writes fw.bin beside the HEX file; best of three runs.
+t_window=
+for _ in 1 2 3; do
+    rm -f "$work/fw.bin"
+    out=$("$bindir/flashimage_bench" window "$hex" 2>/dev/null)
+    ms=$(field "$out" ms)
+    if [ -z "$t_window" ] || [ "$ms" -lt "$t_window" ]; then t_window=$ms; fi
+done
+cmp "$work/fw.bin" "$work/ours.bin"
+echo "outputs: window = hex2bin (cmp)"
+
+printf '%-28s %8s %8s %10s\n' tool ms MB/s "vs objcopy"
+for row in "objcopy $t_objcopy" "srec_cat $t_srec" "hex2bin $t_ours" \
+    "hex2bin_--from-lowest $t_lowest" "window_run $t_window"; do
+    set -- $row
+    printf '%-28s %8s %8s %9sx\n' "$1" "$2" "$(mbs "$size" "$2")" "$(ratio "$t_objcopy" "$2")"
+done
+echo "window run / hex2bin: $(ratio "$t_window" "$t_ours") (goal: at most 1.5)"
+
+# Peak memory stays flat as the input grows (debug off).
+big=$work/big.hex
+python3 bench/genhex.py $((4 * mib * 1024 * 1024)) "$big"
+out=$("$bindir/flashimage_bench" window "$big" 2>/dev/null)
+echo "peak memory, $mib MiB / $((4 * mib)) MiB image: hex2bin" \
+    "$(peak_kib "$bindir/hex2bin" -q "$hex" -o "$work/ours.bin") /" \
+    "$(peak_kib "$bindir/hex2bin" -q "$big" -o "$work/big.bin") KiB," \
+    "window $(field "$("$bindir/flashimage_bench" window "$hex" 2>/dev/null)" peak_kib) /" \
+    "$(field "$out" peak_kib) KiB (goal: under 65536)"
+rm -f "$big" "$work/big.bin"
+
+# Debug log: two lines per 16-byte record of a 1 MiB image.
+dbg=$work/debug.hex
+python3 bench/genhex.py $((1024 * 1024)) "$dbg" --sizes 16
+out=$("$bindir/flashimage_bench" window "$dbg" --debug 2>/dev/null)
+[ "$(field "$out" log_ok)" = 1 ] || { echo "debug log differs from the engine's lines" >&2; exit 1; }
+lines=$(field "$out" lines)
+ours_lps=$(awk -v n="$lines" -v ms="$(field "$out" ms)" 'BEGIN { printf "%.0f", n / ms * 1000 }')
+naive=$("$bindir/flashimage_bench" naive "$dbg" 2>/dev/null)
+naive_lps=$(awk -v n="$(field "$naive" lines)" -v ms="$(field "$naive" ms)" \
+    'BEGIN { printf "%.0f", n / ms * 1000 }')
+echo "debug log: $lines lines in order with their colours; window $ours_lps lines/s," \
+    "naive $naive_lps lines/s, ratio $(ratio "$ours_lps" "$naive_lps")x;" \
+    "longest frozen moment $(field "$out" freeze_ms) ms (goal: under 100)"
