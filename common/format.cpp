@@ -7,8 +7,9 @@
 namespace {
 
 [[noreturn]] void fail(QStringView format) {
-    throw FormatError(
-        QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format).toStdString());
+    throw FormatError(QStringLiteral("Format '%1' invalid or incompatible with argument")
+                          .arg(format)
+                          .toStdString());
 }
 
 QString toText(uint64_t value, int base) {
@@ -35,11 +36,12 @@ QString FormatReal(long double value, int decimals, QChar decimalSeparator) {
 
     // Exact decimal digits of the value, cut to 18 significant digits.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+    auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
     std::string sci(buf, r.ptr);
     const auto ePos = sci.find('e');
     std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2); // 18 digits
-    const int exponent = std::stoi(sci.substr(ePos + 1));             // value = d.ddd * 10^exponent
+    const int exponent = std::stoi(sci.substr(ePos + 1));            // value = d.ddd * 10^exponent
 
     // Position of the decimal point inside the digit string, then keep `decimals` after it.
     int pointPos = exponent + 1;
@@ -118,7 +120,8 @@ QString Format(QStringView format, std::initializer_list<FormatArg> args, QChar 
         if (i >= n || next == args.end())
             fail(format);
         const FormatArg& arg = *next++;
-        const bool isInt = arg.kind() == FormatArg::Kind::Int32 || arg.kind() == FormatArg::Kind::Int64;
+        const bool isInt =
+            arg.kind() == FormatArg::Kind::Int32 || arg.kind() == FormatArg::Kind::Int64;
         // %u and %x read a 32-bit argument as unsigned 32-bit (two's complement).
         const uint64_t asUnsigned = arg.kind() == FormatArg::Kind::Int32
                                         ? uint64_t(uint32_t(arg.integer()))

@@ -20,12 +20,6 @@ void LineWriter::writeLine(QStringView text) {
     buffer_.append("\r\n", 2);
 }
 
-void LineWriter::writeRaw(const char* data, qsizetype size) {
-    if (buffer_.size() + size > capacity_)
-        flush();
-    buffer_.append(data, size);
-}
-
 void LineWriter::flush() {
     if (buffer_.isEmpty())
         return;

@@ -15,8 +15,6 @@ public:
     LineWriter& operator=(const LineWriter&) = delete;
 
     void writeLine(QStringView text);
-    // Raw 8-bit text without a line end, for writers that build lines piece by piece.
-    void writeRaw(const char* data, qsizetype size);
     // Writes the buffer out; throws the device's error text when the write fails.
     void flush();
 

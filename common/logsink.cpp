@@ -1,6 +1,7 @@
 #include "logsink.h"
 
-void LogFmt(LogSink& log, LogColor colour, QStringView format, std::initializer_list<FormatArg> args) {
+void LogFmt(LogSink& log, LogColor colour, QStringView format,
+            std::initializer_list<FormatArg> args) {
     log.appendLine(colour, Format(format, args, log.decimalSeparator()));
 }
 

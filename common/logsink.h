@@ -23,5 +23,6 @@ public:
 };
 
 // Formats first, so a bad format adds no line.
-void LogFmt(LogSink& log, LogColor colour, QStringView format, std::initializer_list<FormatArg> args);
+void LogFmt(LogSink& log, LogColor colour, QStringView format,
+            std::initializer_list<FormatArg> args);
 void LogMsg(LogSink& log, LogColor colour, QStringView text);

@@ -8,7 +8,8 @@
 
 namespace {
 
-QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+QString runFileDialog(QWidget* parent, const FileDialogRequest& request,
+                      QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.title, request.directory, request.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -49,7 +50,8 @@ std::optional<QFont> QtDialogs::font(const QFont& initial) {
 std::optional<QString> QtDialogs::text(const QString& title, const QString& label,
                                        const QString& initial) {
     bool ok = false;
-    const QString value = QInputDialog::getText(parent_, title, label, QLineEdit::Normal, initial, &ok);
+    const QString value =
+        QInputDialog::getText(parent_, title, label, QLineEdit::Normal, initial, &ok);
     return ok ? std::optional<QString>(value) : std::nullopt;
 }
 

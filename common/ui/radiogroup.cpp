@@ -7,15 +7,9 @@ void SetRadioChecked(QAbstractButton* button, bool checked) {
         button->setChecked(checked);
         return;
     }
-    if (QButtonGroup* group = button->group()) {
-        const bool exclusive = group->exclusive();
-        group->setExclusive(false);
-        button->setChecked(false);
-        group->setExclusive(exclusive);
-    } else {
-        const bool exclusive = button->autoExclusive();
-        button->setAutoExclusive(false);
-        button->setChecked(false);
-        button->setAutoExclusive(exclusive);
-    }
+    QButtonGroup* group = button->group();
+    Q_ASSERT(group); // every radio group of the windows is a QButtonGroup
+    group->setExclusive(false);
+    button->setChecked(false);
+    group->setExclusive(true);
 }

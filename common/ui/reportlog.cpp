@@ -17,6 +17,11 @@ ReportLog::ReportLog(Mode mode, QWidget* parent) : QPlainTextEdit(parent), mode_
     idleFlush_.setSingleShot(true);
     idleFlush_.setInterval(0);
     connect(&idleFlush_, &QTimer::timeout, this, &ReportLog::flushPending);
+    // The user may empty the log by hand: the next line is then its first again.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!inserting_ && document()->isEmpty())
+            hasLines_ = false;
+    });
     sinceFlush_.start();
 }
 
@@ -49,6 +54,7 @@ void ReportLog::flushPending() {
 }
 
 void ReportLog::insertLines(const std::vector<Line>& lines) {
+    inserting_ = true;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
@@ -64,6 +70,7 @@ void ReportLog::insertLines(const std::vector<Line>& lines) {
         cursor.insertText(line.text, format);
     }
     cursor.endEditBlock();
+    inserting_ = false;
 }
 
 void ReportLog::ScrollLogToEnd() {
@@ -98,7 +105,8 @@ QList<LogColor> ReportLog::lineColours() {
         return result;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         // An empty line carries its colour in the block's char format.
-        const QTextCharFormat f = b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        const QTextCharFormat f =
+            b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
         result << (LogColor(f.foreground().color().rgb()) & 0xFFFFFF);
     }
     return result;

@@ -44,7 +44,8 @@ private:
     void insertLines(const std::vector<Line>& lines);
 
     Mode mode_;
-    bool hasLines_ = false;
+    bool hasLines_ = false; // tells one logged empty line from an empty log
+    bool inserting_ = false;
     std::vector<Line> pending_;
     QElapsedTimer sinceFlush_;
     QTimer idleFlush_;

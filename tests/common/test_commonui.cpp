@@ -28,10 +28,14 @@ private slots:
     void radioGroup_data() {
         QTest::addColumn<QList<bool>>("apply");
         QTest::addColumn<QList<bool>>("expected");
-        QTest::newRow("all unchecked") << QList<bool>{false, false, false} << QList<bool>{false, false, false};
-        QTest::newRow("last true wins") << QList<bool>{false, true, true} << QList<bool>{false, false, true};
-        QTest::newRow("uncheck after check") << QList<bool>{true, false, false} << QList<bool>{true, false, false};
-        QTest::newRow("check moves") << QList<bool>{true, true, false} << QList<bool>{false, true, false};
+        QTest::newRow("all unchecked")
+            << QList<bool>{false, false, false} << QList<bool>{false, false, false};
+        QTest::newRow("last true wins")
+            << QList<bool>{false, true, true} << QList<bool>{false, false, true};
+        QTest::newRow("uncheck after check")
+            << QList<bool>{true, false, false} << QList<bool>{true, false, false};
+        QTest::newRow("check moves")
+            << QList<bool>{true, true, false} << QList<bool>{false, true, false};
     }
     void radioGroup() {
         QFETCH(QList<bool>, apply);

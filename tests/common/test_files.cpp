@@ -52,12 +52,18 @@ private slots:
     void changeFileExt_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("extension") << "/a/b/fw.hex" << "/a/b/fw.bin";
-        QTest::newRow("two dots") << "/a/fw.v1.hex" << "/a/fw.v1.bin";
-        QTest::newRow("no extension") << "/a/fw" << "/a/fw.bin";
-        QTest::newRow("dot in folder") << "/a.d/fw" << "/a.d/fw.bin";
-        QTest::newRow("trailing dot") << "/a/fw." << "/a/fw.bin";
-        QTest::newRow("relative") << "fw.hex" << "fw.bin";
+        QTest::newRow("extension") << "/a/b/fw.hex"
+                                   << "/a/b/fw.bin";
+        QTest::newRow("two dots") << "/a/fw.v1.hex"
+                                  << "/a/fw.v1.bin";
+        QTest::newRow("no extension") << "/a/fw"
+                                      << "/a/fw.bin";
+        QTest::newRow("dot in folder") << "/a.d/fw"
+                                       << "/a.d/fw.bin";
+        QTest::newRow("trailing dot") << "/a/fw."
+                                      << "/a/fw.bin";
+        QTest::newRow("relative") << "fw.hex"
+                                  << "fw.bin";
     }
     void changeFileExt() {
         QFETCH(QString, path);
@@ -71,7 +77,8 @@ private slots:
         QFile f(input);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, EnsureNotOwnInput(input, ChangeFileExt(input, ".bin")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 EnsureNotOwnInput(input, ChangeFileExt(input, ".bin")));
         // The same file through a link is still the same file.
         const QString link = dir.filePath(QStringLiteral("link.bin"));
         QVERIFY(QFile::link(input, link));

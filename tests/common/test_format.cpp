@@ -8,10 +8,14 @@ Q_DECLARE_METATYPE(Args)
 namespace {
 QString run(const QString& format, const Args& args, QChar separator) {
     switch (args.size()) {
-    case 0: return Format(format, {}, separator);
-    case 1: return Format(format, {args[0]}, separator);
-    case 2: return Format(format, {args[0], args[1]}, separator);
-    default: return Format(format, {args[0], args[1], args[2]}, separator);
+    case 0:
+        return Format(format, {}, separator);
+    case 1:
+        return Format(format, {args[0]}, separator);
+    case 2:
+        return Format(format, {args[0], args[1]}, separator);
+    default:
+        return Format(format, {args[0], args[1], args[2]}, separator);
     }
 }
 } // namespace

@@ -125,13 +125,15 @@ private slots:
             RaiseToPower(0, 2);
             QFAIL("base 0 must fail");
         } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Floating point division by zero"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Floating point division by zero"));
         }
         try {
             RaiseToPower(-2, 2);
             QFAIL("negative base must fail");
         } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Invalid floating point operation"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Invalid floating point operation"));
         }
     }
 };

@@ -45,6 +45,16 @@ private slots:
         QCOMPARE(log.lineColours(), QList<LogColor>({clRed}));
     }
 
+    // A log the user emptied by hand takes the next line as its first.
+    void emptiedByHand() {
+        ReportLog log;
+        LogMsg(log, clBlue, u"typed over");
+        log.selectAll();
+        QTest::keyClick(&log, Qt::Key_Delete);
+        LogMsg(log, clRed, u"first again");
+        QCOMPARE(log.lines(), QStringList({"first again"}));
+    }
+
     // Many lines in Live mode land in order and the view follows the end.
     void liveModeKeepsOrderAndScrolls() {
         ReportLog log{ReportLog::Mode::Live};

@@ -1,10 +1,10 @@
 #include "common/ui/reportlog.h"
+#include "support/scripteddialogs.h"
+#include "support/scriptedstarter.h"
+#include "support/testfiles.h"
 #include "toolbox/ui/bintabletab.h"
 #include "toolbox/ui/filespage.h"
 #include "toolbox/ui/linkstab.h"
-#include "support/scripteddialogs.h"
-#include "support/testfiles.h"
-#include "support/scriptedstarter.h"
 #include "toolbox/ui/mainwindow.h"
 
 #include <QApplication>
@@ -52,7 +52,8 @@ private slots:
         dialogs_ = ScriptedDialogs();
     }
     void cleanup() {
-        QVERIFY(dialogs_.errors().isEmpty() || QTest::currentTestFunction() == QByteArray("writeFailure"));
+        QVERIFY(dialogs_.errors().isEmpty() ||
+                QTest::currentTestFunction() == QByteArray("writeFailure"));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -64,9 +65,21 @@ private slots:
         QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-        const QStringList captions = {"Calculate Steinhart-Hart", "Files - Converters and Creators",
-                                      "Links", "Cursors", "Fonts", "WorkTemp", "MOD", "AVR",
-                                      "LCD CGRAM", "Report", "TabSheet3"};
+        QCOMPARE(w->windowType(), Qt::Window); // its own task-bar entry, not a tool window
+        QCOMPARE(w->font().pointSize(), 8);
+        QCOMPARE(w->memoLog()->geometry(), QRect(9, 26, 872, 583));
+        QCOMPARE(w->memoLog()->font().pointSize(), 12);
+        const QStringList captions = {"Calculate Steinhart-Hart",
+                                      "Files - Converters and Creators",
+                                      "Links",
+                                      "Cursors",
+                                      "Fonts",
+                                      "WorkTemp",
+                                      "MOD",
+                                      "AVR",
+                                      "LCD CGRAM",
+                                      "Report",
+                                      "TabSheet3"};
         QCOMPARE(w->PageControl()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w->PageControl()->tabText(i), captions[i]);
@@ -110,7 +123,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->PageControl()->setCurrentIndex(4);
         if (useExitButton)
-            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button2")),
+                              Qt::LeftButton);
         else
             w->close();
         QVERIFY(!w->isVisible());
@@ -118,10 +132,11 @@ private slots:
         const QString ini = QString::fromUtf8(readFile(ini_))
                                 .replace(QRegularExpression(QStringLiteral("(LEFT|TOP)=-?\\d+")),
                                          QStringLiteral("\\1=n"));
-        QCOMPARE(ini, QStringLiteral("[APP]\r\nPC=4\r\n[WINDOWS]\r\nLEFT=n\r\nTOP=n\r\n"
-                                     "[EDIT]\r\nCOL=8\r\nTAB=1\r\nEDT_DEST_NAME=\r\nEDT_DEST_DIR=\r\n"
-                                     "EDT_ORG_DIR=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\nVHDL=0\r\n"
-                                     "C=1\r\n"));
+        QCOMPARE(ini,
+                 QStringLiteral("[APP]\r\nPC=4\r\n[WINDOWS]\r\nLEFT=n\r\nTOP=n\r\n"
+                                "[EDIT]\r\nCOL=8\r\nTAB=1\r\nEDT_DEST_NAME=\r\nEDT_DEST_DIR=\r\n"
+                                "EDT_ORG_DIR=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\nVHDL=0\r\n"
+                                "C=1\r\n"));
     }
 
     void firstStartShowsTheDefaults() {
@@ -146,19 +161,20 @@ private slots:
                                           << QList<bool>{false, false, false, true, false};
         QTest::newRow("word and dword 1") << QByteArray("BYTE=0\nWORD=1\nDWORD=1\nVHDL=0\nC=1")
                                           << QList<bool>{false, false, true, false, true};
-        QTest::newRow("vhdl and c 1") << QByteArray("VHDL=1\nC=1")
-                                      << QList<bool>{true, false, false, false, true};
-        QTest::newRow("format keys 0") << QByteArray("WORD=2\nVHDL=0\nC=0")
-                                       << QList<bool>{false, true, false, false, false};
-        QTest::newRow("yes is the default") << QByteArray("BYTE=yes\nC=yes")
-                                            << QList<bool>{true, false, false, false, true};
+        QTest::newRow("vhdl and c 1")
+            << QByteArray("VHDL=1\nC=1") << QList<bool>{true, false, false, false, true};
+        QTest::newRow("format keys 0")
+            << QByteArray("WORD=2\nVHDL=0\nC=0") << QList<bool>{false, true, false, false, false};
+        QTest::newRow("yes is the default")
+            << QByteArray("BYTE=yes\nC=yes") << QList<bool>{true, false, false, false, true};
     }
     void radioGroups() {
         QFETCH(QByteArray, rg);
         QFETCH(QList<bool>, checked);
         auto w = open("[RG]\n" + rg + "\n");
         BinTablePanel* t = w->filesPage()->binTable();
-        const QList<QRadioButton*> buttons = {t->rgByte(), t->rgWord(), t->rgDword(), t->rgVHDL(), t->rgC()};
+        const QList<QRadioButton*> buttons = {t->rgByte(), t->rgWord(), t->rgDword(), t->rgVHDL(),
+                                              t->rgC()};
         for (int i = 0; i < buttons.size(); ++i)
             QCOMPARE(buttons[i]->isChecked(), checked[i]);
         w->close();
@@ -211,8 +227,9 @@ private slots:
         const QRect area = w->screen()->availableGeometry();
         const QRect desktop = w->screen()->virtualGeometry();
         const QSize size = w->frameGeometry().size();
-        QCOMPARE(w->pos(), QPoint(std::max(area.left() + (area.width() - size.width()) / 2, desktop.left()),
-                                  std::max(area.top() + (area.height() - size.height()) / 2, desktop.top())));
+        QCOMPARE(w->pos(),
+                 QPoint(std::max(area.left() + (area.width() - size.width()) / 2, desktop.left()),
+                        std::max(area.top() + (area.height() - size.height()) / 2, desktop.top())));
         const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
         if (!shots.isEmpty()) {
             for (int i = 0; i < w->PageControl()->count(); ++i) {

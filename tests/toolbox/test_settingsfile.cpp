@@ -27,24 +27,42 @@ private slots:
         QTest::addColumn<int>("integer");
         QTest::addColumn<bool>("boolean");
         // Defaults used below: text "def", integer 7, boolean true.
-        QTest::newRow("missing file") << QByteArray() << "K" << "def" << 7 << true;
-        QTest::newRow("decimal") << QByteArray("[S]\r\nK=12\r\n") << "K" << "12" << 12 << true;
-        QTest::newRow("hex") << QByteArray("[S]\nK=0x3\n") << "K" << "0x3" << 3 << true;
-        QTest::newRow("letters") << QByteArray("[S]\nK=abc\n") << "K" << "abc" << 7 << true;
-        QTest::newRow("zero is false") << QByteArray("[S]\nK=0\n") << "K" << "0" << 0 << false;
-        QTest::newRow("two is true") << QByteArray("[S]\nK=2\n") << "K" << "2" << 2 << true;
-        QTest::newRow("yes is default") << QByteArray("[S]\nK=yes\n") << "K" << "yes" << 7 << true;
-        QTest::newRow("empty value") << QByteArray("[S]\nK=\n") << "K" << "" << 7 << true;
-        QTest::newRow("missing key") << QByteArray("[S]\nOTHER=1\n") << "K" << "def" << 7 << true;
-        QTest::newRow("other section") << QByteArray("[T]\nK=1\n") << "K" << "def" << 7 << true;
-        QTest::newRow("case of names") << QByteArray("[s]\nk=5\n") << "K" << "5" << 5 << true;
-        QTest::newRow("blanks around") << QByteArray("[ S ]\n K = 5 \n") << "K" << "5" << 5 << true;
-        QTest::newRow("comma kept") << QByteArray("[S]\nK=41316,1\n") << "K" << "41316,1" << 7 << true;
-        QTest::newRow("quotes kept") << QByteArray("[S]\nK=\"a\"\n") << "K" << "\"a\"" << 7 << true;
-        QTest::newRow("equals in value") << QByteArray("[S]\nK=a=b\n") << "K" << "a=b" << 7 << true;
-        QTest::newRow("no final newline") << QByteArray("[S]\r\nK=9") << "K" << "9" << 9 << true;
-        QTest::newRow("key before section") << QByteArray("K=1\n[S]\n") << "K" << "def" << 7 << true;
-        QTest::newRow("utf-8") << QByteArray("[S]\nK=Simb\xC3\xB3lico\n") << "K" << "Simbólico" << 7 << true;
+        QTest::newRow("missing file") << QByteArray() << "K"
+                                      << "def" << 7 << true;
+        QTest::newRow("decimal") << QByteArray("[S]\r\nK=12\r\n") << "K"
+                                 << "12" << 12 << true;
+        QTest::newRow("hex") << QByteArray("[S]\nK=0x3\n") << "K"
+                             << "0x3" << 3 << true;
+        QTest::newRow("letters") << QByteArray("[S]\nK=abc\n") << "K"
+                                 << "abc" << 7 << true;
+        QTest::newRow("zero is false") << QByteArray("[S]\nK=0\n") << "K"
+                                       << "0" << 0 << false;
+        QTest::newRow("two is true") << QByteArray("[S]\nK=2\n") << "K"
+                                     << "2" << 2 << true;
+        QTest::newRow("yes is default") << QByteArray("[S]\nK=yes\n") << "K"
+                                        << "yes" << 7 << true;
+        QTest::newRow("empty value") << QByteArray("[S]\nK=\n") << "K"
+                                     << "" << 7 << true;
+        QTest::newRow("missing key") << QByteArray("[S]\nOTHER=1\n") << "K"
+                                     << "def" << 7 << true;
+        QTest::newRow("other section") << QByteArray("[T]\nK=1\n") << "K"
+                                       << "def" << 7 << true;
+        QTest::newRow("case of names") << QByteArray("[s]\nk=5\n") << "K"
+                                       << "5" << 5 << true;
+        QTest::newRow("blanks around") << QByteArray("[ S ]\n K = 5 \n") << "K"
+                                       << "5" << 5 << true;
+        QTest::newRow("comma kept") << QByteArray("[S]\nK=41316,1\n") << "K"
+                                    << "41316,1" << 7 << true;
+        QTest::newRow("quotes kept") << QByteArray("[S]\nK=\"a\"\n") << "K"
+                                     << "\"a\"" << 7 << true;
+        QTest::newRow("equals in value") << QByteArray("[S]\nK=a=b\n") << "K"
+                                         << "a=b" << 7 << true;
+        QTest::newRow("no final newline") << QByteArray("[S]\r\nK=9") << "K"
+                                          << "9" << 9 << true;
+        QTest::newRow("key before section") << QByteArray("K=1\n[S]\n") << "K"
+                                            << "def" << 7 << true;
+        QTest::newRow("utf-8") << QByteArray("[S]\nK=Simb\xC3\xB3lico\n") << "K"
+                               << "Simbólico" << 7 << true;
     }
     void reading() {
         QFETCH(QByteArray, content);
@@ -85,6 +103,15 @@ private slots:
                                              "[APP]\nPC=4\n"));
     }
 
+    // A file in another 8-bit encoding keeps its bytes when a key is written.
+    void latin1FileKeepsItsBytes() {
+        writeFile(path_, "[EDIT]\r\nNAME=Simb\xF3lico\r\n");
+        SettingsFile file(path_);
+        QCOMPARE(file.readString("EDIT", "NAME", {}), QStringLiteral("Simbólico"));
+        file.writeString("EDIT", "COL", "8");
+        QCOMPARE(readFile(path_), QByteArray("[EDIT]\r\nNAME=Simb\xF3lico\r\nCOL=8\r\n"));
+    }
+
     void writeFailure_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("path is a folder") << dir_.path();
@@ -110,22 +137,26 @@ private slots:
         QCOMPARE(ChooseSettingsPath(dir_.path()), dir_.filePath(QStringLiteral("tarviktools.ini")));
         // A program folder the user cannot write to: the per-user folder instead.
         QStandardPaths::setTestModeEnabled(true);
-        const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        const QString userFolder =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
         QCOMPARE(ChooseSettingsPath(dir_.filePath(QStringLiteral("missing"))),
                  QDir(userFolder).filePath(QStringLiteral("tarviktools.ini")));
         QVERIFY(QFileInfo(userFolder).isDir());
     }
 
-    // Rows are written in table order; a failing write stops the rest.
+    // Rows are written in table order; Show rows are read only when asked for.
     void persistedValuesRoundTrip() {
         QString text = QStringLiteral("hello");
         int number = 0x3;
         bool flag = false;
         PersistedValues values;
-        values.addText("EDIT", "T", "d", [&] { return text; }, [&](const QString& v) { text = v; });
-        values.addInteger("APP", "N", 9, [&] { return number; }, [&](int32_t v) { number = v; },
-                          PersistedValues::Phase::Show);
-        values.addBoolean("RG", "B", true, [&] { return flag; }, [&](bool v) { flag = v; });
+        values.addText(
+            "EDIT", "T", "d", [&] { return text; }, [&](const QString& v) { text = v; });
+        values.addInteger(
+            "APP", "N", 9, [&] { return number; }, [&](int32_t v) { number = v; },
+            PersistedValues::Phase::Show);
+        values.addBoolean(
+            "RG", "B", true, [&] { return flag; }, [&](bool v) { flag = v; });
 
         values.read(SettingsFile(path_), PersistedValues::Phase::Start);
         QCOMPARE(text, QStringLiteral("d"));
@@ -135,8 +166,11 @@ private slots:
         SettingsFile file(path_);
         values.writeAll(file);
         QCOMPARE(readFile(path_), QByteArray("[EDIT]\r\nT=d\r\n[APP]\r\nN=3\r\n[RG]\r\nB=1\r\n"));
-        values.read(file, PersistedValues::Phase::Show);
+        file.writeInteger("APP", "N", 0x7F);
+        values.read(file, PersistedValues::Phase::Start);
         QCOMPARE(number, 3);
+        values.read(file, PersistedValues::Phase::Show);
+        QCOMPARE(number, 0x7F);
     }
 };
 

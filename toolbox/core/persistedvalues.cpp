@@ -19,8 +19,7 @@ void PersistedValues::addInteger(const QString& section, const QString& key, int
 void PersistedValues::addBoolean(const QString& section, const QString& key, bool fallback,
                                  std::function<bool()> get, std::function<void(bool)> set,
                                  Phase phase) {
-    rows_.push_back({phase,
-                     [=](const SettingsFile& f) { set(f.readBool(section, key, fallback)); },
+    rows_.push_back({phase, [=](const SettingsFile& f) { set(f.readBool(section, key, fallback)); },
                      [=](SettingsFile& f) { f.writeBool(section, key, get()); }});
 }
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -70,26 +71,31 @@ Location locate(const QStringList& lines, const QString& section, const QString&
 
 } // namespace
 
-QStringList SettingsFile::loadLines(bool* crlf) const {
+SettingsFile::Content SettingsFile::load() const {
+    Content content;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return content;
     const QByteArray data = file.readAll();
-    if (crlf)
-        *crlf = data.isEmpty() || data.indexOf('\n') < 0 || data.contains("\r\n");
-    QStringList lines = QString::fromUtf8(data).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the final terminator opens no line
-    for (QString& line : lines) {
+    content.crlf = data.indexOf('\n') < 0 || data.contains("\r\n");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    content.utf8 = !utf8.hasError();
+    if (!content.utf8)
+        text = QString::fromLatin1(data);
+    content.lines = text.split(u'\n');
+    if (content.lines.last().isEmpty())
+        content.lines.removeLast(); // the final terminator opens no line
+    for (QString& line : content.lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
     }
-    return lines;
+    return content;
 }
 
 QString SettingsFile::readString(const QString& section, const QString& key,
                                  const QString& fallback) const {
-    const QStringList lines = loadLines();
+    const QStringList lines = load().lines;
     const Location at = locate(lines, section, key);
     if (at.keyLine < 0)
         return fallback;
@@ -97,7 +103,8 @@ QString SettingsFile::readString(const QString& section, const QString& key,
     return line.mid(line.indexOf(u'=') + 1).trimmed().left(kMaxTextLength);
 }
 
-int32_t SettingsFile::readInteger(const QString& section, const QString& key, int32_t fallback) const {
+int32_t SettingsFile::readInteger(const QString& section, const QString& key,
+                                  int32_t fallback) const {
     const QString text = readString(section, key, QString());
     return StrToIntDef(text, fallback);
 }
@@ -107,8 +114,8 @@ bool SettingsFile::readBool(const QString& section, const QString& key, bool fal
 }
 
 void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) {
-    bool crlf = true;
-    QStringList lines = loadLines(&crlf);
+    Content content = load();
+    QStringList& lines = content.lines;
     const Location at = locate(lines, section, key);
     if (at.keyLine >= 0) {
         const QString& old = lines[at.keyLine];
@@ -119,12 +126,17 @@ void SettingsFile::writeString(const QString& section, const QString& key, const
         lines << u'[' + section + u']' << key + u'=' + value;
     }
 
-    const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString eol = content.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString text = lines.join(eol) + eol;
     QSaveFile file(path_);
+    // A folder the user may not write to can still hold a settings file they may write.
+    file.setDirectWriteFallback(true);
     const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write((lines.join(eol) + eol).toUtf8()) >= 0 && file.commit();
+                    file.write(content.utf8 ? text.toUtf8() : text.toLatin1()) >= 0 &&
+                    file.commit();
     if (!ok)
-        ThrowError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path_)));
+        ThrowError(QStringLiteral("Unable to write to %1")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())));
 }
 
 void SettingsFile::writeInteger(const QString& section, const QString& key, int32_t value) {

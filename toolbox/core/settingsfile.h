@@ -25,7 +25,13 @@ public:
     static constexpr int kMaxTextLength = 2047;
 
 private:
-    QStringList loadLines(bool* crlf = nullptr) const;
+    // The file as lines, with what is needed to write it back the way it was.
+    struct Content {
+        QStringList lines;
+        bool crlf = true;
+        bool utf8 = true; // else Latin-1, so bytes of other encodings survive a write
+    };
+    Content load() const;
 
     QString path_;
 };

@@ -1,10 +1,10 @@
 #include "mainwindow.h"
 
+#include "bintabletab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
-#include "bintabletab.h"
 #include "filespage.h"
 #include "linkstab.h"
 #include "picturebutton.h"
@@ -15,11 +15,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <QProxyStyle>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 
@@ -79,7 +79,8 @@ QScreen* screenNear(const QPoint& point) {
 // than Tahoma too: the tabs get a little less padding than the desktop style gives.
 class CompactTabStyle : public QProxyStyle {
 public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
         return metric == PM_TabBarTabHSpace ? std::max(value - 10, 8) : value;
     }
@@ -132,7 +133,8 @@ void TfrmMain::buildPages() {
     memoLog_->setFrameShape(QFrame::NoFrame);
     memoLog_->setFont(toolboxFont(12));
 
-    button2_ = new PictureButton(QStringLiteral("Exit"), toolboxPicture(ToolboxPicture::Exit), this);
+    button2_ = new PictureButton(QStringLiteral("Exit"),
+                                 toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
     button2_->setObjectName(QStringLiteral("Button2"));
     button2_->setGeometry(828, 708, 81, 75);
     button2_->raise();
@@ -168,7 +170,8 @@ void TfrmMain::persistChecked(const QString& section, const QString& key, bool f
 void TfrmMain::buildPersistedValues() {
     using Phase = PersistedValues::Phase;
     persisted_.addInteger(
-        QStringLiteral("APP"), QStringLiteral("PC"), 0, [this] { return pageControl_->currentIndex(); },
+        QStringLiteral("APP"), QStringLiteral("PC"), 0,
+        [this] { return pageControl_->currentIndex(); },
         [this](int32_t index) { setActivePage(index); });
     persisted_.addInteger(
         QStringLiteral("WINDOWS"), QStringLiteral("LEFT"), 0, [this] { return pos().x(); },

@@ -20,7 +20,9 @@ void PictureButton::paintEvent(QPaintEvent*) {
     p.drawItemText(textRect, Qt::AlignCenter, palette(), isEnabled(), text(), QPalette::ButtonText);
 
     const QSize picSize = picture_.deviceIndependentSize().toSize();
-    const int top = textRect.bottom() + 1 + (inner.bottom() - textRect.bottom() - picSize.height()) / 2;
+    const int top =
+        textRect.bottom() + 1 + (inner.bottom() - textRect.bottom() - picSize.height()) / 2;
     const QPoint offset = isDown() ? QPoint(1, 1) : QPoint();
-    p.drawPixmap(QPoint(inner.left() + (inner.width() - picSize.width()) / 2, top) + offset, picture_);
+    p.drawPixmap(QPoint(inner.left() + (inner.width() - picSize.width()) / 2, top) + offset,
+                 picture_);
 }
