@@ -1,3 +1,4 @@
+#include "support/children.h"
 #include "support/testfiles.h"
 #include "common/ui/radiogroup.h"
 #include "support/scripteddialogs.h"
@@ -21,13 +22,6 @@
 Q_DECLARE_METATYPE(TableFormat)
 
 namespace {
-
-template <typename T> T* child(QWidget* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
 
 void click(QWidget* parent, const char* name) {
     QTest::mouseClick(child<QPushButton>(parent, name), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "support/children.h"
 #include "support/scripteddialogs.h"
 #include "toolbox/core/dirlink.h"
 #include "toolbox/ui/linkstab.h"
@@ -12,17 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-
-namespace {
-
-template <typename T> T* child(QWidget* parent, const char* name) {
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
-} // namespace
 
 class TestLinksTab : public QObject {
     Q_OBJECT
