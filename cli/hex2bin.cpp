@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
 
@@ -85,20 +86,31 @@ Options parseOptions(const QCoreApplication& app) {
     return options;
 }
 
-void openOrFail(QFile& file, QIODevice::OpenMode mode) {
-    if (!file.open(mode))
-        ThrowError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+[[noreturn]] void fail(const QString& name, const QString& reason) {
+    ThrowError(QStringLiteral("%1: %2").arg(name, reason));
 }
 
-void copyToStdout(QFile& image) {
-    QFile out;
-    if (!image.seek(0) || !out.open(stdout, QIODevice::WriteOnly))
-        ThrowError(image.errorString());
+void openOrFail(QFile& file, QIODevice::OpenMode mode) {
+    if (!file.open(mode))
+        fail(file.fileName(), file.errorString());
+}
+
+// Copies the finished image to standard output ("-"), a pipe or a device.
+void copyOut(QFile& image, const QString& output) {
+    const bool toStdout = output == QStringLiteral("-");
+    const QString name = toStdout ? QStringLiteral("standard output") : output;
+    QFile out(output);
+    if (!(toStdout ? out.open(stdout, QIODevice::WriteOnly) : out.open(QIODevice::WriteOnly)))
+        fail(name, out.errorString());
+    if (!image.seek(0))
+        fail(image.fileName(), image.errorString());
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (qint64 n; (n = image.read(block.data(), block.size())) > 0;) {
         if (out.write(block.constData(), n) != n)
-            ThrowError(QStringLiteral("standard output: %1").arg(out.errorString()));
+            fail(name, out.errorString());
     }
+    if (!out.flush())
+        fail(name, out.errorString());
 }
 
 // Converts; returns the exit code. A bad line still leaves the bytes before it.
@@ -111,20 +123,23 @@ int run(const Options& options) {
         HexLineReader scan(input);
         origin = LowestDataAddress(scan).value_or(0);
         if (!input.seek(0))
-            ThrowError(QStringLiteral("%1: %2").arg(options.input, input.errorString()));
+            fail(options.input, input.errorString());
     }
+    HexLineReader lines(input);
+    lines.readFirstBlock(); // a file that cannot be read leaves no image
 
-    // Standard output may be a pipe, and records may come in any order: build the
-    // image in a temporary file and copy it out.
-    const bool toStdout = options.output == QStringLiteral("-");
+    // Records may come in any order, so the image is built by seeking: standard
+    // output, a pipe or a device gets it from a temporary file once it is complete.
+    const QFileInfo target(options.output);
+    const bool direct =
+        options.output != QStringLiteral("-") && (target.isFile() || !target.exists());
     QTemporaryFile temporary;
     QFile named(options.output);
-    QFile& file = toStdout ? static_cast<QFile&>(temporary) : named;
-    if (toStdout) {
-        openOrFail(temporary, QIODevice::ReadWrite);
-    } else {
+    if (direct) {
         EnsureNotOwnInput(options.input, options.output);
         openOrFail(named, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    } else {
+        openOrFail(temporary, QIODevice::ReadWrite);
     }
 
     StderrLog log;
@@ -133,20 +148,19 @@ int run(const Options& options) {
     placement.strict = options.strict;
     placement.warn = &StderrLog::print;
 
-    AddressImage image(file, origin);
-    HexLineReader lines(input);
+    AddressImage image(direct ? named : temporary, origin, options.fill);
     int exitCode = 0;
     try {
         const RecordCounts counts = PlaceHexRecords(lines, options.input, image, placement);
         if (!options.quiet)
             LogSummary(log, counts);
-    } catch (const std::exception& e) {
+    } catch (const HexLineError& e) {
         StderrLog::print(ErrorText(e));
         exitCode = 1;
     }
-    image.finish(options.fill);
-    if (toStdout)
-        copyToStdout(temporary);
+    image.finish();
+    if (!direct)
+        copyOut(temporary, options.output);
     return exitCode;
 }
 

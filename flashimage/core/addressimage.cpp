@@ -4,110 +4,126 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
-constexpr size_t kBufferSize = 1 << 20;
-
-[[noreturn]] void fail(const QFileDevice& file) {
-    ThrowError(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
-}
+// A gap this narrow between records in address order is written with the fill, so the
+// records go out in one write instead of a seek and a write each.
+constexpr uint64_t kMaxBridge = 4096;
 } // namespace
 
-AddressImage::AddressImage(QFileDevice& file, uint64_t origin)
-    : file_(file), origin_(origin), last_(placed_.end()), end_(origin) {
-    pending_.reserve(kBufferSize);
+AddressImage::AddressImage(QFileDevice& file, uint64_t origin, uint8_t fill, size_t maxRanges)
+    : writer_(file), file_(file), origin_(origin), fill_(fill),
+      maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin) {}
+
+bool AddressImage::inGapAfterLast(uint64_t begin, uint64_t end) const {
+    return last_ != placed_.end() && begin >= last_->second.end && end < followingBegin_;
 }
 
-std::optional<AddressImage::Range> AddressImage::place(uint64_t address, const uint8_t* data,
-                                                       size_t size) {
+std::optional<AddressImage::Range> AddressImage::overlap(uint64_t address, size_t size) const {
+    const uint64_t end = address + size;
+    if (size == 0 || inGapAfterLast(address, end))
+        return std::nullopt;
+    auto it = placed_.upper_bound(address);
+    if (it != placed_.begin() && std::prev(it)->second.end > address)
+        return Range{address, std::min(std::prev(it)->second.end, end) - 1};
+    if (it != placed_.end() && it->first < end)
+        return Range{it->first, std::min(it->second.end, end) - 1};
+    return std::nullopt;
+}
+
+void AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
+    if (size == 0)
+        return;
     if (address < origin_)
         ThrowError(QStringLiteral("address 0x%1 lies below the image origin 0x%2")
-                       .arg(address, 0, 16)
-                       .arg(origin_, 0, 16));
-    if (size == 0)
-        return std::nullopt;
-    const std::optional<Range> overlap = markPlaced(address, address + size);
-    writeAt(address, data, size);
-    end_ = std::max(end_, address + size);
-    return overlap;
+                       .arg(QString::number(address, 16), QString::number(origin_, 16)));
+    const uint64_t end = address + size;
+    if (inGapAfterLast(address, end))
+        continueAfterLast(address, end);
+    else
+        markPlaced(address, end);
+    writer_.write(address - origin_, data, size);
+    end_ = std::max(end_, end);
+    if (placed_.size() > maxRanges_)
+        mergeNarrowGaps();
 }
 
-std::optional<AddressImage::Range> AddressImage::markPlaced(uint64_t begin, uint64_t end) {
-    // In-order records only ever continue the range placed last: no tree walk then.
-    if (last_ != placed_.end() && last_->second == begin && end < followingBegin_) {
-        last_->second = end;
-        return std::nullopt;
+// Records in address order: no tree walk.
+void AddressImage::continueAfterLast(uint64_t begin, uint64_t end) {
+    Span& last = last_->second;
+    const uint64_t gap = begin - last.end;
+    if (gap == 0) {
+        last.end = end;
+        return;
     }
-    std::optional<Range> overlap;
-    const auto note = [&](uint64_t first, uint64_t stop) {
-        if (first < stop && !overlap)
-            overlap = Range{first, stop - 1};
-    };
-    // Grow the range that reaches `begin`, else start one; then swallow the ranges the
-    // grown one now reaches.
+    const bool filled = last.filledAfter;
+    if (gap <= kMaxBridge && writer_.end() == last.end - origin_) {
+        // Written with the fill, a narrow gap lets both records go out in one write.
+        writer_.fill(writer_.end(), fill_, gap);
+        last.filledAfter = true;
+    }
+    last_ = placed_.emplace_hint(std::next(last_), begin, Span{end, filled});
+}
+
+void AddressImage::markPlaced(uint64_t begin, uint64_t end) {
+    // Grow the range that reaches `begin`, else start one in the gap it lands in (whose
+    // state it takes); then swallow the ranges the grown one now reaches.
     auto it = placed_.upper_bound(begin);
-    if (it != placed_.begin() && std::prev(it)->second >= begin) {
+    if (it != placed_.begin() && std::prev(it)->second.end >= begin) {
         --it;
-        note(begin, std::min(it->second, end));
-        it->second = std::max(it->second, end);
+        it->second.end = std::max(it->second.end, end);
     } else {
-        it = placed_.emplace_hint(it, begin, end);
+        const bool filled = it != placed_.begin() && std::prev(it)->second.filledAfter;
+        it = placed_.emplace_hint(it, begin, Span{end, filled});
     }
-    for (auto next = std::next(it); next != placed_.end() && next->first <= it->second;) {
-        note(next->first, std::min(next->second, end));
-        it->second = std::max(it->second, next->second);
+    for (auto next = std::next(it); next != placed_.end() && next->first <= it->second.end;) {
+        it->second.end = std::max(it->second.end, next->second.end);
+        it->second.filledAfter = next->second.filledAfter;
         next = placed_.erase(next);
     }
     last_ = it;
     const auto following = std::next(it);
     followingBegin_ = following == placed_.end() ? UINT64_MAX : following->first;
-    return overlap;
 }
 
-void AddressImage::writeAt(uint64_t address, const uint8_t* data, size_t size) {
-    const bool follows = address == pendingAddress_ + pending_.size();
-    if (!follows || pending_.size() + size > kBufferSize) {
-        flush();
-        pendingAddress_ = address;
-    }
-    pending_.insert(pending_.end(), data, data + size);
-}
-
-void AddressImage::flush() {
-    if (pending_.empty())
-        return;
-    const qint64 offset = qint64(pendingAddress_ - origin_);
-    if (file_.pos() != offset && !file_.seek(offset))
-        fail(file_);
-    if (file_.write(reinterpret_cast<const char*>(pending_.data()), qint64(pending_.size())) !=
-        qint64(pending_.size()))
-        fail(file_);
-    pendingAddress_ += pending_.size();
-    pending_.clear();
-}
-
-void AddressImage::fillGap(uint64_t begin, uint64_t end, uint8_t fill) {
-    if (begin >= end)
-        return;
-    const std::vector<uint8_t> block(size_t(std::min<uint64_t>(end - begin, kBufferSize)), fill);
-    for (uint64_t address = begin; address < end;) {
-        const size_t n = size_t(std::min<uint64_t>(end - address, block.size()));
-        writeAt(address, block.data(), n);
-        address += n;
-    }
-}
-
-void AddressImage::finish(uint8_t fill) {
-    if (fill != 0) {
-        uint64_t gapBegin = origin_;
-        for (const auto& [begin, end] : placed_) {
-            fillGap(gapBegin, begin, fill);
-            gapBegin = end;
+void AddressImage::mergeNarrowGaps() {
+    std::vector<uint64_t> widths;
+    widths.reserve(placed_.size());
+    for (auto it = placed_.begin(), next = std::next(it); next != placed_.end(); it = next++)
+        widths.push_back(next->first - it->second.end);
+    const auto middle = widths.begin() + ptrdiff_t(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
+    mergedGap_ = std::max(mergedGap_, *middle);
+    // Merging gaps up to the median width leaves at most half of the ranges.
+    for (auto it = placed_.begin(); it != placed_.end(); ++it) {
+        for (auto next = std::next(it);
+             next != placed_.end() && next->first - it->second.end <= *middle;) {
+            if (!it->second.filledAfter)
+                fillGap(it->second.end, next->first);
+            it->second = next->second;
+            next = placed_.erase(next);
         }
     }
-    flush();
-    if (!file_.resize(qint64(end_ - origin_)))
-        fail(file_);
-    if (!file_.flush())
-        fail(file_);
+    last_ = placed_.end();
+}
+
+void AddressImage::fillGap(uint64_t begin, uint64_t end) {
+    // Zero gaps stay holes: they read back as zeros.
+    if (fill_ != 0 && begin < end)
+        writer_.fill(begin - origin_, fill_, end - begin);
+}
+
+void AddressImage::finish() {
+    uint64_t gapBegin = origin_;
+    bool filled = false;
+    for (const auto& [begin, span] : placed_) {
+        if (!filled)
+            fillGap(gapBegin, begin);
+        gapBegin = span.end;
+        filled = span.filledAfter;
+    }
+    writer_.flush();
+    if (!file_.resize(qint64(end_ - origin_)) || !file_.flush())
+        ThrowError(QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString()));
 }

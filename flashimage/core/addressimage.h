@@ -1,10 +1,11 @@
 #pragma once
 
+#include "blockwriter.h"
+
 #include <QFileDevice>
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <vector>
 
 // An image whose bytes are placed at their own addresses, in any order, into a file at
 // offset (address - origin). It remembers which ranges were placed (not their bytes),
@@ -16,30 +17,49 @@ public:
         uint64_t last; // inclusive
     };
 
-    // The file must be open for writing and empty. Addresses below origin are refused.
-    AddressImage(QFileDevice& file, uint64_t origin);
+    // Past this many separate ranges (at least 2) the narrowest gaps are merged to
+    // bound memory.
+    static constexpr size_t kMaxRanges = size_t(1) << 18;
 
-    // Places the bytes (a later placement wins); returns the first part of them that
-    // had been placed before, if any.
-    std::optional<Range> place(uint64_t address, const uint8_t* data, size_t size);
+    // The file must be open for writing and empty; gaps end up holding `fill`.
+    AddressImage(QFileDevice& file, uint64_t origin, uint8_t fill, size_t maxRanges = kMaxRanges);
 
-    // Writes what is pending, fills every gap from the origin up to the last placed byte
-    // with `fill` (zero gaps stay holes that read back as zeros) and sets the file's
-    // size to end there. Throws with the system's reason.
-    void finish(uint8_t fill);
+    // The first part of the bytes at [address, address + size) placed before, if any.
+    std::optional<Range> overlap(uint64_t address, size_t size) const;
+    // Places the bytes (a later placement wins). Addresses below the origin are refused.
+    void place(uint64_t address, const uint8_t* data, size_t size);
+
+    // 0 while every gap is known; else the widest gap that was merged into its
+    // neighbours to bound memory: its fill bytes count as placed from then on.
+    uint64_t mergedGap() const { return mergedGap_; }
+
+    // Writes what is pending, fills every gap from the origin up to the last placed
+    // byte (zero gaps stay holes that read back as zeros) and sets the file's size to
+    // end there. Throws with the system's reason.
+    void finish();
 
 private:
-    std::optional<Range> markPlaced(uint64_t begin, uint64_t end);
-    void writeAt(uint64_t address, const uint8_t* data, size_t size);
-    void flush();
-    void fillGap(uint64_t begin, uint64_t end, uint8_t fill);
+    // A placed range, and whether the gap after it already holds the fill in the file.
+    struct Span {
+        uint64_t end; // exclusive
+        bool filledAfter;
+    };
+    using Spans = std::map<uint64_t, Span>; // by begin; merged, apart
 
+    bool inGapAfterLast(uint64_t begin, uint64_t end) const;
+    void continueAfterLast(uint64_t begin, uint64_t end);
+    void markPlaced(uint64_t begin, uint64_t end);
+    void fillGap(uint64_t begin, uint64_t end);
+    void mergeNarrowGaps();
+
+    BlockWriter writer_;
     QFileDevice& file_;
     uint64_t origin_;
-    std::map<uint64_t, uint64_t> placed_;         // begin -> end (exclusive), merged, apart
-    std::map<uint64_t, uint64_t>::iterator last_; // the range placed last
-    uint64_t followingBegin_ = UINT64_MAX;        // where the range after it begins
-    std::vector<uint8_t> pending_;                // consecutive bytes not yet written
-    uint64_t pendingAddress_ = 0;
-    uint64_t end_ = 0;
+    uint8_t fill_;
+    size_t maxRanges_;
+    Spans placed_;
+    Spans::iterator last_;                 // the range placed last, or end()
+    uint64_t followingBegin_ = UINT64_MAX; // where the range after it begins
+    uint64_t end_;
+    uint64_t mergedGap_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +35,17 @@ const char* findTerminator(const char* p, const char* end) {
 HexLineReader::HexLineReader(QIODevice& input, qsizetype blockSize)
     : input_(input), block_(size_t(blockSize)) {}
 
+void HexLineReader::failRead() const {
+    const auto* file = qobject_cast<const QFileDevice*>(&input_);
+    ThrowError(file ? QStringLiteral("%1: %2").arg(file->fileName(), input_.errorString())
+                    : input_.errorString());
+}
+
+void HexLineReader::readFirstBlock() {
+    if (atStart_)
+        fill();
+}
+
 bool HexLineReader::fill() {
     if (atStart_) {
         atStart_ = false;
@@ -45,7 +56,7 @@ bool HexLineReader::fill() {
     while (filled < qsizetype(block_.size())) {
         const qint64 n = input_.read(block_.data() + filled, qint64(block_.size()) - filled);
         if (n < 0)
-            ThrowError(input_.errorString());
+            failRead();
         if (n == 0)
             break;
         filled += qsizetype(n);

@@ -16,14 +16,22 @@ public:
 
     explicit HexLineReader(QIODevice& input, qsizetype blockSize = kBlockSize);
 
+    // Reads the first block now, so an input that opens but cannot be read fails before
+    // anything else is done. Throws like next().
+    void readFirstBlock();
+
     // The next line without its terminator, valid until the next call; false at the
-    // end of the input. Throws with the device's reason when reading fails.
+    // end of the input. Throws with the file's name and the system's reason when
+    // reading fails.
     bool next(std::string_view& line);
 
     qint64 bytesRead() const { return bytesRead_; }
+    // The input bytes up to the end of the line returned last, its terminator included.
+    qint64 position() const { return bytesRead_ - (end_ - pos_); }
 
 private:
     bool fill();
+    [[noreturn]] void failRead() const;
     void skipByteOrderMark();
     qsizetype lineEnd() const;
 

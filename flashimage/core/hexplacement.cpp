@@ -8,8 +8,13 @@
 
 namespace {
 
+// One substitution pass: a "%1" in a file name stays as it is.
+QString atLine(const QString& name, uint32_t lineNumber, const QString& text) {
+    return QStringLiteral("%1:%2: %3").arg(name, QString::number(lineNumber), text);
+}
+
 [[noreturn]] void failAt(const QString& name, uint32_t lineNumber, const QString& reason) {
-    ThrowError(QStringLiteral("%1:%2: %3").arg(name).arg(lineNumber).arg(reason));
+    throw HexLineError(atLine(name, lineNumber, reason).toStdString());
 }
 
 // The byte count each address record type must state.
@@ -41,22 +46,24 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSin
         if (type >= 2 && type <= 5 && size != requiredSize(type))
             failAt(name, lineNumber,
                    QStringLiteral("record of type %1 must hold %2 bytes")
-                       .arg(type)
-                       .arg(requiredSize(type)));
+                       .arg(QString::number(type), QString::number(requiredSize(type))));
         switch (type) {
         case 0: {
             ++counts.type0;
             const uint64_t address = uint64_t(base) + uint32_t(offset);
-            if (address < previous)
+            if (address < previous) {
                 ++counts.wentBack;
+                if (debugLog)
+                    LogWentBack(*debugLog, uint32_t(previous), uint32_t(address));
+            }
             previous = address;
             if (debugLog)
                 LogDataRecord(*debugLog, size, uint32_t(address), base, offset, data);
-            // Inside a segment the offset wraps at 64 KiB: place each part on its own.
-            const int32_t first = segmented ? std::min(size, 0x10000 - offset) : size;
-            onData({lineNumber, address, base, offset, data, first});
-            if (first < size)
-                onData({lineNumber, base, base, 0, data + first, size - first});
+            // Inside a segment the offset wraps at 64 KiB.
+            const size_t first = size_t(segmented ? std::min(size, 0x10000 - offset) : size);
+            const size_t rest = size_t(size) - first;
+            onData(
+                {lineNumber, {{address, data, first}, {base, data + first, rest}}, rest ? 2 : 1});
             break;
         }
         case 1:
@@ -91,10 +98,12 @@ std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
     std::optional<uint64_t> lowest;
     try {
         ForEachDataRecord(lines, QString(), nullptr, [&](const DataRecord& record) {
-            if (record.size > 0 && (!lowest || record.address < *lowest))
-                lowest = record.address;
+            for (const DataRecord::Piece& piece : record.pieces()) {
+                if (piece.size > 0 && (!lowest || piece.address < *lowest))
+                    lowest = piece.address;
+            }
         });
-    } catch (const std::exception&) {
+    } catch (const HexLineError&) {
         // The placing pass reports the bad line; the image ends before it anyway.
     }
     return lowest;
@@ -102,16 +111,27 @@ std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
 
 RecordCounts PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
                              const PlacementOptions& options) {
+    uint64_t mergedGap = 0;
     return ForEachDataRecord(lines, name, options.debugLog, [&](const DataRecord& record) {
-        const auto overlap = image.place(record.address, record.data, size_t(record.size));
-        if (!overlap)
-            return;
-        const QString text =
-            Format(u"bytes 0x%x-0x%x were already written", {overlap->first, overlap->last});
-        if (options.strict)
-            failAt(name, record.lineNumber, text);
-        if (options.warn)
-            options.warn(
-                QStringLiteral("%1:%2: warning: %3").arg(name).arg(record.lineNumber).arg(text));
+        for (const DataRecord::Piece& piece : record.pieces()) {
+            const auto overlap = image.overlap(piece.address, piece.size);
+            if (!overlap)
+                continue;
+            const QString text =
+                Format(u"bytes 0x%x-0x%x were already written", {overlap->first, overlap->last});
+            if (options.strict)
+                failAt(name, record.lineNumber, text);
+            if (options.warn)
+                options.warn(atLine(name, record.lineNumber, QStringLiteral("warning: ") + text));
+        }
+        for (const DataRecord::Piece& piece : record.pieces())
+            image.place(piece.address, piece.data, piece.size);
+        if (image.mergedGap() != mergedGap && options.warn) {
+            mergedGap = image.mergedGap();
+            options.warn(atLine(name, record.lineNumber,
+                                Format(u"warning: too many separate ranges to track; gaps of up "
+                                       u"to %u bytes now count as written",
+                                       {mergedGap})));
+        }
     });
 }

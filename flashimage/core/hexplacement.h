@@ -6,23 +6,36 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <stdexcept>
 
 class AddressImage;
 class HexLineReader;
 
-// A data record with its absolute address, as the Intel HEX format defines it.
+// A bad line: "name:line: reason". Input and output errors are plain runtime errors.
+class HexLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A data record's bytes at their absolute addresses, as the Intel HEX format defines
+// them: one piece, or two when the offset wraps at the end of a 64 KiB segment.
 struct DataRecord {
+    struct Piece {
+        uint64_t address;
+        const uint8_t* data;
+        size_t size;
+    };
     uint32_t lineNumber;
-    uint64_t address;
-    uint32_t base;
-    int32_t offset; // the record's 16-bit address field
-    const uint8_t* data;
-    int32_t size;
+    Piece storage[2];
+    int count;
+
+    std::span<const Piece> pieces() const { return {storage, size_t(count)}; }
 };
 
 // Walks the records of a HEX text by the Intel HEX rules: the record length must match
 // its byte count, type 2 adds segment x 16 (the offset wraps inside the segment), type 4
-// gives the upper 16 bits, type 1 ends the walk. A bad line throws "name:line: reason".
+// gives the upper 16 bits, type 1 ends the walk. A bad line throws HexLineError.
 // Returns the counts; went-back counts records below the previous data record.
 RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSink* debugLog,
                                const std::function<void(const DataRecord&)>& onData);
@@ -37,5 +50,6 @@ struct PlacementOptions {
 };
 
 // Places every data record at its own address; bytes placed before a bad line stay.
+// Under `strict` an overlapping record is refused before any of its bytes is written.
 RecordCounts PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
                              const PlacementOptions& options);

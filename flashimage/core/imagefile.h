@@ -1,8 +1,9 @@
 #pragma once
 
+#include "blockwriter.h"
+
 #include <QFile>
 #include <cstdint>
-#include <vector>
 
 // Where the converter writes its image, strictly in sequence.
 class ImageSink {
@@ -29,10 +30,7 @@ public:
     uint64_t size() const { return position_; }
 
 private:
-    void flush();
-
     QFile file_;
-    std::vector<uint8_t> buffer_;
+    BlockWriter writer_;
     uint64_t position_ = 0; // bytes of the image so far
-    uint64_t filePos_ = 0;  // where the buffer goes in the file
 };

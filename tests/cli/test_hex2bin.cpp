@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,6 +62,8 @@ private slots:
         QTest::addColumn<bool>("linear");
         QTest::newRow("mixed records") << fixture("mixed.hex") << 0x80 << false;
         QTest::newRow("high base, descending") << fixture("highbase.hex") << 0x8000800 << true;
+        QTest::newRow("empty record below the lowest data")
+            << fixture("emptybelow.hex") << 0x100 << true;
     }
     void sameAsPeers() {
         QFETCH(QString, input);
@@ -111,6 +114,9 @@ private slots:
                      "Copiando 16 bytes no endereço 0x8001000 [base 0x8000000 - offset 0x1000]\n"
                      "   0x5 0xC"),
                  qPrintable(r.err));
+        QVERIFY2(r.err.contains("Endereço retrocedeu de 0x8001000 para 0x8000800\n"
+                                "Copiando 8 bytes no endereço 0x8000800"),
+                 qPrintable(r.err));
     }
 
     void fillByte() {
@@ -123,18 +129,20 @@ private slots:
         QCOMPARE(run(kHex2Bin, {"-q", "--fill", "256", input}).exitCode, 1);
     }
 
+    // File names are printed as they are, "%2" and all.
     void badLineKeepsWhatCameBefore() {
-        const QString input = dir_.filePath("bad.hex");
+        const QString input = dir_.filePath("bad%2.hex");
         writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1)), ":00000001FE",
                                   HexRecordLine(0, 4, bytes(4, 2))}));
         const Result r = run(kHex2Bin, {"-q", input});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, input + ":2: Erro de checksum\n");
-        QCOMPARE(readFile(dir_.filePath("bad.bin")), bytes(4, 1));
+        QCOMPARE(readFile(dir_.filePath("bad%2.bin")), bytes(4, 1));
     }
 
+    // Strict refuses the overlapping record before writing any of it.
     void overlapWarnsOrFails() {
-        const QString input = dir_.filePath("overlap.hex");
+        const QString input = dir_.filePath("%1overlap.hex");
         writeFile(input,
                   HexText({HexRecordLine(0, 0, bytes(4, 1)), HexRecordLine(0, 2, bytes(4, 2))}));
         const QString message = input + ":2: warning: bytes 0x2-0x3 were already written\n";
@@ -144,6 +152,47 @@ private slots:
         const Result strict = run(kHex2Bin, {"-q", "--strict", input});
         QCOMPARE(strict.exitCode, 1);
         QCOMPARE(strict.err, QString(message).remove("warning: "));
+        QCOMPARE(readFile(dir_.filePath("%1overlap.bin")), bytes(4, 1));
+    }
+
+    // Outputs that cannot seek get the image the way standard output does; an error
+    // is printed once.
+    void nonRegularOutput_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("imageOnStdout");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("standard output by name") << "/dev/stdout" << 0 << true << QString();
+        QTest::newRow("device") << "/dev/null" << 0 << false << QString();
+        QTest::newRow("device that fails") << "/dev/full" << 1 << false << "hex2bin: /dev/full: ";
+    }
+    void nonRegularOutput() {
+        QFETCH(QString, output);
+        QFETCH(int, exitCode);
+        QFETCH(bool, imageOnStdout);
+        QFETCH(QString, error);
+        if (!QFileInfo::exists(output))
+            QSKIP("no such device here");
+        const QString input = dir_.filePath("dev.hex");
+        writeFile(input, HexText({HexRecordLine(0, 0x1000, bytes(4, 1))}));
+        const Result r = run(kHex2Bin, {"-q", "-o", output, input});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, imageOnStdout ? QByteArray(0x1000, '\0') + bytes(4, 1) : QByteArray());
+        QVERIFY2(error.isEmpty() ? r.err.isEmpty() : r.err.startsWith(error), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), error.isEmpty() ? 0 : 1);
+    }
+
+    // A file that opens but cannot be read: its name and the reason, and no image.
+    void unreadableInputLeavesNoImage() {
+        if (!QFileInfo::exists("/proc/self/mem"))
+            QSKIP("no /proc here");
+        const QString input = dir_.filePath("memx.hex");
+        QVERIFY(QFile::link("/proc/self/mem", input));
+        const Result r = run(kHex2Bin, {input});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith("hex2bin: " + input + ": "), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY(!QFile::exists(dir_.filePath("memx.bin")));
     }
 
     void refusesToReplaceItsInput() {

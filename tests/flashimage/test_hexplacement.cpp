@@ -2,9 +2,11 @@
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 #include "support/hextext.h"
+#include "support/recordinglog.h"
 
 #include <QBuffer>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -16,38 +18,83 @@ QByteArray bytes(int size, int seed) {
     return result;
 }
 
-// Runs the placement over `hex` into a file; returns the image, the warnings and the
-// error text (empty when none).
+struct Setup {
+    uint64_t origin = 0;
+    bool strict = false;
+    uint8_t fill = 0;
+};
+
+// Runs the placement over `hex` into a file; returns the image, the warnings, the
+// error text (empty when none) and the debug lines.
 struct Placed {
     QByteArray image;
     QStringList warnings;
     QString error;
     RecordCounts counts;
+    QStringList debug;
 };
 
-Placed place(QByteArray hex, uint64_t origin = 0, bool strict = false, uint8_t fill = 0) {
+Placed place(QByteArray hex, const Setup& setup = {}) {
     Placed result;
-    QTemporaryDir dir;
-    QFile file(dir.filePath("out.bin"));
-    if (!file.open(QIODevice::ReadWrite))
+    QTemporaryFile file;
+    if (!file.open())
         return result;
     QBuffer input(&hex);
     input.open(QIODevice::ReadOnly);
     HexLineReader lines(input);
-    AddressImage image(file, origin);
+    AddressImage image(file, setup.origin, setup.fill);
+    RecordingLog debug;
     PlacementOptions options;
-    options.strict = strict;
+    options.debugLog = &debug;
+    options.strict = setup.strict;
     options.warn = [&](const QString& text) { result.warnings << text; };
     try {
         result.counts = PlaceHexRecords(lines, "in.hex", image, options);
-    } catch (const std::exception& e) {
+    } catch (const HexLineError& e) {
         result.error = QString::fromUtf8(e.what());
     }
-    image.finish(fill);
+    image.finish();
     file.seek(0);
     result.image = file.readAll();
+    result.debug = debug.rendered();
     return result;
 }
+
+// What an image must hold, byte by byte: the bytes each placement writes (a later one
+// wins) and which of them were placed.
+struct ByteModel {
+    QByteArray bytes;
+    QList<bool> placed;
+
+    // The first run of bytes placed before inside [address, address + size), as text.
+    QString overlap(int address, int size) const {
+        int first = address;
+        while (first < address + size && !(first < placed.size() && placed[first]))
+            ++first;
+        int last = first;
+        while (last + 1 < std::min(int(placed.size()), address + size) && placed[last + 1])
+            ++last;
+        return first < address + size ? Format(u"%x-%x", {first, last}) : QString();
+    }
+    void place(int address, const QByteArray& data) {
+        if (!data.isEmpty() && bytes.size() < address + data.size()) {
+            placed.resize(address + data.size());
+            bytes.resize(address + data.size(), '\0');
+        }
+        for (int i = 0; i < data.size(); ++i) {
+            bytes[address + i] = data[i];
+            placed[address + i] = true;
+        }
+    }
+    QByteArray image(int origin, char fill) const {
+        QByteArray result = bytes.mid(origin);
+        for (int i = origin; i < bytes.size(); ++i) {
+            if (!placed[i])
+                result[i - origin] = fill;
+        }
+        return result;
+    }
+};
 
 } // namespace
 
@@ -89,10 +136,15 @@ private slots:
     void fillAndOrigin() {
         const QByteArray hex =
             HexText({HexRecordLine(0, 0x14, bytes(2, 1)), HexRecordLine(0, 0x10, bytes(2, 2))});
-        QCOMPARE(place(hex, 0x10, false, 0xFF).image,
+        QCOMPARE(place(hex, {.origin = 0x10, .fill = 0xFF}).image,
                  bytes(2, 2) + QByteArray(2, '\xFF') + bytes(2, 1));
-        QCOMPARE(place(hex, 0, false, 0xFF).image,
+        QCOMPARE(place(hex, {.fill = 0xFF}).image,
                  QByteArray(0x10, '\xFF') + bytes(2, 2) + QByteArray(2, '\xFF') + bytes(2, 1));
+        // A record without data places nothing, so it may lie below the origin.
+        const Placed empty =
+            place(HexText({":0000000000", ":0101000001FD", ":00000001FF"}), {.origin = 0x100});
+        QCOMPARE(empty.error, QString());
+        QCOMPARE(empty.image, QByteArray("\x01"));
 
         QBuffer input;
         input.setData(hex);
@@ -101,28 +153,114 @@ private slots:
         QCOMPARE(LowestDataAddress(lines), std::optional<uint64_t>(0x10));
     }
 
+    // The last line overlaps. Strict refuses it before writing any of its bytes.
     void overlapsNamed_data() {
-        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QList<QByteArray>>("lines");
         QTest::addColumn<QString>("message");
         const QByteArray a = bytes(16, 1);
-        QTest::newRow("tail") << HexText({HexRecordLine(0, 0x100, a), HexRecordLine(0, 0x108, a)})
+        QTest::newRow("tail") << QList<QByteArray>{HexRecordLine(0, 0x100, a),
+                                                   HexRecordLine(0, 0x108, a)}
                               << "in.hex:2: warning: bytes 0x108-0x10F were already written";
         QTest::newRow("head of a later range")
-            << HexText({HexRecordLine(0, 0x200, a), HexRecordLine(0, 0x100, a),
-                        HexRecordLine(0, 0x1F8, a)})
+            << QList<QByteArray>{HexRecordLine(0, 0x200, a), HexRecordLine(0, 0x100, a),
+                                 HexRecordLine(0, 0x1F8, a)}
             << "in.hex:3: warning: bytes 0x200-0x207 were already written";
         QTest::newRow("bridging two ranges")
-            << HexText({HexRecordLine(0, 0x0, bytes(4, 1)), HexRecordLine(0, 0x8, bytes(4, 1)),
-                        HexRecordLine(0, 0x6, bytes(4, 2))})
+            << QList<QByteArray>{HexRecordLine(0, 0x0, bytes(4, 1)),
+                                 HexRecordLine(0, 0x8, bytes(4, 1)),
+                                 HexRecordLine(0, 0x6, bytes(4, 2))}
             << "in.hex:3: warning: bytes 0x8-0x9 were already written";
+        QTest::newRow("wrapped part of a segment record")
+            << QList<QByteArray>{HexRecordLine(2, 0, QByteArray("\x00\x01", 2)),
+                                 HexRecordLine(0, 0, bytes(4, 1)),
+                                 HexRecordLine(0, 0xFFFE, bytes(4, 2))}
+            << "in.hex:3: warning: bytes 0x10-0x11 were already written";
     }
     void overlapsNamed() {
-        QFETCH(QByteArray, hex);
+        QFETCH(QList<QByteArray>, lines);
         QFETCH(QString, message);
-        const Placed placed = place(hex);
+        const Placed placed = place(HexText(lines));
         QCOMPARE(placed.warnings, QStringList{message});
-        const Placed strict = place(hex, 0, true);
+        const Placed strict = place(HexText(lines), {.strict = true});
         QCOMPARE(strict.error, QString(message).remove("warning: "));
+        QCOMPARE(strict.image, place(HexText(lines.first(lines.size() - 1))).image);
+    }
+
+    // The window's debug lines, the went-back line in red included.
+    void debugLinesAsTheWindow() {
+        const Placed placed =
+            place(HexText({HexRecordLine(0, 8, bytes(2, 1)), HexRecordLine(0, 2, bytes(1, 2))}));
+        QCOMPARE(placed.debug,
+                 (QStringList{"0000FF Copiando 2 bytes no endereço 0x8 [base 0x0 - offset 0x8]",
+                              "FF00FF    0x1 0x8", "FF0000 Endereço retrocedeu de 0x8 para 0x2",
+                              "0000FF Copiando 1 bytes no endereço 0x2 [base 0x0 - offset 0x2]",
+                              "FF00FF    0x2"}));
+        QCOMPARE(placed.counts.wentBack, 1u);
+    }
+
+    // Random runs of records, mostly in address order with narrow gaps, sometimes
+    // elsewhere, against a byte model: same image and same overlaps. With few ranges
+    // allowed, narrow gaps are merged: the image stays the same and a warning says so.
+    void imageMatchesByteModel_data() {
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<int>("maxRanges");
+        const int all = int(AddressImage::kMaxRanges);
+        QTest::newRow("zero gaps") << 0 << 0 << all;
+        QTest::newRow("filled gaps") << 0 << 0xFF << all;
+        QTest::newRow("origin") << 0x40 << 0xA5 << all;
+        QTest::newRow("merged, zero gaps") << 0 << 0 << 4;
+        QTest::newRow("merged, filled gaps") << 0x40 << 0xFF << 4;
+    }
+    void imageMatchesByteModel() {
+        QFETCH(int, origin);
+        QFETCH(int, fill);
+        QFETCH(int, maxRanges);
+        QRandomGenerator random(7);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        AddressImage image(file, uint64_t(origin), uint8_t(fill), size_t(maxRanges));
+        ByteModel model;
+        int address = origin;
+        for (int i = 0; i < 1000; ++i) {
+            address = random.bounded(4) == 0 ? origin + random.bounded(12000)
+                                             : address + random.bounded(4);
+            const QByteArray data = bytes(random.bounded(24), i);
+            const auto overlap = image.overlap(uint64_t(address), size_t(data.size()));
+            if (image.mergedGap() == 0) {
+                QCOMPARE(overlap ? Format(u"%x-%x", {overlap->first, overlap->last}) : QString(),
+                         model.overlap(address, int(data.size())));
+            }
+            image.place(uint64_t(address), reinterpret_cast<const uint8_t*>(data.constData()),
+                        size_t(data.size()));
+            model.place(address, data);
+            address += int(data.size());
+        }
+        QCOMPARE(image.mergedGap() > 0, maxRanges < int(AddressImage::kMaxRanges));
+        image.finish();
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.readAll(), model.image(origin, char(fill)));
+    }
+
+    // Past the limit of separate ranges hex2bin's caller hears that gaps now count as
+    // written, once per wider merge.
+    void mergeIsAnnounced() {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 6; ++i)
+            lines << HexRecordLine(0, i * 4, bytes(2, i));
+        QByteArray hex = HexText(lines);
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        HexLineReader reader(input);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        AddressImage image(file, 0, 0, 2);
+        QStringList warnings;
+        PlacementOptions options;
+        options.warn = [&](const QString& text) { warnings << text; };
+        PlaceHexRecords(reader, "in.hex", image, options);
+        QCOMPARE(warnings, QStringList{"in.hex:3: warning: too many separate ranges to track; "
+                                       "gaps of up to 2 bytes now count as written"});
     }
 
     void badLines_data() {

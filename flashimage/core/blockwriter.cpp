@@ -1,0 +1,49 @@
+#include "blockwriter.h"
+
+#include "common/error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr size_t kBufferSize = 1 << 20;
+} // namespace
+
+BlockWriter::BlockWriter(QFileDevice& file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
+
+template <typename Copy> void BlockWriter::append(uint64_t offset, uint64_t size, Copy copy) {
+    if (offset != end()) {
+        flush();
+        start_ = offset;
+    }
+    while (size > 0) {
+        if (used_ == kBufferSize)
+            flush();
+        const size_t n = size_t(std::min<uint64_t>(size, kBufferSize - used_));
+        copy(buffer_.get() + used_, n);
+        used_ += n;
+        size -= n;
+    }
+}
+
+void BlockWriter::write(uint64_t offset, const uint8_t* data, size_t size) {
+    append(offset, size, [&data](uint8_t* to, size_t n) {
+        std::memcpy(to, data, n);
+        data += n;
+    });
+}
+
+void BlockWriter::fill(uint64_t offset, uint8_t byte, uint64_t count) {
+    append(offset, count, [byte](uint8_t* to, size_t n) { std::memset(to, byte, n); });
+}
+
+void BlockWriter::flush() {
+    if (used_ == 0)
+        return;
+    if ((file_.pos() != qint64(start_) && !file_.seek(qint64(start_))) ||
+        file_.write(reinterpret_cast<const char*>(buffer_.get()), qint64(used_)) != qint64(used_))
+        ThrowError(QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString()));
+    start_ += used_;
+    used_ = 0;
+}
