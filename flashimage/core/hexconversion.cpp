@@ -100,7 +100,7 @@ RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& lo
     while (lines.next(text)) {
         if (!conversion.line(text))
             break;
-        hooks.processMessages(lines.bytesRead());
+        hooks.processMessages(lines.position());
         if (!hooks.running())
             break;
     }
@@ -115,6 +115,7 @@ RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks
     EnsureNotOwnInput(hexPath, binPath);
 
     HexLineReader lines(input);
+    lines.readFirstBlock(); // a file that cannot be read leaves no image
     ImageFile image(binPath);
     const RecordCounts counts = ConvertHexLines(lines, image, log, hooks);
     image.close();

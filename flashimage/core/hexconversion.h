@@ -12,8 +12,9 @@ class ImageSink;
 struct RunHooks {
     std::function<bool()> running; // the run flag, checked after every line that goes on
     std::function<bool()> debug;   // read once per data record
-    // Lets the window handle its pending messages; gets the input bytes read so far.
-    std::function<void(qint64 bytesRead)> processMessages;
+    // Lets the window handle its pending messages; gets the input bytes up to the end
+    // of the line just done.
+    std::function<void(qint64 position)> processMessages;
 };
 
 // Decodes the lines in order and writes the flat image the window's way: from address
@@ -23,7 +24,7 @@ RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& lo
                              const RunHooks& hooks);
 
 // The run on files: the image goes to hexPath with ".bin", the summary closes the log.
-// The input is opened before the output is created, so an unreadable file leaves no
-// image; an image that would replace its own input is refused. File errors throw
+// The input's first block is read before the output is created, so an unreadable file
+// leaves no image; an image that would replace its own input is refused. File errors throw
 // (no summary then), after the image file is closed.
 RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks);

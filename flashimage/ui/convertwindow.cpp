@@ -122,7 +122,10 @@ void TfrmMain::btnOpenClick() {
         const qint64 total = QFileInfo(path).size();
         ConvertHexFile(path, *memoLog_,
                        {[this] { return runFlag_ != 0; }, [this] { return cbxDebug_->isChecked(); },
-                        [this, total](qint64 read) { processMessages(read, total); }});
+                        [this, total](qint64 done) { processMessages(done, total); }});
+        // A run that ended by itself is complete; a stopped one shows where it stopped.
+        if (runFlag_ != 0)
+            barProgress_->setValue(kProgressSteps);
     });
     if (closeRequested_)
         close();
@@ -150,18 +153,19 @@ void TfrmMain::setRunning(bool running) {
     running_ = running;
     btnOpen_->setEnabled(!running);
     btnStop_->setEnabled(running);
-    barProgress_->setValue(0);
     sinceMessages_.invalidate(); // the first line of a run already lets messages through
-    if (!running)
+    if (running)
+        barProgress_->setValue(0);
+    else
         memoLog_->flushPending();
 }
 
-void TfrmMain::processMessages(qint64 bytesRead, qint64 bytesTotal) {
+void TfrmMain::processMessages(qint64 bytesDone, qint64 bytesTotal) {
     if (sinceMessages_.isValid() && sinceMessages_.elapsed() < kMessageIntervalMs)
         return;
     sinceMessages_.start();
     if (bytesTotal > 0)
-        barProgress_->setValue(int(bytesRead * kProgressSteps / bytesTotal));
+        barProgress_->setValue(int(std::min(bytesDone, bytesTotal) * kProgressSteps / bytesTotal));
     memoLog_->flushPending();
     QCoreApplication::processEvents();
 }

@@ -28,7 +28,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void processMessages(qint64 bytesRead, qint64 bytesTotal);
+    void processMessages(qint64 bytesDone, qint64 bytesTotal);
     void setRunning(bool running);
 
     Dialogs& dialogs_;

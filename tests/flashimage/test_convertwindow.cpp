@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -187,17 +188,31 @@ private slots:
         QVERIFY(!QFile::exists(dir_.filePath("missing.bin")));
     }
 
-    void progressShownWhileRunning() {
-        QList<QByteArray> lines;
-        for (int i = 0; i < 2000; ++i)
-            lines << HexRecordLine(0, i * 4, "\x01\x02\x03\x04");
-        const QString path = hexFile("big.hex", lines);
+    // The bar follows the lines done, within a block too; it fills at the end of a run
+    // that ends by itself and keeps its place when the run is stopped.
+    void progress_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("whole run") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void progress() {
+        QFETCH(bool, stop);
+        // The first line is most of the file: the first message step comes right after it.
+        QList<QByteArray> lines{HexRecordLine(0, 0, QByteArray(255, 'x'))};
+        for (int i = 0; i < 8; ++i)
+            lines << HexRecordLine(0, 255 + i, "\x01");
+        const QString path = hexFile("progress.hex", lines);
+        auto* bar = child<QProgressBar>("barProgress");
         int progressSeen = -1;
-        QTimer::singleShot(0, this,
-                           [&] { progressSeen = child<QProgressBar>("barProgress")->value(); });
+        QTimer::singleShot(0, this, [&] {
+            progressSeen = bar->value();
+            if (stop)
+                QTest::mouseClick(child<QPushButton>("btnStop"), Qt::LeftButton);
+        });
         open(path);
-        QVERIFY(progressSeen > 0);
-        QCOMPARE(child<QProgressBar>("barProgress")->value(), 0);
+        QCOMPARE(progressSeen,
+                 int((lines[0].size() + 2) * bar->maximum() / QFileInfo(path).size()));
+        QCOMPARE(bar->value(), stop ? progressSeen : bar->maximum());
     }
 };
 

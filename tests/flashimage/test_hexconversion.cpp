@@ -297,6 +297,18 @@ private slots:
                                  ConvertHexFile(dir.filePath("missing.hex"), log, run.hooks()));
         QVERIFY(!QFile::exists(dir.filePath("missing.bin")));
 
+        // A file that opens but cannot be read: no image either, and the message names it.
+        if (QFile::link("/proc/self/mem", dir.filePath("memx.hex"))) {
+            try {
+                ConvertHexFile(dir.filePath("memx.hex"), log, run.hooks());
+                QFAIL("no error");
+            } catch (const std::runtime_error& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith(dir.filePath("memx.hex: ")),
+                         e.what());
+            }
+            QVERIFY(!QFile::exists(dir.filePath("memx.bin")));
+        }
+
         // A HEX file named like its own image is never replaced.
         const QByteArray hex = HexText({HexRecordLine(0, 0, pattern(2))});
         writeFile(dir.filePath("self.bin"), hex);
