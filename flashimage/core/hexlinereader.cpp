@@ -3,6 +3,7 @@
 #include "common/error.h"
 
 #include <QFileDevice>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -79,17 +80,30 @@ qsizetype HexLineReader::lineEnd() const {
     return findTerminator(block_.data() + pos_, block_.data() + end_) - block_.data();
 }
 
+void HexLineReader::keep(std::string_view piece) {
+    const size_t room = kMaxKept - std::min(carry_.size(), kMaxKept);
+    carry_.append(piece.substr(0, room));
+    if (piece.size() > room)
+        tail_.add(piece.substr(room));
+}
+
+std::string_view HexLineReader::carriedLine() {
+    carry_ += tail_.text();
+    carryReturned_ = true;
+    return carry_;
+}
+
 bool HexLineReader::next(std::string_view& line) {
     if (carryReturned_) {
         carry_.clear();
+        tail_ = {};
         carryReturned_ = false;
     }
     for (;;) {
         if (pos_ == end_ && !fill()) {
             if (carry_.empty())
                 return false;
-            line = carry_; // the last line had no terminator
-            carryReturned_ = true;
+            line = carriedLine(); // the last line had no terminator
             return true;
         }
         if (skipLf_) {
@@ -101,7 +115,7 @@ bool HexLineReader::next(std::string_view& line) {
         }
         const qsizetype end = lineEnd();
         if (end == end_) {
-            carry_.append(block_.data() + pos_, size_t(end_ - pos_));
+            keep({block_.data() + pos_, size_t(end_ - pos_)});
             pos_ = end_;
             continue;
         }
@@ -116,9 +130,8 @@ bool HexLineReader::next(std::string_view& line) {
         if (carry_.empty()) {
             line = piece;
         } else {
-            carry_.append(piece);
-            line = carry_;
-            carryReturned_ = true;
+            keep(piece);
+            line = carriedLine();
         }
         return true;
     }

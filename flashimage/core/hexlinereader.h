@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hexrecord.h"
+
 #include <QtGlobal>
 #include <string>
 #include <string_view>
@@ -9,10 +11,14 @@ class QIODevice;
 
 // Splits a text stream into lines as it reads it in large blocks, so no file is ever
 // held whole. A line ends at CR LF, LF or CR; the final terminator opens no empty line;
-// a UTF-8 byte order mark at the start is skipped, as text loaders do.
+// a UTF-8 byte order mark at the start is skipped, as text loaders do. A line that
+// spans blocks keeps at most kMaxKept characters and an equivalent of the rest
+// (HexLineTail): it decodes as the whole line, in bounded memory.
 class HexLineReader {
 public:
     static constexpr qsizetype kBlockSize = 1 << 20;
+    // Odd, so the rest starts at a pair; above the 521 characters of the longest record.
+    static constexpr size_t kMaxKept = 1023;
 
     explicit HexLineReader(QIODevice& input, qsizetype blockSize = kBlockSize);
 
@@ -34,6 +40,8 @@ private:
     [[noreturn]] void failRead() const;
     void skipByteOrderMark();
     qsizetype lineEnd() const;
+    void keep(std::string_view piece);
+    std::string_view carriedLine();
 
     QIODevice& input_;
     std::vector<char> block_;
@@ -43,5 +51,6 @@ private:
     bool atStart_ = true;
     bool skipLf_ = false; // the previous block ended with CR
     std::string carry_;   // a line that began in an earlier block
+    HexLineTail tail_;    // what of it goes past kMaxKept
     bool carryReturned_ = false;
 };

@@ -114,3 +114,28 @@ uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& addr
     const int32_t type = parseField(line, 7, 2);
     return type < 0 ? hrBadContent : uint8_t(type);
 }
+
+void HexLineTail::add(std::string_view chars) {
+    empty_ = empty_ && chars.empty();
+    for (const char c : chars) {
+        const int digit = kDigitValue[static_cast<unsigned char>(c)];
+        if (digit < 0) {
+            bad_ = true;
+        } else if (pendingDigit_ < 0) {
+            pendingDigit_ = digit;
+        } else {
+            sum_ += unsigned(pendingDigit_ * 16 + digit);
+            pendingDigit_ = -1;
+        }
+    }
+}
+
+std::string HexLineTail::text() const {
+    if (empty_)
+        return {};
+    if (bad_)
+        return "?";
+    const unsigned value = (sum_ + unsigned(std::max(pendingDigit_, 0))) & 0xFF;
+    const char* digits = "0123456789ABCDEF";
+    return {digits[value >> 4], digits[value & 0xF]};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Results of DecodeHexRecord that are not a record type. Read as signed 8-bit values
@@ -16,3 +17,20 @@ constexpr int kMaxRecordBytes = 255;
 // the record type (0..252) or one of the errors above. `data` must hold kMaxRecordBytes.
 // On an error the outputs may hold partial values.
 uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& address, uint8_t* data);
+
+// The rest of a long line from the start of a pair on, folded as it streams by into
+// what DecodeHexRecord's checksum pass makes of it. Cut after the fields of the longest
+// record (521 characters) and followed by text(), the line decodes as the whole one.
+class HexLineTail {
+public:
+    void add(std::string_view chars);
+    // Nothing when nothing was added; a non-digit when one was; else the two digits of
+    // the sum of the pairs (a final single digit counts as one digit).
+    std::string text() const;
+
+private:
+    unsigned sum_ = 0;
+    int pendingDigit_ = -1;
+    bool bad_ = false;
+    bool empty_ = true;
+};

@@ -1,4 +1,6 @@
 #include "flashimage/core/hexlinereader.h"
+#include "flashimage/core/hexrecord.h"
+#include "support/hextext.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -60,6 +62,56 @@ private slots:
         QVERIFY(reader.next(line));
         QCOMPARE(line, std::string_view("first"));
         QCOMPARE(reader.bytesRead(), 1024);
+    }
+
+    // A line that spans blocks is kept in bounded memory, yet decodes as the whole
+    // line: every pair to its end still counts in the checksum.
+    void overlongLineDecodesAlike_data() {
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray eof = ":00000001FF";
+        const QByteArray zeros = QByteArray(4000, '0');
+        const QByteArray record = HexRecordLine(0, 0x100, QByteArray(255, '\x5A'));
+        QTest::newRow("zero pairs after the record") << eof + zeros;
+        QTest::newRow("and a final digit") << eof + zeros + "0";
+        QTest::newRow("pairs that break the sum") << eof + zeros + "01" + zeros;
+        QTest::newRow("final digit breaks the sum") << eof + zeros + "7";
+        QTest::newRow("pairs that keep the sum") << eof + zeros + "F00F01" + zeros;
+        QTest::newRow("non-digit far away") << eof + zeros + "x" + zeros;
+        QTest::newRow("longest record, then zeros") << record + zeros;
+        QTest::newRow("no start code") << "0" + eof + zeros;
+    }
+    void overlongLineDecodesAlike() {
+        QFETCH(QByteArray, line);
+        const std::string_view whole(line.data(), size_t(line.size()));
+        uint8_t expectedData[kMaxRecordBytes];
+        int32_t expectedCount = -1;
+        int32_t expectedAddress = -1;
+        const uint8_t expected =
+            DecodeHexRecord(whole, expectedCount, expectedAddress, expectedData);
+        for (const bool last : {false, true}) {
+            QByteArray text = ":00000001FF\n" + line + (last ? "" : "\r\n:0000\r\n");
+            QBuffer buffer(&text);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            HexLineReader reader(buffer, 64);
+            std::string_view got;
+            QVERIFY(reader.next(got));
+            QVERIFY(reader.next(got));
+            QVERIFY(got.size() <= HexLineReader::kMaxKept + 2);
+            uint8_t data[kMaxRecordBytes];
+            int32_t count = -1;
+            int32_t address = -1;
+            QCOMPARE(DecodeHexRecord(got, count, address, data), expected);
+            if (expected < hrBadContent) {
+                QCOMPARE(count, expectedCount);
+                QCOMPARE(address, expectedAddress);
+                QVERIFY(std::equal(data, data + count, expectedData));
+            }
+            if (!last) { // the next line starts afresh
+                QVERIFY(reader.next(got));
+                QCOMPARE(got, std::string_view(":0000"));
+            }
+            QVERIFY(!reader.next(got));
+        }
     }
 
     void readErrorThrows() {
