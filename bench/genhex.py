@@ -3,7 +3,8 @@
 
 Records take their data byte counts from SIZES in turn (16 and 32 by default); a type 4
 record starts every 64 KiB page, so the file looks like a real 32-bit firmware image
-placed at BASE.
+placed at BASE. With --gap N, N bytes after each record are left out (zeros in the
+image), for a fragmented image.
 """
 import argparse
 import random
@@ -23,9 +24,10 @@ def main():
     parser.add_argument("--base", type=lambda s: int(s, 0), default=0x08000000)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--sizes", default="16,32", help="record sizes, comma-separated")
+    parser.add_argument("--gap", type=int, default=0, help="bytes left out after each record")
     args = parser.parse_args()
 
-    image = random.Random(args.seed).randbytes(args.size)
+    image = bytearray(random.Random(args.seed).randbytes(args.size))
     lines = []
     offset = 0
     sizes = [int(n) for n in args.sizes.split(",")]
@@ -37,15 +39,18 @@ def main():
             page = address >> 16
             lines.append(record(4, 0, bytes([page >> 8, page & 0xFF])))
         count = min(sizes[n % len(sizes)], args.size - offset, 0x10000 - (address & 0xFFFF))
-        lines.append(record(0, address & 0xFFFF, image[offset:offset + count]))
+        lines.append(record(0, address & 0xFFFF, bytes(image[offset:offset + count])))
         offset += count
+        end = offset
+        image[offset:offset + args.gap] = bytes(len(image[offset:offset + args.gap]))
+        offset += args.gap
         n += 1
     lines.append(record(1, 0, b""))
     with open(args.hex, "w", newline="") as f:
         f.writelines(lines)
     if args.bin:
         with open(args.bin, "wb") as f:
-            f.write(image)
+            f.write(image[:end])
 
 
 if __name__ == "__main__":

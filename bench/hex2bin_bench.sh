@@ -92,6 +92,21 @@ echo "peak memory, $mib MiB / $((4 * mib)) MiB image: hex2bin" \
     "$(field "$out" peak_kib) KiB (goal: under 65536)"
 rm -f "$big" "$work/big.bin"
 
+# Fragmented: 16-byte records with a 1-byte gap after each, against the same records
+# without gaps; images from the lowest address, compared with the generator's.
+python3 bench/genhex.py $((mib * 1024 * 1024)) "$work/contig.hex" --sizes 16 --bin "$work/contig.image"
+python3 bench/genhex.py $((mib * 1024 * 1024)) "$work/frag.hex" --sizes 16 --gap 1 --bin "$work/frag.image"
+t_contig=$(best_ms "$work/contig.bin" "$bindir/hex2bin" -q --from-lowest "$work/contig.hex" -o "$work/contig.bin")
+t_frag=$(best_ms "$work/frag.bin" "$bindir/hex2bin" -q --from-lowest "$work/frag.hex" -o "$work/frag.bin")
+cmp "$work/contig.bin" "$work/contig.image"
+cmp "$work/frag.bin" "$work/frag.image"
+echo "fragmented ($(grep -c '^:10' "$work/frag.hex") records, 1-byte gaps): hex2bin $t_frag ms," \
+    "$(peak_kib "$bindir/hex2bin" -q --from-lowest "$work/frag.hex" -o "$work/frag.bin") KiB;" \
+    "contiguous $t_contig ms," \
+    "$(peak_kib "$bindir/hex2bin" -q --from-lowest "$work/contig.hex" -o "$work/contig.bin") KiB;" \
+    "ratio $(ratio "$t_frag" "$t_contig") (outputs cmp equal to the images)"
+rm -f "$work"/contig.* "$work"/frag.*
+
 # Debug log: two lines per 16-byte record of a 1 MiB image.
 dbg=$work/debug.hex
 python3 bench/genhex.py $((1024 * 1024)) "$dbg" --sizes 16

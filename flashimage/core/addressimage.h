@@ -19,7 +19,7 @@ public:
 
     // Past this many separate ranges (at least 2) the narrowest gaps are merged to
     // bound memory.
-    static constexpr size_t kMaxRanges = size_t(1) << 18;
+    static constexpr size_t kMaxRanges = size_t(1) << 16;
 
     // The file must be open for writing and empty; gaps end up holding `fill`.
     AddressImage(QFileDevice& file, uint64_t origin, uint8_t fill, size_t maxRanges = kMaxRanges);
