@@ -113,20 +113,23 @@ void copyOut(QFile& image, const QString& output) {
         fail(name, out.errorString());
 }
 
+// The lowest data address, read from the start of the input, which is left there.
+uint64_t lowestAddress(QFile& input) {
+    if (!input.seek(0))
+        fail(input.fileName(), input.errorString());
+    HexLineReader scan(input);
+    const uint64_t lowest = LowestDataAddress(scan).value_or(0);
+    if (!input.seek(0))
+        fail(input.fileName(), input.errorString());
+    return lowest;
+}
+
 // Converts; returns the exit code. A bad line still leaves the bytes before it.
 int run(const Options& options) {
     QFile input(options.input);
     openOrFail(input, QIODevice::ReadOnly);
-
-    uint64_t origin = 0;
-    if (options.fromLowest) {
-        HexLineReader scan(input);
-        origin = LowestDataAddress(scan).value_or(0);
-        if (!input.seek(0))
-            fail(options.input, input.errorString());
-    }
-    HexLineReader lines(input);
-    lines.readFirstBlock(); // a file that cannot be read leaves no image
+    std::optional<HexLineReader> lines(input);
+    lines->readFirstBlock(); // a file that cannot be read leaves no image
 
     // Records may come in any order, so the image is built by seeking: standard
     // output, a pipe or a device gets it from a temporary file once it is complete.
@@ -135,6 +138,7 @@ int run(const Options& options) {
         options.output != QStringLiteral("-") && (target.isFile() || !target.exists());
     QTemporaryFile temporary;
     QFile named(options.output);
+    QFile& file = direct ? named : temporary;
     if (direct) {
         EnsureNotOwnInput(options.input, options.output);
         openOrFail(named, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
@@ -148,17 +152,34 @@ int run(const Options& options) {
     placement.strict = options.strict;
     placement.warn = &StderrLog::print;
 
-    AddressImage image(direct ? named : temporary, origin, options.fill);
+    // From the lowest address: in most files that is the first record's, so the image
+    // begins there at once. A record that lies lower is rare: then the lowest is looked
+    // up and the image built again, quiet for the lines already reported.
+    std::optional<uint64_t> origin;
+    if (!options.fromLowest)
+        origin = 0;
     int exitCode = 0;
-    try {
-        const RecordCounts counts = PlaceHexRecords(lines, options.input, image, placement);
-        if (!options.quiet)
-            LogSummary(log, counts);
-    } catch (const HexLineError& e) {
-        StderrLog::print(ErrorText(e));
-        exitCode = 1;
+    for (;;) {
+        AddressImage image(file, origin, options.fill);
+        try {
+            const Placement placed = PlaceHexRecords(*lines, options.input, image, placement);
+            if (placed.belowOrigin != 0) {
+                placement.reportedThrough = placed.belowOrigin;
+                origin = lowestAddress(input);
+                lines.emplace(input);
+                if (!file.resize(0))
+                    fail(file.fileName(), file.errorString());
+                continue;
+            }
+            if (!options.quiet)
+                LogSummary(log, placed.counts);
+        } catch (const HexLineError& e) {
+            StderrLog::print(ErrorText(e));
+            exitCode = 1;
+        }
+        image.finish();
+        break;
     }
-    image.finish();
     if (!direct)
         copyOut(temporary, options.output);
     return exitCode;

@@ -12,9 +12,11 @@ namespace {
 constexpr uint64_t kMaxBridge = 4096;
 } // namespace
 
-AddressImage::AddressImage(QFileDevice& file, uint64_t origin, uint8_t fill, size_t maxRanges)
-    : writer_(file), file_(file), origin_(origin), fill_(fill),
-      maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin) {}
+AddressImage::AddressImage(QFileDevice& file, std::optional<uint64_t> origin, uint8_t fill,
+                           size_t maxRanges)
+    : writer_(file), file_(file), origin_(origin.value_or(0)), originFromData_(!origin),
+      fill_(fill), maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin_) {
+}
 
 bool AddressImage::inGapAfterLast(uint64_t begin, uint64_t end) const {
     return last_ != placed_.end() && begin >= last_->second.end && end < followingBegin_;
@@ -32,12 +34,13 @@ std::optional<AddressImage::Range> AddressImage::overlap(uint64_t address, size_
     return std::nullopt;
 }
 
-void AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
+bool AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
     if (size == 0)
-        return;
+        return true;
+    if (originFromData_ && placed_.empty())
+        origin_ = end_ = address;
     if (address < origin_)
-        ThrowError(QStringLiteral("address 0x%1 lies below the image origin 0x%2")
-                       .arg(QString::number(address, 16), QString::number(origin_, 16)));
+        return false;
     const uint64_t end = address + size;
     if (inGapAfterLast(address, end))
         continueAfterLast(address, end);
@@ -47,6 +50,7 @@ void AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
     end_ = std::max(end_, end);
     if (placed_.size() > maxRanges_)
         mergeNarrowGaps();
+    return true;
 }
 
 // Records in address order: no tree walk.

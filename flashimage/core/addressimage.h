@@ -21,13 +21,16 @@ public:
     // bound memory.
     static constexpr size_t kMaxRanges = size_t(1) << 16;
 
-    // The file must be open for writing and empty; gaps end up holding `fill`.
-    AddressImage(QFileDevice& file, uint64_t origin, uint8_t fill, size_t maxRanges = kMaxRanges);
+    // The file must be open for writing and empty; gaps end up holding `fill`. Without
+    // an origin the image begins at the first byte placed.
+    AddressImage(QFileDevice& file, std::optional<uint64_t> origin, uint8_t fill,
+                 size_t maxRanges = kMaxRanges);
 
     // The first part of the bytes at [address, address + size) placed before, if any.
     std::optional<Range> overlap(uint64_t address, size_t size) const;
-    // Places the bytes (a later placement wins). Addresses below the origin are refused.
-    void place(uint64_t address, const uint8_t* data, size_t size);
+    // Places the bytes (a later placement wins); false, placing nothing, when they begin
+    // below the origin.
+    bool place(uint64_t address, const uint8_t* data, size_t size);
 
     // 0 while every gap is known; else the widest gap that was merged into its
     // neighbours to bound memory: its fill bytes count as placed from then on.
@@ -55,6 +58,7 @@ private:
     BlockWriter writer_;
     QFileDevice& file_;
     uint64_t origin_;
+    bool originFromData_;
     uint8_t fill_;
     size_t maxRanges_;
     Spans placed_;

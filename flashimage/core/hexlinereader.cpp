@@ -4,34 +4,10 @@
 
 #include <QFileDevice>
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// The first CR or LF in [p, end), or end. Eight bytes at a time where the words are
-// little-endian: the lowest flagged byte of the zero-byte test is always a true hit.
-const char* findTerminator(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr uint64_t ones = 0x0101010101010101;
-        constexpr uint64_t highs = 0x8080808080808080;
-        for (; end - p >= 8; p += 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            const uint64_t lf = word ^ (ones * '\n');
-            const uint64_t cr = word ^ (ones * '\r');
-            const uint64_t hit = (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
-            if (hit)
-                return p + std::countr_zero(hit) / 8;
-        }
-    }
-    while (p < end && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
-}
-
-} // namespace
+namespace {} // namespace
 
 HexLineReader::HexLineReader(QIODevice& input, qsizetype blockSize)
     : input_(input), block_(size_t(blockSize)) {}
@@ -65,6 +41,7 @@ bool HexLineReader::fill() {
     bytesRead_ += filled;
     pos_ = 0;
     end_ = filled;
+    nextLf_ = -1;
     return filled > 0;
 }
 
@@ -76,8 +53,16 @@ void HexLineReader::skipByteOrderMark() {
     }
 }
 
-qsizetype HexLineReader::lineEnd() const {
-    return findTerminator(block_.data() + pos_, block_.data() + end_) - block_.data();
+// HEX lines end in LF or CR LF almost always: memchr finds the LF, then a CR before it.
+// The LF found is kept, so a file of lone CRs is not searched to the block's end for
+// each line.
+qsizetype HexLineReader::lineEnd() {
+    if (nextLf_ < pos_) {
+        const void* lf = std::memchr(block_.data() + pos_, '\n', size_t(end_ - pos_));
+        nextLf_ = lf ? static_cast<const char*>(lf) - block_.data() : end_;
+    }
+    const void* cr = std::memchr(block_.data() + pos_, '\r', size_t(nextLf_ - pos_));
+    return cr ? static_cast<const char*>(cr) - block_.data() : nextLf_;
 }
 
 void HexLineReader::keep(std::string_view piece) {
@@ -104,6 +89,7 @@ bool HexLineReader::next(std::string_view& line) {
             if (carry_.empty())
                 return false;
             line = carriedLine(); // the last line had no terminator
+            ++lineNumber_;
             return true;
         }
         if (skipLf_) {
@@ -133,6 +119,7 @@ bool HexLineReader::next(std::string_view& line) {
             keep(piece);
             line = carriedLine();
         }
+        ++lineNumber_;
         return true;
     }
 }

@@ -32,6 +32,8 @@ public:
     bool next(std::string_view& line);
 
     qint64 bytesRead() const { return bytesRead_; }
+    // Lines returned so far: the number of the line returned last, counted from 1.
+    uint32_t lineNumber() const { return lineNumber_; }
     // The input bytes up to the end of the line returned last, its terminator included.
     qint64 position() const { return bytesRead_ - (end_ - pos_); }
 
@@ -39,7 +41,7 @@ private:
     bool fill();
     [[noreturn]] void failRead() const;
     void skipByteOrderMark();
-    qsizetype lineEnd() const;
+    qsizetype lineEnd();
     void keep(std::string_view piece);
     std::string_view carriedLine();
 
@@ -47,7 +49,9 @@ private:
     std::vector<char> block_;
     qsizetype pos_ = 0;
     qsizetype end_ = 0;
+    qsizetype nextLf_ = -1; // the first LF at or after pos_ in the block, or end_
     qint64 bytesRead_ = 0;
+    uint32_t lineNumber_ = 0;
     bool atStart_ = true;
     bool skipLf_ = false; // the previous block ended with CR
     std::string carry_;   // a line that began in an earlier block

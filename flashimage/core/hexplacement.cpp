@@ -17,6 +17,22 @@ QString atLine(const QString& name, uint32_t lineNumber, const QString& text) {
     throw HexLineError(atLine(name, lineNumber, reason).toStdString());
 }
 
+// Passes on the debug lines of the lines no earlier pass reported.
+class NewLinesLog : public LogSink {
+public:
+    NewLinesLog(LogSink& log, const HexLineReader& lines, uint32_t reportedThrough)
+        : log_(log), lines_(lines), reportedThrough_(reportedThrough) {}
+    void appendLine(LogColor colour, const QString& text) override {
+        if (lines_.lineNumber() > reportedThrough_)
+            log_.appendLine(colour, text);
+    }
+
+private:
+    LogSink& log_;
+    const HexLineReader& lines_;
+    uint32_t reportedThrough_;
+};
+
 // The byte count each address record type must state.
 int32_t requiredSize(int type) {
     return type == 2 || type == 4 ? 2 : 4;
@@ -25,16 +41,15 @@ int32_t requiredSize(int type) {
 } // namespace
 
 RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSink* debugLog,
-                               const std::function<void(const DataRecord&)>& onData) {
+                               const std::function<bool(const DataRecord&)>& onData) {
     RecordCounts counts;
     uint8_t data[kMaxRecordBytes];
     uint32_t base = 0;
     bool segmented = false;
     uint64_t previous = 0;
-    uint32_t lineNumber = 0;
     std::string_view line;
     while (lines.next(line)) {
-        ++lineNumber;
+        const uint32_t lineNumber = lines.lineNumber();
         int32_t size = 0;
         int32_t offset = 0;
         const uint8_t type = DecodeHexRecord(line, size, offset, data);
@@ -62,8 +77,10 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSin
             // Inside a segment the offset wraps at 64 KiB.
             const size_t first = size_t(segmented ? std::min(size, 0x10000 - offset) : size);
             const size_t rest = size_t(size) - first;
-            onData(
-                {lineNumber, {{address, data, first}, {base, data + first, rest}}, rest ? 2 : 1});
+            if (!onData({lineNumber,
+                         {{address, data, first}, {base, data + first, rest}},
+                         rest ? 2 : 1}))
+                return counts;
             break;
         }
         case 1:
@@ -102,6 +119,7 @@ std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
                 if (piece.size > 0 && (!lowest || piece.address < *lowest))
                     lowest = piece.address;
             }
+            return true;
         });
     } catch (const HexLineError&) {
         // The placing pass reports the bad line; the image ends before it anyway.
@@ -109,29 +127,43 @@ std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
     return lowest;
 }
 
-RecordCounts PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
-                             const PlacementOptions& options) {
+Placement PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
+                          const PlacementOptions& options) {
+    std::optional<NewLinesLog> debugLog;
+    if (options.debugLog)
+        debugLog.emplace(*options.debugLog, lines, options.reportedThrough);
+    const auto warn = [&](uint32_t lineNumber, const QString& text) {
+        if (options.warn && lineNumber > options.reportedThrough)
+            options.warn(atLine(name, lineNumber, QStringLiteral("warning: ") + text));
+    };
+
+    Placement placement;
     uint64_t mergedGap = 0;
-    return ForEachDataRecord(lines, name, options.debugLog, [&](const DataRecord& record) {
-        for (const DataRecord::Piece& piece : record.pieces()) {
-            const auto overlap = image.overlap(piece.address, piece.size);
-            if (!overlap)
-                continue;
-            const QString text =
-                Format(u"bytes 0x%x-0x%x were already written", {overlap->first, overlap->last});
-            if (options.strict)
-                failAt(name, record.lineNumber, text);
-            if (options.warn)
-                options.warn(atLine(name, record.lineNumber, QStringLiteral("warning: ") + text));
-        }
-        for (const DataRecord::Piece& piece : record.pieces())
-            image.place(piece.address, piece.data, piece.size);
-        if (image.mergedGap() != mergedGap && options.warn) {
-            mergedGap = image.mergedGap();
-            options.warn(atLine(name, record.lineNumber,
-                                Format(u"warning: too many separate ranges to track; gaps of up "
-                                       u"to %u bytes now count as written",
-                                       {mergedGap})));
-        }
-    });
+    placement.counts = ForEachDataRecord(
+        lines, name, debugLog ? &*debugLog : nullptr, [&](const DataRecord& record) {
+            for (const DataRecord::Piece& piece : record.pieces()) {
+                const auto overlap = image.overlap(piece.address, piece.size);
+                if (!overlap)
+                    continue;
+                const QString text = Format(u"bytes 0x%x-0x%x were already written",
+                                            {overlap->first, overlap->last});
+                if (options.strict)
+                    failAt(name, record.lineNumber, text);
+                warn(record.lineNumber, text);
+            }
+            for (const DataRecord::Piece& piece : record.pieces()) {
+                if (!image.place(piece.address, piece.data, piece.size)) {
+                    placement.belowOrigin = record.lineNumber;
+                    return false;
+                }
+            }
+            if (image.mergedGap() != mergedGap) {
+                mergedGap = image.mergedGap();
+                warn(record.lineNumber, Format(u"too many separate ranges to track; gaps of up "
+                                               u"to %u bytes now count as written",
+                                               {mergedGap}));
+            }
+            return true;
+        });
+    return placement;
 }

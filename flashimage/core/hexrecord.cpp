@@ -96,8 +96,10 @@ uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& addr
         return hrBadChecksum;
 
     // From here every character is a digit: a field can only be cut short by the end.
-    byteCount = parseField(line, 1, 2);
-    address = parseField(line, 3, 4);
+    // A line that holds the whole header has its fields among the kept pairs.
+    const bool header = size >= 9;
+    byteCount = header ? kept[0] : parseField(line, 1, 2);
+    address = header ? kept[1] << 8 | kept[2] : parseField(line, 3, 4);
     if (byteCount < 0 || address < 0)
         return hrBadContent;
     const size_t wholePairs = size > 9 ? (size - 9) / 2 : 0;
@@ -111,7 +113,7 @@ uint8_t DecodeHexRecord(std::string_view line, int32_t& byteCount, int32_t& addr
         if (whole + 1 < size_t(byteCount))
             return hrBadContent; // nothing is left for the next byte
     }
-    const int32_t type = parseField(line, 7, 2);
+    const int32_t type = header ? kept[3] : parseField(line, 7, 2);
     return type < 0 ? hrBadContent : uint8_t(type);
 }
 

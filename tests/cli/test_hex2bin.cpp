@@ -119,6 +119,25 @@ private slots:
                  qPrintable(r.err));
     }
 
+    // A record below the first one makes --from-lowest build the image again; every
+    // line is still reported once, as without the option.
+    void fromLowestReportsOnce() {
+        const QString input = dir_.filePath("lower.hex");
+        writeFile(input,
+                  HexText({HexRecordLine(0, 0x20, bytes(4, 1)), HexRecordLine(0, 0x22, bytes(4, 2)),
+                           HexRecordLine(0, 0x10, bytes(4, 3)), HexRecordLine(0, 0x11, bytes(2, 4)),
+                           HexRecordLine(1, 0)}));
+        const Result whole = run(kHex2Bin, {"--debug", "-o", dir_.filePath("whole.bin"), input});
+        const Result lowest =
+            run(kHex2Bin, {"--debug", "--from-lowest", "-o", dir_.filePath("lowest.bin"), input});
+        QCOMPARE(whole.exitCode, 0);
+        QCOMPARE(lowest.exitCode, 0);
+        QCOMPARE(lowest.err, whole.err);
+        QCOMPARE(whole.err.count("warning"), 2);
+        QCOMPARE(readFile(dir_.filePath("lowest.bin")),
+                 readFile(dir_.filePath("whole.bin")).mid(0x10));
+    }
+
     void fillByte() {
         const QString input = dir_.filePath("gap.hex");
         writeFile(input,

@@ -19,7 +19,7 @@ QByteArray bytes(int size, int seed) {
 }
 
 struct Setup {
-    uint64_t origin = 0;
+    std::optional<uint64_t> origin = 0;
     bool strict = false;
     uint8_t fill = 0;
 };
@@ -31,10 +31,11 @@ struct Placed {
     QStringList warnings;
     QString error;
     RecordCounts counts;
+    uint32_t belowOrigin = 0;
     QStringList debug;
 };
 
-Placed place(QByteArray hex, const Setup& setup = {}) {
+Placed place(QByteArray hex, const Setup& setup = {}, uint32_t reportedThrough = 0) {
     Placed result;
     QTemporaryFile file;
     if (!file.open())
@@ -48,8 +49,11 @@ Placed place(QByteArray hex, const Setup& setup = {}) {
     options.debugLog = &debug;
     options.strict = setup.strict;
     options.warn = [&](const QString& text) { result.warnings << text; };
+    options.reportedThrough = reportedThrough;
     try {
-        result.counts = PlaceHexRecords(lines, "in.hex", image, options);
+        const Placement placement = PlaceHexRecords(lines, "in.hex", image, options);
+        result.counts = placement.counts;
+        result.belowOrigin = placement.belowOrigin;
     } catch (const HexLineError& e) {
         result.error = QString::fromUtf8(e.what());
     }
@@ -184,6 +188,47 @@ private slots:
         const Placed strict = place(HexText(lines), {.strict = true});
         QCOMPARE(strict.error, QString(message).remove("warning: "));
         QCOMPARE(strict.image, place(HexText(lines.first(lines.size() - 1))).image);
+    }
+
+    // Without an origin the image begins at the first data; a record below it stops the
+    // walk at its line, having placed none of its bytes.
+    void originFromFirstData_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<int>("belowOrigin");
+        const QByteArray a = bytes(4, 1);
+        const QByteArray b = bytes(4, 2);
+        QTest::newRow("ascending")
+            << QList<QByteArray>{HexRecordLine(0, 0x10, a), HexRecordLine(0, 0x18, b)}
+            << a + QByteArray(4, '\0') + b << 0;
+        QTest::newRow("empty record first")
+            << QList<QByteArray>{HexRecordLine(0, 0), HexRecordLine(0, 0x10, a)} << a << 0;
+        QTest::newRow("lower record later")
+            << QList<QByteArray>{HexRecordLine(0, 0x10, a), HexRecordLine(0, 0x14, b),
+                                 HexRecordLine(0, 0x0C, b), HexRecordLine(0, 0x30, b)}
+            << a + b << 3;
+    }
+    void originFromFirstData() {
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QByteArray, image);
+        QFETCH(int, belowOrigin);
+        const Placed placed = place(HexText(lines), {.origin = std::nullopt});
+        QCOMPARE(placed.image, image);
+        QCOMPARE(placed.belowOrigin, uint32_t(belowOrigin));
+    }
+
+    // A second pass prints nothing for the lines the first one reported.
+    void quietForReportedLines() {
+        const QByteArray hex =
+            HexText({HexRecordLine(0, 0, bytes(4, 1)), HexRecordLine(0, 2, bytes(4, 2)),
+                     HexRecordLine(0, 1, bytes(1, 3))});
+        const Placed all = place(hex);
+        QCOMPARE(all.warnings.size(), 2);
+        QCOMPARE(all.debug.size(), 7);
+        const Placed rest = place(hex, {}, 2);
+        QCOMPARE(rest.warnings, all.warnings.mid(1));
+        QCOMPARE(rest.debug, all.debug.mid(4)); // went-back, the record and its bytes
+        QCOMPARE(rest.image, all.image);
     }
 
     // The window's debug lines, the went-back line in red included.
