@@ -6,7 +6,8 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kBufferSize = 1 << 20;
+// Large enough for few writes, small enough to stay in the cache until it is written.
+constexpr size_t kBufferSize = 1 << 17;
 } // namespace
 
 BlockWriter::BlockWriter(QFileDevice& file)

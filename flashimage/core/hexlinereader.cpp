@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {} // namespace
-
 HexLineReader::HexLineReader(QIODevice& input, qsizetype blockSize)
     : input_(input), block_(size_t(blockSize)) {}
 

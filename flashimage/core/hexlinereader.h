@@ -16,7 +16,8 @@ class QIODevice;
 // (HexLineTail): it decodes as the whole line, in bounded memory.
 class HexLineReader {
 public:
-    static constexpr qsizetype kBlockSize = 1 << 20;
+    // Large enough for few reads, small enough to stay in the cache until it is split.
+    static constexpr qsizetype kBlockSize = 1 << 17;
     // Odd, so the rest starts at a pair; above the 521 characters of the longest record.
     static constexpr size_t kMaxKept = 1023;
 

@@ -24,6 +24,8 @@ namespace {
 // Events are handled at most this often during a run: often enough that the window
 // answers at once, rarely enough that a big file runs near the engine's speed.
 constexpr qint64 kMessageIntervalMs = 15;
+// Reading the clock costs more than a line: it is read once in so many lines.
+constexpr int kLinesPerClockRead = 64;
 constexpr int kProgressSteps = 1000;
 
 QFont familyOrFallback(const QString& family, QFontDatabase::SystemFont fallback, int pixels) {
@@ -153,7 +155,9 @@ void TfrmMain::setRunning(bool running) {
     running_ = running;
     btnOpen_->setEnabled(!running);
     btnStop_->setEnabled(running);
-    sinceMessages_.invalidate(); // the first line of a run already lets messages through
+    // The first line of a run already lets messages through.
+    sinceMessages_.invalidate();
+    linesToClockRead_ = 0;
     if (running)
         barProgress_->setValue(0);
     else
@@ -161,6 +165,9 @@ void TfrmMain::setRunning(bool running) {
 }
 
 void TfrmMain::processMessages(qint64 bytesDone, qint64 bytesTotal) {
+    if (linesToClockRead_-- > 0)
+        return;
+    linesToClockRead_ = kLinesPerClockRead - 1;
     if (sinceMessages_.isValid() && sinceMessages_.elapsed() < kMessageIntervalMs)
         return;
     sinceMessages_.start();

@@ -43,4 +43,5 @@ private:
     bool running_ = false;
     bool closeRequested_ = false;
     QElapsedTimer sinceMessages_;
+    int linesToClockRead_ = 0;
 };
