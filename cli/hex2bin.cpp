@@ -113,7 +113,7 @@ void copyOut(QFile& image, const QString& output) {
         fail(name, out.errorString());
 }
 
-// The lowest data address, read from the start of the input, which is left there.
+// The lowest data address in the input, read from its start; the input is left there.
 uint64_t lowestAddress(QFile& input) {
     if (!input.seek(0))
         fail(input.fileName(), input.errorString());
