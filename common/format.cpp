@@ -60,7 +60,7 @@ QString FormatReal(long double value, int decimals, QChar decimalSeparator) {
             if (i >= 0) {
                 ++digits[i];
             } else {
-                digits.insert(0, "1");
+                digits.insert(digits.begin(), '1');
                 ++pointPos;
             }
         }
