@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "support/hextext.h"
 
 #include <QDir>
@@ -11,17 +12,6 @@
 namespace {
 
 const QString kHex2Bin = QStringLiteral(TARVIK_BIN_DIR "/hex2bin");
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 struct Result {
     int exitCode = -1;

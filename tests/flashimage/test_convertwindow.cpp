@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "common/ui/reportlog.h"
 #include "flashimage/ui/convertwindow.h"
 #include "support/hextext.h"
@@ -26,17 +27,6 @@ public:
         ScriptedDialogs::error(text);
     }
 };
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "support/testfiles.h"
 #include "flashimage/core/hexconversion.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
@@ -29,17 +30,6 @@ QByteArray pattern(int size, int seed = 1) {
     for (int i = 0; i < size; ++i)
         bytes += char(i * 13 + seed);
     return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
 }
 
 QString blue(const QString& t) {
