@@ -122,16 +122,17 @@ void TfrmMain::buildPages() {
         pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
     }
 
-    filesPage_ = new FilesPage(dialogs_, starter_, programFolder_);
-    placeOnPage(kFilesPage, filesPage_);
-    linksTab_ = new LinksTab(dialogs_);
-    placeOnPage(kLinksPage, linksTab_);
-
+    // The log first: the pages that write to it take it in their constructors.
     QWidget* report = pageControl_->widget(kReportPage);
     memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
     memoLog_->setGeometry(9, 26, 872, 583);
     memoLog_->setFrameShape(QFrame::NoFrame);
     memoLog_->setFont(toolboxFont(12));
+
+    filesPage_ = new FilesPage(dialogs_, starter_, programFolder_);
+    placeOnPage(kFilesPage, filesPage_);
+    linksTab_ = new LinksTab(dialogs_);
+    placeOnPage(kLinksPage, linksTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
