@@ -112,6 +112,44 @@ private slots:
         QCOMPARE(readFile(path_), QByteArray("[EDIT]\r\nNAME=Simb\xF3lico\r\nCOL=8\r\n"));
     }
 
+    // Whatever a box holds comes back whole, and the file keeps one line per key.
+    void valuesComeBackWhole_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("plain") << "abc" << QByteArray("abc");
+        QTest::newRow("backslashes stay raw") << "C:\\new\\dir" << QByteArray("C:\\new\\dir");
+        QTest::newRow("line break") << "a\n[RG]\nBYTE=0" << QByteArray("@Text(a\\n[RG]\\nBYTE=0)");
+        QTest::newRow("crlf and backslash") << "x\\n\r\ny" << QByteArray("@Text(x\\\\n\\r\\ny)");
+        QTest::newRow("control character")
+            << QString("a") + QChar(0x1B) << QByteArray("@Text(a\\x1b)");
+        QTest::newRow("blanks around") << " a " << QByteArray("@Text( a )");
+        QTest::newRow("one blank") << " " << QByteArray("@Text( )");
+        QTest::newRow("looks escaped") << "@Text(q)" << QByteArray("@Text(@Text(q))");
+    }
+    void valuesComeBackWhole() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, stored);
+        SettingsFile file(path_);
+        file.writeString("EDIT", "NAME", value);
+        file.writeString("EDIT", "COL", "8");
+        QCOMPARE(readFile(path_), "[EDIT]\r\nNAME=" + stored + "\r\nCOL=8\r\n");
+        QCOMPARE(file.readString("EDIT", "NAME", {}), value);
+        QCOMPARE(file.readString("RG", "BYTE", "none"), QStringLiteral("none"));
+    }
+
+    // An 8-bit file turns into UTF-8 when a character it cannot hold is written, and
+    // every value, old and new, reads back the same.
+    void latin1FileTakesAnyCharacter() {
+        writeFile(path_, "[EDIT]\r\nNAME=Simb\xF3lico\r\n");
+        SettingsFile file(path_);
+        const QString typed = QStringLiteral("Ďábel €");
+        file.writeString("EDIT", "DIR", typed);
+        QCOMPARE(readFile(path_),
+                 QByteArray("[EDIT]\r\nNAME=Simb\xC3\xB3lico\r\nDIR=") + typed.toUtf8() + "\r\n");
+        QCOMPARE(file.readString("EDIT", "NAME", {}), QStringLiteral("Simbólico"));
+        QCOMPARE(file.readString("EDIT", "DIR", {}), typed);
+    }
+
     void writeFailure_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("path is a folder") << dir_.path();

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,6 +35,65 @@ std::optional<QString> keyName(const QString& line) {
     if (eq < 0)
         return std::nullopt;
     return line.left(eq).trimmed();
+}
+
+// A value that a line of its own cannot carry as it is (a line break, blanks the reader
+// would trim, a control character) is written as @Text(...) with C-style escapes, so
+// the file keeps its structure and the value comes back whole. A value that merely
+// starts with the marker is wrapped too, so it reads back as typed.
+const QString kEscapedPrefix = QStringLiteral("@Text(");
+
+bool needsEscape(const QString& value) {
+    if (value.startsWith(kEscapedPrefix) || value != value.trimmed())
+        return true;
+    return std::any_of(value.begin(), value.end(),
+                       [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+}
+
+QString encodeValue(const QString& value) {
+    if (!needsEscape(value))
+        return value;
+    QString out = kEscapedPrefix;
+    for (const QChar c : value) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u')';
+}
+
+QString decodeValue(const QString& stored) {
+    if (!stored.startsWith(kEscapedPrefix) || !stored.endsWith(u')'))
+        return stored;
+    const QStringView body = QStringView(stored).mid(kEscapedPrefix.size()).chopped(1);
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] != u'\\' || i + 1 == body.size()) {
+            out += body[i];
+            continue;
+        }
+        const QChar next = body[++i];
+        if (next == u'n') {
+            out += u'\n';
+        } else if (next == u'r') {
+            out += u'\r';
+        } else if (next == u'x' && i + 2 < body.size()) {
+            bool ok = false;
+            const ushort code = body.mid(i + 1, 2).toUShort(&ok, 16);
+            out += ok ? QChar(code) : QChar(u'?');
+            i += 2;
+        } else {
+            out += next; // "\\" and anything unknown: the character itself
+        }
+    }
+    return out;
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -100,7 +160,7 @@ QString SettingsFile::readString(const QString& section, const QString& key,
     if (at.keyLine < 0)
         return fallback;
     const QString& line = lines[at.keyLine];
-    return line.mid(line.indexOf(u'=') + 1).trimmed().left(kMaxTextLength);
+    return decodeValue(line.mid(line.indexOf(u'=') + 1).trimmed()).left(kMaxTextLength);
 }
 
 int32_t SettingsFile::readInteger(const QString& section, const QString& key,
@@ -116,24 +176,28 @@ bool SettingsFile::readBool(const QString& section, const QString& key, bool fal
 void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) {
     Content content = load();
     QStringList& lines = content.lines;
+    const QString stored = encodeValue(value);
     const Location at = locate(lines, section, key);
     if (at.keyLine >= 0) {
         const QString& old = lines[at.keyLine];
-        lines[at.keyLine] = old.left(old.indexOf(u'=')).trimmed() + u'=' + value;
+        lines[at.keyLine] = old.left(old.indexOf(u'=')).trimmed() + u'=' + stored;
     } else if (at.sectionLine >= 0) {
-        lines.insert(at.lastEntry + 1, key + u'=' + value);
+        lines.insert(at.lastEntry + 1, key + u'=' + stored);
     } else {
-        lines << u'[' + section + u']' << key + u'=' + value;
+        lines << u'[' + section + u']' << key + u'=' + stored;
     }
 
     const QString eol = content.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     const QString text = lines.join(eol) + eol;
+    // An 8-bit file stays 8-bit while everything fits; a character it cannot hold turns
+    // the whole file into UTF-8, which reads back every value the same.
+    const bool latin1 = !content.utf8 && std::all_of(text.begin(), text.end(),
+                                                     [](QChar c) { return c.unicode() <= 0xFF; });
     QSaveFile file(path_);
     // A folder the user may not write to can still hold a settings file they may write.
     file.setDirectWriteFallback(true);
     const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write(content.utf8 ? text.toUtf8() : text.toLatin1()) >= 0 &&
-                    file.commit();
+                    file.write(latin1 ? text.toLatin1() : text.toUtf8()) >= 0 && file.commit();
     if (!ok)
         ThrowError(QStringLiteral("Unable to write to %1")
                        .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())));
