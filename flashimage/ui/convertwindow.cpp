@@ -111,11 +111,16 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
 }
 
 void TfrmMain::btnOpenClick() {
-    RunGuarded(dialogs_, [this] {
-        const QString path = dialogs_.openFileName({QString(), QStringLiteral("intel hex (*.hex)"),
-                                                    QStringLiteral("hex"), QString(), QString()});
-        if (path.isEmpty())
-            return;
+    const QString path = dialogs_.openFileName({QString(), QStringLiteral("intel hex (*.hex)"),
+                                                QStringLiteral("hex"), QString(), QString()});
+    if (!path.isEmpty())
+        convertFile(path);
+}
+
+void TfrmMain::convertFile(const QString& path) {
+    if (running_)
+        return;
+    RunGuarded(dialogs_, [this, &path] {
         LogFmt(*memoLog_, clBlue, u"Abrindo arquivo hex %s", {path});
         runFlag_ = 1;
         setRunning(true);

@@ -17,6 +17,9 @@ public:
 
     bool isRunning() const { return running_; }
 
+    // Runs the conversion of `path` as if it had been chosen in the open dialog.
+    void convertFile(const QString& path);
+
 public slots:
     void btnOpenClick();
     void btnStopClick();

@@ -1,13 +1,14 @@
-#include "support/testfiles.h"
 #include "common/ui/reportlog.h"
 #include "flashimage/ui/convertwindow.h"
 #include "support/hextext.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -133,6 +134,22 @@ private slots:
         // The log keeps its lines across runs until it is double-clicked.
         QTest::mouseDClick(log()->viewport(), Qt::LeftButton);
         QVERIFY(log()->lines().isEmpty());
+    }
+
+    // "Open With" from a file manager: the program converts the file named on its
+    // command line as if it had been chosen, and stays open with its log.
+    void fileOnCommandLine() {
+        const QString path =
+            hexFile("named.hex", {HexRecordLine(0, 2, "\x5A"), HexRecordLine(1, 0)});
+        QProcess program;
+        program.setWorkingDirectory(dir_.path());
+        program.start(QStringLiteral(TARVIK_BIN_DIR "/flashimage"), {QFileInfo(path).fileName()});
+        QVERIFY(program.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(dir_.filePath("named.bin")),
+                                  QByteArray("\x00\x00\x5A", 3), 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
     }
 
     void cancelledDialogChangesNothing() {
