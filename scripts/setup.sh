@@ -5,7 +5,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-          srecord ghdl xxd clang libclang-rt-14-dev xvfb xauth python3 time"
+          srecord ghdl xxd clang libclang-rt-14-dev xvfb xauth python3 time
+          dpkg-dev desktop-file-utils appstream groff-base man-db"
 
 install_missing() {
     missing=""
