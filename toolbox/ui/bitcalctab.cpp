@@ -136,7 +136,7 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
     for (int k = 3; k >= 0; --k) {
         for (const bool high : {true, false}) {
             QLineEdit* edit = newEdit(
-                QStringLiteral("edt_b%1%2").arg(high ? u'h' : u'l').arg(k), zero,
+                QStringLiteral("edt_b%1%2").arg(QChar(high ? u'h' : u'l')).arg(k), zero,
                 {nibbleX(k, high, kNibbleEditWidth), kNibbleEditY, kNibbleEditWidth, kEditHeight},
                 this);
             (high ? edtBh_ : edtBl_)[k] = edit;
