@@ -13,7 +13,7 @@
 namespace {
 
 constexpr QSize kPanelSize(738, 299);
-constexpr int kMargin = 2; // the double word's edit spans the panel but for these
+constexpr int kMargin = 2; // frame and a pixel: the double word's edit spans the rest
 constexpr int kTop = 32;   // below the heading
 
 // Columns: word 1 on the left, word 0 on the right, each byte a 159-pixel column with

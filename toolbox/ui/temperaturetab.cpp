@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,8 +103,6 @@ void TemperaturePanel::convertFrom(TemperatureScale source) {
     if (busy_[first] || busy_[second])
         return;
     busy_[s] = true;
-    const auto idle = qScopeGuard([this, s] { busy_[s] = false; });
-
     RunGuarded(dialogs_, [&] {
         const TemperatureDecimals decimals =
             rdbDecimal1_->isChecked() ? TemperatureDecimals::One : TemperatureDecimals::Two;
@@ -122,4 +119,5 @@ void TemperaturePanel::convertFrom(TemperatureScale source) {
         edits_[first]->setText(a);
         edits_[second]->setText(b);
     });
+    busy_[s] = false;
 }
