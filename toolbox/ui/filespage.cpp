@@ -1,7 +1,9 @@
 #include "filespage.h"
 
 #include "bintabletab.h"
+#include "bitcalctab.h"
 #include "hexconvertpanel.h"
+#include "temperaturetab.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -35,6 +37,10 @@ FilesPage::FilesPage(Dialogs& dialogs, ProgramStarter& starter, const QString& t
     convertHex_->setFixedSize(kConvertWidth, kTopRowHeight);
     bitCalculatorSlot_ = newSlot(QStringLiteral("bitCalculatorSlot"), kBitCalculatorSize, this);
     temperatureSlot_ = newSlot(QStringLiteral("temperatureSlot"), kTemperatureSize, this);
+    bitCalculator_ = new BitCalcPanel(dialogs, bitCalculatorSlot_);
+    bitCalculatorSlot_->layout()->addWidget(bitCalculator_);
+    temperature_ = new TemperaturePanel(dialogs, temperatureSlot_);
+    temperatureSlot_->layout()->addWidget(temperature_);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(kSpacing);

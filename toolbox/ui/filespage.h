@@ -3,13 +3,14 @@
 #include <QWidget>
 
 class BinTablePanel;
+class BitCalcPanel;
 class ConvertHexPanel;
 class Dialogs;
 class ProgramStarter;
+class TemperaturePanel;
 
 // The page "Files - Converters and Creators": the table generator and the HEX converter
-// side by side on top, below them the places of the bit calculator and of the
-// temperature converter.
+// side by side on top, below them the bit calculator and the temperature converter.
 class FilesPage : public QWidget {
     Q_OBJECT
 public:
@@ -18,13 +19,17 @@ public:
 
     BinTablePanel* binTable() const { return binTable_; }
     ConvertHexPanel* convertHex() const { return convertHex_; }
-    // Empty places of fixed size with a layout: a panel added to one fills it.
+    // The places of fixed size the two calculators fill.
     QWidget* bitCalculatorSlot() const { return bitCalculatorSlot_; }
     QWidget* temperatureSlot() const { return temperatureSlot_; }
+    BitCalcPanel* bitCalculator() const { return bitCalculator_; }
+    TemperaturePanel* temperature() const { return temperature_; }
 
 private:
     BinTablePanel* binTable_;
     ConvertHexPanel* convertHex_;
     QWidget* bitCalculatorSlot_;
     QWidget* temperatureSlot_;
+    BitCalcPanel* bitCalculator_;
+    TemperaturePanel* temperature_;
 };

@@ -8,6 +8,7 @@
 #include "filespage.h"
 #include "linkstab.h"
 #include "picturebutton.h"
+#include "temperaturetab.h"
 #include "toolboxpictures.h"
 
 #include <QCloseEvent>
@@ -205,6 +206,7 @@ void TfrmMain::setActivePage(int index) {
 void TfrmMain::FormCreate() {
     persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
     memoLog_->memoLogDblClick();
+    filesPage_->temperature()->edtCelciusChange();
 }
 
 void TfrmMain::FormShow() {
