@@ -335,6 +335,19 @@ private slots:
         TfrmMain window(dialogs_, starter, path("tarviktools.ini"), dir_->path());
         QVERIFY(window.cursorTab()->cursorPixels() == cleared());
         QVERIFY(window.PageControl()->widget(3)->isAncestorOf(window.cursorTab()));
+
+        // A picture of the page with a few patterns stamped, for the documentation.
+        const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            window.PageControl()->setCurrentIndex(3);
+            CursorTab* tab = window.cursorTab();
+            for (const auto& [item, button] :
+                 {std::pair{3, "btn_CurShape3"}, {1, "btn_CurShape1"}, {0, "btn_CurShape2"}}) {
+                child<QGroupBox>(tab, "rad_CurColor")->findChildren<QRadioButton*>()[item]->click();
+                child<QPushButton>(tab, button)->click();
+            }
+            QVERIFY(window.grab().save(QDir(shots).filePath(QStringLiteral("cursors.png"))));
+        }
         window.close();
     }
 };

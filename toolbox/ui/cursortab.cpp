@@ -111,13 +111,15 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
         {"btn_CurClear", "Clean", ToolboxPicture::CursorClear, &CursorTab::btn_CurClearClick},
     };
     auto* files = new QGridLayout;
+    files->setSpacing(8);
+    files->setColumnStretch(0, 1);
     for (int i = 0; i < 4; ++i) {
         const FileButton& b = fileButtons[i];
         auto* button = new PictureButton(QLatin1String(b.caption),
                                          toolboxPicture(b.picture, devicePixelRatioF()), this);
         button->setObjectName(QLatin1String(b.name));
         button->setFixedSize(81, 75);
-        files->addWidget(button, i / 2, i % 2);
+        files->addWidget(button, i / 2, 1 + i % 2);
         connect(button, &QPushButton::clicked, this, b.handler);
     }
 
@@ -126,11 +128,13 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
     side->addWidget(colourBox);
     side->addLayout(hotSpot);
     side->addLayout(shapes);
-    side->addLayout(files);
     side->addStretch(1);
+    // The file buttons stand in a column with the window's "Exit" button, just above it.
+    side->addLayout(files);
+    side->addSpacing(81);
 
     auto* page = new QHBoxLayout(this);
-    page->setContentsMargins(8, 8, 8, 8);
+    page->setContentsMargins(8, 8, 6, 8);
     page->setSpacing(12);
     page->addWidget(panel, 0, Qt::AlignTop);
     page->addLayout(side, 1);
