@@ -45,13 +45,6 @@ QSpinBox* newPointSpin(const QString& name, QWidget* parent) {
     return spin;
 }
 
-QPushButton* newShapeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setFixedSize(40, 28);
-    return button;
-}
-
 } // namespace
 
 CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -85,16 +78,24 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
     hotSpot->addWidget(spiY_, 1, 1);
     hotSpot->setColumnStretch(2, 1);
 
-    QPushButton* shape1 =
-        newShapeButton(QStringLiteral("btn_CurShape1"), QStringLiteral("+"), this);
-    QPushButton* shape2 =
-        newShapeButton(QStringLiteral("btn_CurShape2"), QStringLiteral("X"), this);
-    QPushButton* shape3 =
-        newShapeButton(QStringLiteral("btn_CurShape3"), QStringLiteral("#"), this);
+    struct ShapeButton {
+        const char* name;
+        const char* caption;
+        void (CursorTab::*handler)();
+    };
+    const ShapeButton shapeButtons[] = {
+        {"btn_CurShape1", "+", &CursorTab::btn_CurShape1Click},
+        {"btn_CurShape2", "X", &CursorTab::btn_CurShape2Click},
+        {"btn_CurShape3", "#", &CursorTab::btn_CurShape3Click},
+    };
     auto* shapes = new QHBoxLayout;
-    shapes->addWidget(shape1);
-    shapes->addWidget(shape2);
-    shapes->addWidget(shape3);
+    for (const ShapeButton& b : shapeButtons) {
+        auto* button = new QPushButton(QLatin1String(b.caption), this);
+        button->setObjectName(QLatin1String(b.name));
+        button->setFixedSize(40, 28);
+        shapes->addWidget(button);
+        connect(button, &QPushButton::clicked, this, b.handler);
+    }
     shapes->addStretch(1);
 
     struct FileButton {
@@ -143,9 +144,6 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
     connect(grid_, &CursorGrid::cellSelected, this, &CursorTab::stg_CursorSelectCell);
     connect(spiX_, &QSpinBox::valueChanged, this, &CursorTab::spi_CurXPointChange);
     connect(spiY_, &QSpinBox::valueChanged, this, &CursorTab::spi_CurYPointChange);
-    connect(shape1, &QPushButton::clicked, this, &CursorTab::btn_CurShape1Click);
-    connect(shape2, &QPushButton::clicked, this, &CursorTab::btn_CurShape2Click);
-    connect(shape3, &QPushButton::clicked, this, &CursorTab::btn_CurShape3Click);
 }
 
 int32_t CursorTab::chosenValue() const {
