@@ -5,6 +5,7 @@
 #include "common/ui/guard.h"
 #include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
+#include "cursortab.h"
 #include "filespage.h"
 #include "linkstab.h"
 #include "picturebutton.h"
@@ -47,6 +48,7 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
 };
 constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
+constexpr int kCursorsPage = 3;
 constexpr int kReportPage = 9;
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
@@ -134,6 +136,8 @@ void TfrmMain::buildPages() {
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
+    cursorTab_ = new CursorTab(dialogs_);
+    placeOnPage(kCursorsPage, cursorTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
@@ -205,6 +209,7 @@ void TfrmMain::setActivePage(int index) {
 
 void TfrmMain::FormCreate() {
     persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
+    cursorTab_->btn_CurClearClick();
     memoLog_->memoLogDblClick();
     filesPage_->temperature()->edtCelciusChange();
 }

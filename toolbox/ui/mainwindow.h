@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class CursorTab;
 class Dialogs;
 class FilesPage;
 class LinksTab;
@@ -29,6 +30,7 @@ public:
     ReportLog* memoLog() const { return memoLog_; }
     FilesPage* filesPage() const { return filesPage_; }
     LinksTab* linksTab() const { return linksTab_; }
+    CursorTab* cursorTab() const { return cursorTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -61,6 +63,7 @@ private:
     ReportLog* memoLog_ = nullptr;
     FilesPage* filesPage_ = nullptr;
     LinksTab* linksTab_ = nullptr;
+    CursorTab* cursorTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <tuple>
 
 namespace {
 
@@ -52,6 +53,160 @@ void drawExit(QPainter& p) {
     p.drawPath(arrow);
 }
 
+// A page of source text with a folded corner and the ".h" of a C header.
+void drawCursorHeader(QPainter& p) {
+    QPainterPath page;
+    page.moveTo(8, 3);
+    page.lineTo(30, 3);
+    page.lineTo(40, 13);
+    page.lineTo(40, 45);
+    page.lineTo(8, 45);
+    page.closeSubpath();
+    QLinearGradient paper(0, 3, 0, 45);
+    paper.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    paper.setColorAt(1, QColor(0xe3, 0xe8, 0xee));
+    p.setPen(QPen(QColor(0x54, 0x6e, 0x7a), 1.5));
+    p.setBrush(paper);
+    p.drawPath(page);
+
+    QPainterPath fold;
+    fold.moveTo(30, 3);
+    fold.lineTo(30, 13);
+    fold.lineTo(40, 13);
+    fold.closeSubpath();
+    p.setBrush(QColor(0xb0, 0xbe, 0xc5));
+    p.drawPath(fold);
+
+    // Lines of code, indented like an array's rows.
+    p.setPen(QPen(QColor(0x90, 0xa4, 0xae), 2, Qt::SolidLine, Qt::RoundCap));
+    for (const auto& [x1, x2, y] :
+         {std::tuple{12, 26, 9}, {15, 35, 16}, {15, 33, 21}, {12, 20, 26}})
+        p.drawLine(QPointF(x1, y), QPointF(x2, y));
+
+    const QRectF badge(14, 30, 30, 15);
+    QLinearGradient blue(0, badge.top(), 0, badge.bottom());
+    blue.setColorAt(0, QColor(0x42, 0x8b, 0xe8));
+    blue.setColorAt(1, QColor(0x15, 0x57, 0xb0));
+    p.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 1));
+    p.setBrush(blue);
+    p.drawRoundedRect(badge, 3, 3);
+    QFont font = p.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, QStringLiteral(".h"));
+}
+
+// A floppy disk.
+void drawCursorSave(QPainter& p) {
+    QLinearGradient body(0, 5, 0, 43);
+    body.setColorAt(0, QColor(0x42, 0x7e, 0xd6));
+    body.setColorAt(1, QColor(0x1a, 0x4b, 0x9a));
+    p.setPen(QPen(QColor(0x0d, 0x2f, 0x6b), 1.5));
+    p.setBrush(body);
+    QPainterPath disk;
+    disk.moveTo(6, 7);
+    disk.quadTo(6, 5, 8, 5);
+    disk.lineTo(37, 5);
+    disk.lineTo(43, 11);
+    disk.lineTo(43, 41);
+    disk.quadTo(43, 43, 41, 43);
+    disk.lineTo(8, 43);
+    disk.quadTo(6, 43, 6, 41);
+    disk.closeSubpath();
+    p.drawPath(disk);
+
+    QLinearGradient metal(14, 0, 34, 0);
+    metal.setColorAt(0, QColor(0xe0, 0xe0, 0xe0));
+    metal.setColorAt(1, QColor(0x9e, 0x9e, 0x9e));
+    p.setPen(QPen(QColor(0x61, 0x61, 0x61), 1));
+    p.setBrush(metal);
+    p.drawRect(QRectF(14, 5, 20, 13));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x42, 0x42, 0x42));
+    p.drawRect(QRectF(27, 8, 4, 7));
+
+    p.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 1));
+    p.setBrush(QColor(0xfa, 0xfa, 0xfa));
+    p.drawRoundedRect(QRectF(11, 24, 26, 19), 2, 2);
+    p.setPen(QPen(QColor(0xef, 0x53, 0x50), 1.5));
+    p.drawLine(QPointF(14, 29), QPointF(34, 29));
+    p.setPen(QPen(QColor(0xb0, 0xbe, 0xc5), 1.2));
+    p.drawLine(QPointF(14, 34), QPointF(34, 34));
+    p.drawLine(QPointF(14, 38), QPointF(34, 38));
+}
+
+// An open folder with an arrow coming out of it.
+void drawCursorLoad(QPainter& p) {
+    QPainterPath back;
+    back.moveTo(4, 14);
+    back.lineTo(4, 41);
+    back.lineTo(40, 41);
+    back.lineTo(40, 18);
+    back.lineTo(21, 18);
+    back.lineTo(17, 14);
+    back.closeSubpath();
+    p.setPen(QPen(QColor(0x8d, 0x6e, 0x1b), 1.5));
+    p.setBrush(QColor(0xd4, 0xa0, 0x17));
+    p.drawPath(back);
+
+    QPainterPath arrow;
+    arrow.moveTo(26, 30);
+    arrow.lineTo(26, 14);
+    arrow.lineTo(20, 14);
+    arrow.lineTo(31, 2);
+    arrow.lineTo(42, 14);
+    arrow.lineTo(36, 14);
+    arrow.lineTo(36, 30);
+    arrow.closeSubpath();
+    QLinearGradient green(0, 2, 0, 30);
+    green.setColorAt(0, QColor(0x66, 0xbb, 0x6a));
+    green.setColorAt(1, QColor(0x2e, 0x7d, 0x32));
+    p.setPen(QPen(QColor(0x1b, 0x5e, 0x20), 1.2));
+    p.setBrush(green);
+    p.drawPath(arrow);
+
+    QPainterPath front;
+    front.moveTo(4, 41);
+    front.lineTo(11, 24);
+    front.lineTo(46, 24);
+    front.lineTo(40, 41);
+    front.closeSubpath();
+    QLinearGradient flap(0, 24, 0, 41);
+    flap.setColorAt(0, QColor(0xff, 0xe0, 0x82));
+    flap.setColorAt(1, QColor(0xff, 0xc1, 0x07));
+    p.setPen(QPen(QColor(0x8d, 0x6e, 0x1b), 1.5));
+    p.setBrush(flap);
+    p.drawPath(front);
+}
+
+// An eraser sweeping over the drawing.
+void drawCursorClear(QPainter& p) {
+    p.setPen(QPen(QColor(0x90, 0xa4, 0xae), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 44), QPointF(42, 44));
+    p.drawLine(QPointF(4, 39), QPointF(14, 39));
+
+    p.save();
+    p.translate(26, 24);
+    p.rotate(-40);
+    const QRectF whole(-18, -9, 36, 18);
+    const QRectF tip(-18, -9, 14, 18);
+    QLinearGradient blue(0, -9, 0, 9);
+    blue.setColorAt(0, QColor(0x64, 0xb5, 0xf6));
+    blue.setColorAt(1, QColor(0x19, 0x76, 0xd2));
+    p.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 1.5));
+    p.setBrush(blue);
+    p.drawRoundedRect(whole, 3, 3);
+    QLinearGradient pink(0, -9, 0, 9);
+    pink.setColorAt(0, QColor(0xf8, 0xbb, 0xd0));
+    pink.setColorAt(1, QColor(0xec, 0x40, 0x7a));
+    p.setPen(QPen(QColor(0xad, 0x14, 0x57), 1.5));
+    p.setBrush(pink);
+    p.drawRoundedRect(tip, 3, 3);
+    p.restore();
+}
+
 } // namespace
 
 QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio) {
@@ -61,6 +216,18 @@ QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (picture) {
+    case ToolboxPicture::CursorHeader:
+        drawCursorHeader(p);
+        break;
+    case ToolboxPicture::CursorSave:
+        drawCursorSave(p);
+        break;
+    case ToolboxPicture::CursorLoad:
+        drawCursorLoad(p);
+        break;
+    case ToolboxPicture::CursorClear:
+        drawCursorClear(p);
+        break;
     case ToolboxPicture::Exit:
         drawExit(p);
         break;
