@@ -58,7 +58,25 @@ QFrame* newPanel(QWidget* parent) {
 
 SteinhartTab::SteinhartTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), log_(log) {
-    // Calibration points and the constants.
+    auto* work = new QVBoxLayout;
+    work->setSpacing(10);
+    work->addWidget(newConstantsPanel());
+    work->addWidget(newTestPanel());
+    work->addStretch(1);
+
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(10, 10, 10, 10);
+    page->setSpacing(12);
+    page->addLayout(work, 1);
+    page->addLayout(newPicturesColumn());
+
+    connect(btnCalcSteinhart_, &QPushButton::clicked, this, &SteinhartTab::btnCalcSteinhartClick);
+    connect(edtRes_, &QLineEdit::textChanged, this, &SteinhartTab::edtResChange);
+    connect(edtRes_, &QLineEdit::returnPressed, this, &SteinhartTab::edtResReturnPressed);
+}
+
+// The three points, the button that solves them and the constants it gives.
+QFrame* SteinhartTab::newConstantsPanel() {
     QFrame* constantsPanel = newPanel(this);
     constantsPanel->setObjectName(QStringLiteral("Panel1"));
     auto* group = new QGroupBox(constantsPanel);
@@ -146,7 +164,12 @@ SteinhartTab::SteinhartTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
     constantsBody->addWidget(lblBeta_);
     constantsBody->addWidget(lblFitWarning_);
 
-    // The test of the constants.
+    connect(btnSteinhart, &QPushButton::clicked, this, &SteinhartTab::btnSteinhartClick);
+    return constantsPanel;
+}
+
+// A resistance turned back into a temperature with the constants.
+QFrame* SteinhartTab::newTestPanel() {
     QFrame* testPanel = newPanel(this);
     testPanel->setObjectName(QStringLiteral("Panel2"));
     edtRes_ = newEdit(QStringLiteral("edtRes"), {}, 110, testPanel);
@@ -169,7 +192,7 @@ SteinhartTab::SteinhartTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
         {"lblRes", "Resistive value in ohms", edtRes_},
         {"lblTempK", "Temperature in degrees Kelvin", edtTempK_},
         {"lblTempC", "Temperature in degrees Celsius", edtTempC_}};
-    row = 0;
+    int row = 0;
     for (const auto& [name, caption, edit] : testRows) {
         test->addWidget(newLabel(QLatin1String(name), QLatin1String(caption), testPanel), row, 0);
         test->addWidget(edit, row++, 1);
@@ -187,8 +210,11 @@ SteinhartTab::SteinhartTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
                                        "calculated by the software corresponds to the datasheet"),
                         testPanel));
     testBody->addLayout(test);
+    return testPanel;
+}
 
-    // The pictures and the reference.
+// The chart, the formula and where the model comes from.
+QVBoxLayout* SteinhartTab::newPicturesColumn() {
     QLabel* reference = newWrappedLabel(
         QStringLiteral("lblReference"),
         QStringLiteral("J. S. Steinhart and S. R. Hart, \"Calibration curves for thermistors\", "
@@ -211,23 +237,7 @@ SteinhartTab::SteinhartTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
                                         this));
     pictures->addWidget(reference);
     pictures->addStretch(1);
-
-    auto* work = new QVBoxLayout;
-    work->setSpacing(10);
-    work->addWidget(constantsPanel);
-    work->addWidget(testPanel);
-    work->addStretch(1);
-
-    auto* page = new QHBoxLayout(this);
-    page->setContentsMargins(10, 10, 10, 10);
-    page->setSpacing(12);
-    page->addLayout(work, 1);
-    page->addLayout(pictures);
-
-    connect(btnSteinhart, &QPushButton::clicked, this, &SteinhartTab::btnSteinhartClick);
-    connect(btnCalcSteinhart_, &QPushButton::clicked, this, &SteinhartTab::btnCalcSteinhartClick);
-    connect(edtRes_, &QLineEdit::textChanged, this, &SteinhartTab::edtResChange);
-    connect(edtRes_, &QLineEdit::returnPressed, this, &SteinhartTab::edtResReturnPressed);
+    return pictures;
 }
 
 void SteinhartTab::btnSteinhartClick() {

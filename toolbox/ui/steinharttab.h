@@ -7,9 +7,11 @@
 
 class Dialogs;
 class LogSink;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // "Calculate Steinhart-Hart": the constants of a thermistor from three datasheet points,
 // and a test that turns a resistance back into a temperature.
@@ -33,6 +35,9 @@ public slots:
     void edtResChange();
 
 private:
+    QFrame* newConstantsPanel();
+    QFrame* newTestPanel();
+    QVBoxLayout* newPicturesColumn();
     void edtResReturnPressed();
     void setTestIsDefault(bool isDefault);
     void showFitNotes(const CalibrationPoints& points);
