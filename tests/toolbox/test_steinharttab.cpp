@@ -300,7 +300,7 @@ private slots:
             type(box, QStringLiteral("25"));
         click("btnSteinhart");
         QVERIFY(dialogs_.messages.isEmpty());
-        QCOMPARE(text("edtA"), GeneralText(1 / 298.15, u'.'));
+        QCOMPARE(text("edtA"), QStringLiteral("0.00335401643468053"));
         QCOMPARE(text("edtB"), QStringLiteral("0"));
         QCOMPARE(text("edtC"), QStringLiteral("0"));
         QCOMPARE(child<QLabel>(tab_.get(), "lblBeta")->text(),
