@@ -135,7 +135,9 @@ private slots:
         QCOMPARE(ini,
                  QStringLiteral("[APP]\r\nPC=4\r\n[WINDOWS]\r\nLEFT=n\r\nTOP=n\r\n"
                                 "[EDIT]\r\nCOL=8\r\nTAB=1\r\nEDT_DEST_NAME=\r\nEDT_DEST_DIR=\r\n"
-                                "EDT_ORG_DIR=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\nVHDL=0\r\n"
+                                "EDT_ORG_DIR=\r\nEDT_T1=\r\nEDT_T2=\r\nEDT_T3=\r\nEDT_R1=\r\n"
+                                "EDT_R2=\r\nEDT_R3=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\n"
+                                "VHDL=0\r\n"
                                 "C=1\r\n"));
     }
 

@@ -9,6 +9,7 @@
 #include "filespage.h"
 #include "linkstab.h"
 #include "picturebutton.h"
+#include "steinharttab.h"
 #include "temperaturetab.h"
 #include "toolboxpictures.h"
 
@@ -46,6 +47,7 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
 };
+constexpr int kSteinhartPage = 0;
 constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
 constexpr int kCursorsPage = 3;
@@ -132,6 +134,8 @@ void TfrmMain::buildPages() {
     memoLog_->setFrameShape(QFrame::NoFrame);
     memoLog_->setFont(toolboxFont(12));
 
+    steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
+    placeOnPage(kSteinhartPage, steinhartTab_);
     filesPage_ = new FilesPage(dialogs_, starter_, programFolder_);
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
@@ -200,6 +204,12 @@ void TfrmMain::buildPersistedValues() {
     persistChecked(rg, QStringLiteral("DWORD"), false, table->rgDword());
     persistChecked(rg, QStringLiteral("VHDL"), false, table->rgVHDL());
     persistChecked(rg, QStringLiteral("C"), true, table->rgC());
+
+    // Written after the RG keys, they land at the end of the existing EDIT section.
+    for (int i = 0; i < 3; ++i)
+        persistText(edit, QStringLiteral("EDT_T%1").arg(i + 1), {}, steinhartTab_->edtT(i));
+    for (int i = 0; i < 3; ++i)
+        persistText(edit, QStringLiteral("EDT_R%1").arg(i + 1), {}, steinhartTab_->edtR(i));
 }
 
 // A page control always shows a page: an index outside the pages opens the first one.
@@ -211,6 +221,7 @@ void TfrmMain::FormCreate() {
     persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
     cursorTab_->btn_CurClearClick();
     memoLog_->memoLogDblClick();
+    steinhartTab_->SteinhartConstants() = {};
     filesPage_->temperature()->edtCelciusChange();
 }
 

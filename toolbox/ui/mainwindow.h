@@ -13,6 +13,7 @@ class FilesPage;
 class LinksTab;
 class ProgramStarter;
 class ReportLog;
+class SteinhartTab;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +32,7 @@ public:
     FilesPage* filesPage() const { return filesPage_; }
     LinksTab* linksTab() const { return linksTab_; }
     CursorTab* cursorTab() const { return cursorTab_; }
+    SteinhartTab* steinhartTab() const { return steinhartTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -64,6 +66,7 @@ private:
     FilesPage* filesPage_ = nullptr;
     LinksTab* linksTab_ = nullptr;
     CursorTab* cursorTab_ = nullptr;
+    SteinhartTab* steinhartTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

@@ -9,7 +9,9 @@ enum class ToolboxPicture {
     CursorSave = 1,
     CursorLoad = 2,
     CursorClear = 3,
-    Exit = 9
+    Thermistor = 7,
+    Thermometer = 8,
+    Exit = 9,
 };
 
 QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio = 1.0);
