@@ -1,12 +1,15 @@
 #include "mainwindow.h"
 
 #include "bintabletab.h"
+#include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
 #include "filespage.h"
+#include "lcdtab.h"
 #include "linkstab.h"
+#include "listcolor.h"
 #include "picturebutton.h"
 #include "toolboxpictures.h"
 
@@ -46,7 +49,9 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
 };
 constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
+constexpr int kLcdPage = 8;
 constexpr int kReportPage = 9;
+constexpr int kColorsPage = 10;
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
 QFont toolboxFont(int pointSize) {
@@ -133,6 +138,10 @@ void TfrmMain::buildPages() {
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
+    lcdTab_ = new LcdTab(dialogs_);
+    placeOnPage(kLcdPage, lcdTab_);
+    colorsTab_ = new ColorsTab;
+    placeOnPage(kColorsPage, colorsTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
@@ -204,7 +213,11 @@ void TfrmMain::setActivePage(int index) {
 
 void TfrmMain::FormCreate() {
     persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
+    listColor_ = std::make_unique<TListColor>(colorsTab_->sbxRemoveColor(), nullptr, 2, 2, 15, 15,
+                                              0, 10, 10);
+    colorsTab_->setList(listColor_.get());
     memoLog_->memoLogDblClick();
+    lcdTab_->ClearLcdChar();
 }
 
 void TfrmMain::FormShow() {
@@ -240,6 +253,9 @@ void TfrmMain::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
-        settingsFile_.reset();
+    if (!RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
+        return;
+    settingsFile_.reset();
+    colorsTab_->setList(nullptr);
+    listColor_.reset();
 }

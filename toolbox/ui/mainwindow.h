@@ -7,14 +7,17 @@
 #include <QWidget>
 #include <memory>
 
+class ColorsTab;
 class Dialogs;
 class FilesPage;
+class LcdTab;
 class LinksTab;
 class ProgramStarter;
 class ReportLog;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TListColor;
 
 // The toolbox window: eleven pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
@@ -29,6 +32,10 @@ public:
     ReportLog* memoLog() const { return memoLog_; }
     FilesPage* filesPage() const { return filesPage_; }
     LinksTab* linksTab() const { return linksTab_; }
+    LcdTab* lcdTab() const { return lcdTab_; }
+    ColorsTab* colorsTab() const { return colorsTab_; }
+    // The colour slot list of page 10; none after FormDestroy has freed it.
+    TListColor* listColor() const { return listColor_.get(); }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -61,6 +68,9 @@ private:
     ReportLog* memoLog_ = nullptr;
     FilesPage* filesPage_ = nullptr;
     LinksTab* linksTab_ = nullptr;
+    LcdTab* lcdTab_ = nullptr;
+    ColorsTab* colorsTab_ = nullptr;
+    std::unique_ptr<TListColor> listColor_;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;
