@@ -167,18 +167,21 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     top->addLayout(side);
     top->addStretch(1);
 
-    auto* arrayRow = new QHBoxLayout;
-    arrayRow->addWidget(edtArray_, 1);
-    arrayRow->addWidget(btnReadArray);
+    // The line is long: the box gets the whole width, the button sits by its label.
+    auto* arrayHead = new QHBoxLayout;
+    arrayHead->addWidget(
+        newLabel(QStringLiteral("lblArray"), QStringLiteral("New Character Array"), this), 0,
+        Qt::AlignBottom);
+    arrayHead->addStretch(1);
+    arrayHead->addWidget(btnReadArray);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(16, 16, 16, 16);
     page->setSpacing(6);
     page->addLayout(top);
     page->addSpacing(16);
-    page->addWidget(
-        newLabel(QStringLiteral("lblArray"), QStringLiteral("New Character Array"), this));
-    page->addLayout(arrayRow);
+    page->addLayout(arrayHead);
+    page->addWidget(edtArray_);
     page->addStretch(1);
 
     connect(gridCoord1_, &LcdGrid::cellSelected, this, &LcdTab::gridCoord1SelectCell);
@@ -210,6 +213,7 @@ void LcdTab::UpdateLcdChar() {
     image_->setPixmap(QPixmap::fromImage(preview));
     edtArray_->setText(
         LcdArrayText(cells_, edtCharName_->text(), LcdBaseFromIndex(rgBase_->checkedId())));
+    edtArray_->setCursorPosition(0); // a long line shows its start
 }
 
 void LcdTab::gridCoord1SelectCell(int column, int row) {
