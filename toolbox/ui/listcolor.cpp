@@ -5,7 +5,8 @@
 
 TSlotColor::TSlotColor(TListColor& list, int index, QWidget* container)
     : QWidget(container), list_(list), index_(index) {
-    SetSize(list.model().bounds(index).width(), list.model().bounds(index).height());
+    const QRect bounds = list.model().bounds(index);
+    SetSize(bounds.width(), bounds.height());
 }
 
 const ColorSlots::Slot& TSlotColor::state() const {

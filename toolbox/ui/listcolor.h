@@ -16,6 +16,7 @@ public:
     TSlotColor(TListColor& list, int index, QWidget* container);
 
     int index() const { return index_; }
+    // Its colour and its Enabled and NoColor flags, kept by the list.
     const ColorSlots::Slot& state() const;
     bool Selected() const;
     QPoint Center() const;
@@ -46,7 +47,6 @@ public:
 
     const ColorSlots& model() const { return slots_; }
     TSlotColor* Colors(int index) const { return colors_[size_t(index)]; }
-    TSlotColor* selectedSlot() const { return Colors(slots_.selected()); }
 
     void AddColor(uint32_t colorRgb);
     void DeleteSelected();
