@@ -118,8 +118,8 @@ uint8_t parseValue(const QString& token) {
         const int d = digitValue(c);
         if (d < 0 || d >= radix)
             notANumber(token);
-        value =
-            std::min(value * unsigned(radix) + unsigned(d), 256u); // past 31 only "too big" matters
+        // Past 31 only "too big" matters, so the value is held below overflow.
+        value = std::min(value * unsigned(radix) + unsigned(d), 256u);
     }
     if (radix == 10 && digits.size() > 1 && digits.front() == u'0')
         cannotRead(QStringLiteral("\"%1\" would be octal in C; write it in decimal, 0x or 0b form.")
