@@ -3,8 +3,11 @@
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
 #include "toolbox/ui/bintabletab.h"
+#include "toolbox/ui/colorstab.h"
 #include "toolbox/ui/filespage.h"
+#include "toolbox/ui/lcdtab.h"
 #include "toolbox/ui/linkstab.h"
+#include "toolbox/ui/listcolor.h"
 #include "toolbox/ui/mainwindow.h"
 
 #include <QApplication>
@@ -210,6 +213,25 @@ private slots:
         QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDIT]", "[RG]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
+    }
+
+    // Start-up builds the LCD text and the colour slots; exit frees the slots after
+    // writing the settings.
+    void lcdAndColourPages() {
+        auto w = open({});
+        QCOMPARE(w->lcdTab()->parentWidget(), w->PageControl()->widget(8));
+        QCOMPARE(w->colorsTab()->parentWidget(), w->PageControl()->widget(10));
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtArray"))->text(),
+                 QStringLiteral("u8 newArrray[8] = {0b00000, 0b00000, 0b00000, 0b00000, 0b00000, "
+                                "0b00000, 0b00000, 0b00000};"));
+        QVERIFY(w->listColor());
+        TSlotColor* last = w->listColor()->Colors(99);
+        QCOMPARE(last->geometry(), QRect(128, 128, 15, 15));
+        QCOMPARE(last->parentWidget(), w->colorsTab()->sbxRemoveColor());
+        w->close();
+        QVERIFY(!w->listColor());
+        QVERIFY(w->findChildren<TSlotColor*>().isEmpty());
+        QVERIFY(readFile(ini_).startsWith("[APP]"));
     }
 
     void writeFailure() {

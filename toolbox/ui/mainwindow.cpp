@@ -1,13 +1,16 @@
 #include "mainwindow.h"
 
 #include "bintabletab.h"
+#include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
 #include "cursortab.h"
 #include "filespage.h"
+#include "lcdtab.h"
 #include "linkstab.h"
+#include "listcolor.h"
 #include "picturebutton.h"
 #include "steinharttab.h"
 #include "temperaturetab.h"
@@ -51,7 +54,9 @@ constexpr int kSteinhartPage = 0;
 constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
 constexpr int kCursorsPage = 3;
+constexpr int kLcdPage = 8;
 constexpr int kReportPage = 9;
+constexpr int kColorsPage = 10;
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
 QFont toolboxFont(int pointSize) {
@@ -142,6 +147,10 @@ void TfrmMain::buildPages() {
     placeOnPage(kLinksPage, linksTab_);
     cursorTab_ = new CursorTab(dialogs_);
     placeOnPage(kCursorsPage, cursorTab_);
+    lcdTab_ = new LcdTab(dialogs_);
+    placeOnPage(kLcdPage, lcdTab_);
+    colorsTab_ = new ColorsTab;
+    placeOnPage(kColorsPage, colorsTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
@@ -219,10 +228,14 @@ void TfrmMain::setActivePage(int index) {
 
 void TfrmMain::FormCreate() {
     persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
+    listColor_ = std::make_unique<TListColor>(colorsTab_->sbxRemoveColor(), nullptr, 2, 2, 15, 15,
+                                              0, 10, 10);
+    colorsTab_->setList(listColor_.get());
     cursorTab_->btn_CurClearClick();
     memoLog_->memoLogDblClick();
     steinhartTab_->SteinhartConstants() = {};
     filesPage_->temperature()->edtCelciusChange();
+    lcdTab_->ClearLcdChar();
 }
 
 void TfrmMain::FormShow() {
@@ -258,6 +271,9 @@ void TfrmMain::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
-        settingsFile_.reset();
+    if (!RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
+        return;
+    settingsFile_.reset();
+    colorsTab_->setList(nullptr);
+    listColor_.reset();
 }

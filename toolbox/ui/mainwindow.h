@@ -8,8 +8,10 @@
 #include <memory>
 
 class CursorTab;
+class ColorsTab;
 class Dialogs;
 class FilesPage;
+class LcdTab;
 class LinksTab;
 class ProgramStarter;
 class ReportLog;
@@ -17,6 +19,7 @@ class SteinhartTab;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TListColor;
 
 // The toolbox window: eleven pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
@@ -33,6 +36,10 @@ public:
     LinksTab* linksTab() const { return linksTab_; }
     CursorTab* cursorTab() const { return cursorTab_; }
     SteinhartTab* steinhartTab() const { return steinhartTab_; }
+    LcdTab* lcdTab() const { return lcdTab_; }
+    ColorsTab* colorsTab() const { return colorsTab_; }
+    // The colour slot list of page 10; none after FormDestroy has freed it.
+    TListColor* listColor() const { return listColor_.get(); }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -67,6 +74,9 @@ private:
     LinksTab* linksTab_ = nullptr;
     CursorTab* cursorTab_ = nullptr;
     SteinhartTab* steinhartTab_ = nullptr;
+    LcdTab* lcdTab_ = nullptr;
+    ColorsTab* colorsTab_ = nullptr;
+    std::unique_ptr<TListColor> listColor_;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

@@ -1,0 +1,219 @@
+#include "support/children.h"
+#include "support/scripteddialogs.h"
+#include "toolbox/ui/lcdtab.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+using Points = QList<QPoint>;
+
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+QString zeros(const QString& name, const QString& zero) {
+    return "u8 " + name + "[8] = {" + QStringList(8, zero).join(QStringLiteral(", ")) + "};";
+}
+
+} // namespace
+
+class TestLcdTab : public QObject {
+    Q_OBJECT
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<LcdTab> tab_;
+
+    LcdGrid* grid() const { return child<LcdGrid>(tab_.get(), "gridCoord1"); }
+    QLineEdit* edit(const char* name) const { return child<QLineEdit>(tab_.get(), name); }
+    QString arrayText() const { return edit("edtArray")->text(); }
+    QPoint centreOf(QPoint cell) const { return grid()->cellRect(cell.x(), cell.y()).center(); }
+    void press(QPoint cell) { QTest::mouseClick(grid(), Qt::LeftButton, {}, centreOf(cell)); }
+    // On the left edge: a radio button takes clicks only on its mark and caption.
+    void click(const char* name) {
+        QAbstractButton* button = child<QAbstractButton>(tab_.get(), name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
+    // The dots, the grid's cells and the preview all show exactly the lit cells.
+    void verifyShows(const Points& lit) {
+        const QImage cells = grid()->grab().toImage();
+        const QImage preview = child<QLabel>(tab_.get(), "Image")->grab().toImage();
+        for (int x = 0; x < LcdCells::kColumns; ++x) {
+            for (int y = 0; y < LcdCells::kRows; ++y) {
+                const bool on = lit.contains(QPoint(x, y));
+                const QRgb colour = on ? kWhite : kBlue;
+                QVERIFY2(tab_->cells().lit(x, y) == on, qPrintable(QString("%1,%2").arg(x).arg(y)));
+                QCOMPARE(cells.pixel(centreOf({x, y})), colour);
+                const QRect dot = LcdDotRect(QSize(189, 90), x, y);
+                QCOMPARE(preview.pixel(dot.topLeft()), colour);
+                QCOMPARE(preview.pixel(dot.bottomRight()), colour);
+            }
+        }
+    }
+
+private slots:
+    void init() {
+        dialogs_ = ScriptedDialogs();
+        tab_ = std::make_unique<LcdTab>(dialogs_);
+        tab_->ClearLcdChar(); // as the window does at start-up
+    }
+    void cleanup() {
+        tab_.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void designValues() {
+        QWidget* t = tab_.get();
+        QCOMPARE(child<QGroupBox>(t, "rgBase")->title(), QStringLiteral("  Base"));
+        QCOMPARE(child<QRadioButton>(t, "rgBaseBinary")->text(), QStringLiteral("Binary"));
+        QCOMPARE(child<QRadioButton>(t, "rgBaseHexadecimal")->text(),
+                 QStringLiteral("Hexadecimal"));
+        QCOMPARE(child<QRadioButton>(t, "rgBaseDecimal")->text(), QStringLiteral("Decimal"));
+        QVERIFY(child<QRadioButton>(t, "rgBaseBinary")->isChecked());
+        QCOMPARE(child<QPushButton>(t, "btnClearChar")->text(), QStringLiteral("Clean"));
+        QCOMPARE(child<QPushButton>(t, "btnReadArray")->text(), QStringLiteral("Read"));
+        QCOMPARE(child<QLabel>(t, "lblCharName")->text(), QStringLiteral("Character Name"));
+        QCOMPARE(child<QLabel>(t, "lblArray")->text(), QStringLiteral("New Character Array"));
+        QCOMPARE(edit("edtArray")->font().pixelSize(), 16);
+        QVERIFY(!edit("edtArray")->isReadOnly());
+        QCOMPARE(child<QLabel>(t, "Image")->size(), QSize(189, 90));
+        QCOMPARE(grid()->cellRect(4, 7).size(), QSize(50, 50));
+        QVERIFY(grid()->rect().contains(grid()->cellRect(4, 7)));
+        QCOMPARE(arrayText(), zeros("newArrray", "0b00000"));
+        verifyShows({});
+    }
+
+    void pressToggles_data() {
+        QTest::addColumn<Points>("presses");
+        QTest::addColumn<Points>("lit");
+        QTest::newRow("one") << Points{{2, 3}} << Points{{2, 3}};
+        QTest::newRow("same cell twice") << Points{{2, 3}, {2, 3}} << Points{};
+        QTest::newRow("current cell pressed again")
+            << Points{{0, 0}, {0, 0}, {0, 0}} << Points{{0, 0}};
+        QTest::newRow("corners") << Points{{0, 0}, {4, 7}} << Points{{0, 0}, {4, 7}};
+    }
+    void pressToggles() {
+        QFETCH(Points, presses);
+        QFETCH(Points, lit);
+        for (const QPoint& p : presses)
+            press(p);
+        verifyShows(lit);
+    }
+
+    void pressWritesTheRow() {
+        press({0, 1});
+        press({3, 1});
+        QCOMPARE(arrayText(),
+                 QStringLiteral("u8 newArrray[8] = {0b00000, 0b10010, 0b00000, 0b00000, 0b00000, "
+                                "0b00000, 0b00000, 0b00000};"));
+    }
+
+    // Every cell entered with the button held toggles, each time it is entered.
+    void dragTogglesEachCellEntered() {
+        QTest::mousePress(grid(), Qt::LeftButton, {}, centreOf({0, 0}));
+        QTest::mouseMove(grid(), centreOf({1, 0}));
+        QTest::mouseMove(grid(), centreOf({1, 0}) + QPoint(10, 10)); // still the same cell
+        QTest::mouseMove(grid(), centreOf({2, 0}));
+        QTest::mouseMove(grid(), centreOf({1, 0}));
+        QTest::mouseMove(grid(), centreOf({1, 1}));
+        QTest::mouseRelease(grid(), Qt::LeftButton, {}, centreOf({1, 1}));
+        QTest::mouseMove(grid(), centreOf({3, 3})); // no button held
+        verifyShows({{0, 0}, {2, 0}, {1, 1}});
+    }
+
+    void doubleClickTogglesOnce() {
+        const QPoint at = centreOf({1, 2});
+        QTest::mouseClick(grid(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid(), Qt::LeftButton, {}, at);
+        verifyShows({{1, 2}});
+    }
+
+    // An arrow key that moves the current cell toggles the cell it lands on.
+    void arrowKeysToggle() {
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down})
+            QTest::keyClick(grid(), key);
+        press({4, 7});
+        QTest::keyClick(grid(), Qt::Key_Right); // at the edge: no move
+        verifyShows({{1, 0}, {1, 1}, {1, 2}, {4, 7}});
+    }
+
+    // Base and name rewrite the whole text from the cells, which stay as they are.
+    void baseAndName() {
+        press({2, 0});
+        click("rgBaseHexadecimal");
+        QCOMPARE(
+            arrayText(),
+            QStringLiteral("u8 newArrray[8] = {0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};"));
+        QTest::keyClicks(edit("edtCharName"), QStringLiteral("ab"));
+        QCOMPARE(arrayText(), QStringLiteral("u8 ab[8] = {0x04, 0x00, 0x00, 0x00, 0x00, 0x00, "
+                                             "0x00, 0x00};"));
+        click("rgBaseDecimal");
+        QCOMPARE(arrayText(), QStringLiteral("u8 ab[8] = {4, 0, 0, 0, 0, 0, 0, 0};"));
+        edit("edtArray")->setText(QStringLiteral("typed over"));
+        QTest::keyClick(edit("edtCharName"), Qt::Key_Backspace);
+        QCOMPARE(arrayText(), QStringLiteral("u8 a[8] = {4, 0, 0, 0, 0, 0, 0, 0};"));
+        verifyShows({{2, 0}});
+    }
+
+    void cleanKeepsNameAndBase() {
+        press({0, 0});
+        press({3, 5});
+        click("rgBaseHexadecimal");
+        QTest::keyClicks(edit("edtCharName"), QStringLiteral("x"));
+        click("btnClearChar");
+        QCOMPARE(arrayText(), zeros("x", "0x00"));
+        verifyShows({});
+    }
+
+    // A line the page wrote, pasted back in another base, restores the dots and the name.
+    void readBack_data() {
+        QTest::addColumn<QByteArray>("base");
+        QTest::newRow("binary") << QByteArray("rgBaseBinary");
+        QTest::newRow("hexadecimal") << QByteArray("rgBaseHexadecimal");
+        QTest::newRow("decimal") << QByteArray("rgBaseDecimal");
+    }
+    void readBack() {
+        QFETCH(QByteArray, base);
+        const Points glyph = {{0, 0}, {4, 0}, {2, 3}, {1, 6}, {3, 6}, {0, 7}};
+        for (const QPoint& p : glyph)
+            press(p);
+        QTest::keyClicks(edit("edtCharName"), QStringLiteral("smile"));
+        click(base.constData());
+        const QString written = arrayText();
+        click("btnClearChar");
+        edit("edtCharName")->clear();
+        const char* other = base == "rgBaseDecimal" ? "rgBaseBinary" : "rgBaseDecimal";
+        click(other);
+
+        edit("edtArray")->setText(written);
+        click("btnReadArray");
+        QVERIFY(dialogs_.messages.isEmpty());
+        verifyShows(glyph);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("smile"));
+        QVERIFY(arrayText() != written); // rewritten in the chosen base
+        click(base.constData());
+        QCOMPARE(arrayText(), written);
+    }
+
+    void badTextChangesNothing() {
+        press({1, 1});
+        QTest::keyClicks(edit("edtCharName"), QStringLiteral("keep"));
+        edit("edtArray")->setText(QStringLiteral("u8 other[8] = {1, 2};"));
+        click("btnReadArray");
+        QCOMPARE(dialogs_.errors(),
+                 QStringList{"Cannot read the array: it must have 8 values, not 2."});
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("keep"));
+        QCOMPARE(arrayText(), QStringLiteral("u8 other[8] = {1, 2};"));
+        verifyShows({{1, 1}});
+    }
+};
+
+QTEST_MAIN(TestLcdTab)
+#include "test_lcdtab.moc"
