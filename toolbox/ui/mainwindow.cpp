@@ -6,6 +6,7 @@
 #include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
 #include "filespage.h"
+#include "fontstab.h"
 #include "linkstab.h"
 #include "picturebutton.h"
 #include "toolboxpictures.h"
@@ -46,6 +47,7 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
 };
 constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
+constexpr int kFontsPage = 4;
 constexpr int kReportPage = 9;
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
@@ -133,6 +135,8 @@ void TfrmMain::buildPages() {
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
+    fontsTab_ = new FontsTab(dialogs_, *memoLog_, programFolder_);
+    placeOnPage(kFontsPage, fontsTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);

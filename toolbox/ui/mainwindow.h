@@ -9,6 +9,7 @@
 
 class Dialogs;
 class FilesPage;
+class FontsTab;
 class LinksTab;
 class ProgramStarter;
 class ReportLog;
@@ -29,6 +30,7 @@ public:
     ReportLog* memoLog() const { return memoLog_; }
     FilesPage* filesPage() const { return filesPage_; }
     LinksTab* linksTab() const { return linksTab_; }
+    FontsTab* fontsTab() const { return fontsTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -61,6 +63,7 @@ private:
     ReportLog* memoLog_ = nullptr;
     FilesPage* filesPage_ = nullptr;
     LinksTab* linksTab_ = nullptr;
+    FontsTab* fontsTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

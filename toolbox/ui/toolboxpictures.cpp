@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -52,6 +54,91 @@ void drawExit(QPainter& p) {
     p.drawPath(arrow);
 }
 
+// A pixel grid with a bitmap "A" on it, half of it already inked.
+void drawFontMap(QPainter& p) {
+    constexpr int kCells = 8;
+    constexpr qreal kCell = 5;
+    const QPointF origin(4, 4);
+    static constexpr const char* kGlyph[kCells] = {
+        "...##...", "..#..#..", ".#....#.", ".#....#.",
+        ".######.", ".#....#.", ".#....#.", "........",
+    };
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xff, 0xff));
+    p.drawRect(QRectF(origin, QSizeF(kCells * kCell, kCells * kCell)));
+    for (int r = 0; r < kCells; ++r) {
+        for (int c = 0; c < kCells; ++c) {
+            if (kGlyph[r][c] != '#')
+                continue;
+            p.setBrush(c < kCells / 2 ? QColor(0x1a, 0x23, 0x7e) : QColor(0x79, 0x86, 0xcb));
+            p.drawRect(QRectF(origin.x() + c * kCell, origin.y() + r * kCell, kCell, kCell));
+        }
+    }
+    p.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 0.6));
+    for (int i = 0; i <= kCells; ++i) {
+        p.drawLine(QPointF(origin.x() + i * kCell, origin.y()),
+                   QPointF(origin.x() + i * kCell, origin.y() + kCells * kCell));
+        p.drawLine(QPointF(origin.x(), origin.y() + i * kCell),
+                   QPointF(origin.x() + kCells * kCell, origin.y() + i * kCell));
+    }
+
+    // The header it becomes: a page with a folded corner and ".h" on it.
+    QPainterPath page;
+    page.moveTo(28, 24);
+    page.lineTo(40, 24);
+    page.lineTo(46, 30);
+    page.lineTo(46, 46);
+    page.lineTo(28, 46);
+    page.closeSubpath();
+    p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 1.2));
+    p.setBrush(QColor(0xff, 0xf8, 0xe1));
+    p.drawPath(page);
+    p.setBrush(QColor(0xff, 0xe0, 0x82));
+    p.drawPolygon(QPolygonF({QPointF(40, 24), QPointF(40, 30), QPointF(46, 30)}));
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0xc6, 0x28, 0x28));
+    p.drawText(QRectF(28, 31, 18, 14), Qt::AlignCenter, QStringLiteral(".h"));
+}
+
+// A sheet of four icons cut into tiles.
+void drawIconSheet(QPainter& p) {
+    p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 1.2));
+    p.setBrush(QColor(0xfa, 0xfa, 0xfa));
+    p.drawRoundedRect(QRectF(4, 4, 40, 40), 2, 2);
+
+    const QRectF tiles[4] = {QRectF(7, 7, 16, 16), QRectF(25, 7, 16, 16), QRectF(7, 25, 16, 16),
+                             QRectF(25, 25, 16, 16)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe5, 0x39, 0x35));
+    p.drawEllipse(tiles[0].adjusted(2, 2, -2, -2));
+    p.setBrush(QColor(0x43, 0xa0, 0x47));
+    p.drawRect(tiles[1].adjusted(3, 3, -3, -3));
+    p.setBrush(QColor(0x1e, 0x88, 0xe5));
+    p.drawPolygon(QPolygonF({QPointF(15, 27), QPointF(22, 39), QPointF(8, 39)}));
+    p.setBrush(QColor(0xfd, 0xd8, 0x35));
+    QPainterPath star;
+    const QPointF centre = tiles[3].center();
+    for (int i = 0; i < 10; ++i) {
+        const qreal radius = i % 2 == 0 ? 7 : 3;
+        const qreal angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const QPointF at = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+        if (i == 0)
+            star.moveTo(at);
+        else
+            star.lineTo(at);
+    }
+    star.closeSubpath();
+    p.drawPath(star);
+
+    // The cut lines between the tiles.
+    p.setPen(QPen(QColor(0x78, 0x90, 0x9c), 1, Qt::DashLine));
+    p.drawLine(QPointF(24, 5), QPointF(24, 43));
+    p.drawLine(QPointF(5, 24), QPointF(43, 24));
+}
+
 } // namespace
 
 QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio) {
@@ -61,6 +148,12 @@ QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (picture) {
+    case ToolboxPicture::FontMap:
+        drawFontMap(p);
+        break;
+    case ToolboxPicture::IconSheet:
+        drawIconSheet(p);
+        break;
     case ToolboxPicture::Exit:
         drawExit(p);
         break;

@@ -4,6 +4,6 @@
 
 // The toolbox's 48 x 48 pictures, drawn here so they look alike at any dpi.
 // The numbers are the pictures' places in the window's image list.
-enum class ToolboxPicture { Exit = 9 };
+enum class ToolboxPicture { FontMap = 5, IconSheet = 6, Exit = 9 };
 
 QPixmap toolboxPicture(ToolboxPicture picture, qreal devicePixelRatio = 1.0);
