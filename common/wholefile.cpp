@@ -2,6 +2,7 @@
 
 #include "error.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -10,11 +11,8 @@ namespace {
     ThrowError(QStringLiteral("%1: %2").arg(path, reason));
 }
 
-} // namespace
-
-void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
+void openAndWrite(QFileDevice& file, const QString& path,
+                  const std::function<void(QIODevice&)>& write) {
     if (!file.open(QIODevice::WriteOnly))
         fail(path, file.errorString());
     try {
@@ -22,6 +20,23 @@ void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& 
     } catch (const std::exception& e) {
         fail(path, ErrorText(e));
     }
+}
+
+} // namespace
+
+void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write) {
+    // A device or a pipe (/dev/null, /dev/stdout) is written to, never replaced by a file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile file(path);
+        openAndWrite(file, path, write);
+        if (!file.flush())
+            fail(path, file.errorString());
+        return;
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    openAndWrite(file, path, write);
     if (!file.commit())
         fail(path, file.errorString());
 }
