@@ -54,53 +54,60 @@ void drawExit(QPainter& p) {
     p.drawPath(arrow);
 }
 
-// A pixel grid with a bitmap "A" on it, half of it already inked.
+// A bitmap "A" on a pixel grid, and the C header it becomes.
 void drawFontMap(QPainter& p) {
-    constexpr int kCells = 8;
-    constexpr qreal kCell = 5;
-    const QPointF origin(4, 4);
-    static constexpr const char* kGlyph[kCells] = {
-        "...##...", "..#..#..", ".#....#.", ".#....#.",
-        ".######.", ".#....#.", ".#....#.", "........",
+    constexpr int kColumns = 7;
+    constexpr int kRows = 9;
+    constexpr qreal kCell = 4;
+    const QPointF origin(2, 6);
+    static constexpr const char* kGlyph[kRows] = {
+        "...#...", "..#.#..", "..#.#..", ".#...#.", ".#...#.",
+        ".#####.", "#.....#", "#.....#", ".......",
     };
+    const QRectF grid(origin, QSizeF(kColumns * kCell, kRows * kCell));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xff, 0xff, 0xff));
-    p.drawRect(QRectF(origin, QSizeF(kCells * kCell, kCells * kCell)));
-    for (int r = 0; r < kCells; ++r) {
-        for (int c = 0; c < kCells; ++c) {
-            if (kGlyph[r][c] != '#')
-                continue;
-            p.setBrush(c < kCells / 2 ? QColor(0x1a, 0x23, 0x7e) : QColor(0x79, 0x86, 0xcb));
-            p.drawRect(QRectF(origin.x() + c * kCell, origin.y() + r * kCell, kCell, kCell));
+    p.setBrush(Qt::white);
+    p.drawRect(grid);
+    p.setBrush(QColor(0x1a, 0x23, 0x7e));
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            if (kGlyph[r][c] == '#')
+                p.drawRect(QRectF(origin.x() + c * kCell, origin.y() + r * kCell, kCell, kCell));
         }
     }
-    p.setPen(QPen(QColor(0x9e, 0x9e, 0x9e), 0.6));
-    for (int i = 0; i <= kCells; ++i) {
-        p.drawLine(QPointF(origin.x() + i * kCell, origin.y()),
-                   QPointF(origin.x() + i * kCell, origin.y() + kCells * kCell));
-        p.drawLine(QPointF(origin.x(), origin.y() + i * kCell),
-                   QPointF(origin.x() + kCells * kCell, origin.y() + i * kCell));
-    }
+    p.setPen(QPen(QColor(0xb0, 0xbe, 0xc5), 0.5));
+    for (int c = 0; c <= kColumns; ++c)
+        p.drawLine(QPointF(grid.left() + c * kCell, grid.top()),
+                   QPointF(grid.left() + c * kCell, grid.bottom()));
+    for (int r = 0; r <= kRows; ++r)
+        p.drawLine(QPointF(grid.left(), grid.top() + r * kCell),
+                   QPointF(grid.right(), grid.top() + r * kCell));
+    p.setPen(QPen(QColor(0x78, 0x90, 0x9c), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(grid);
 
-    // The header it becomes: a page with a folded corner and ".h" on it.
+    // A page with a folded corner and ".h" on it.
     QPainterPath page;
-    page.moveTo(28, 24);
-    page.lineTo(40, 24);
-    page.lineTo(46, 30);
-    page.lineTo(46, 46);
-    page.lineTo(28, 46);
+    page.moveTo(32, 12);
+    page.lineTo(41, 12);
+    page.lineTo(46, 17);
+    page.lineTo(46, 38);
+    page.lineTo(32, 38);
     page.closeSubpath();
     p.setPen(QPen(QColor(0x37, 0x47, 0x4f), 1.2));
     p.setBrush(QColor(0xff, 0xf8, 0xe1));
     p.drawPath(page);
     p.setBrush(QColor(0xff, 0xe0, 0x82));
-    p.drawPolygon(QPolygonF({QPointF(40, 24), QPointF(40, 30), QPointF(46, 30)}));
+    p.drawPolygon(QPolygonF({QPointF(41, 12), QPointF(41, 17), QPointF(46, 17)}));
     QFont font = p.font();
-    font.setPixelSize(10);
+    font.setPixelSize(9);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0xc6, 0x28, 0x28));
-    p.drawText(QRectF(28, 31, 18, 14), Qt::AlignCenter, QStringLiteral(".h"));
+    p.drawText(QRectF(32, 18, 14, 12), Qt::AlignCenter, QStringLiteral(".h"));
+    p.setPen(QPen(QColor(0x78, 0x90, 0x9c), 1));
+    for (qreal y : {31.0, 34.0})
+        p.drawLine(QPointF(35, y), QPointF(43, y));
 }
 
 // A sheet of four icons cut into tiles.
