@@ -71,8 +71,8 @@ void FontsTab::btnFontClick() {
         const int size = chosen->pointSize();
 
         ImageGlyphRaster raster;
-        const FontMap map =
-            BuildFontMap(raster, face, size, QDir::current().absoluteFilePath("campo.bmp"));
+        const FontMap map = BuildFontMap(
+            raster, face, size, QDir::current().absoluteFilePath(QStringLiteral("campo.bmp")));
         const QString header = ChooseProgramFilePath(programFolder_, FontMapFileName(id));
         WriteWholeFile(header,
                        [&](QIODevice& file) { WriteFontMapHeader(file, id, face, size, map); });
