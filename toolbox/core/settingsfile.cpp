@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/numbertext.h"
+#include "programfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,10 +213,5 @@ void SettingsFile::writeBool(const QString& section, const QString& key, bool va
 }
 
 QString ChooseSettingsPath(const QString& programFolder) {
-    const QString beside = QDir(programFolder).filePath(QLatin1String(kFileName));
-    if (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())
-        return beside;
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(userFolder);
-    return QDir(userFolder).filePath(QLatin1String(kFileName));
+    return ChooseProgramFilePath(programFolder, QLatin1String(kFileName));
 }

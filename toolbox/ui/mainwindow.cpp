@@ -8,6 +8,7 @@
 #include "common/ui/reportlog.h"
 #include "cursortab.h"
 #include "filespage.h"
+#include "fontstab.h"
 #include "lcdtab.h"
 #include "linkstab.h"
 #include "listcolor.h"
@@ -55,6 +56,7 @@ constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
 constexpr int kCursorsPage = 3;
 constexpr int kLcdPage = 8;
+constexpr int kFontsPage = 4;
 constexpr int kReportPage = 9;
 constexpr int kColorsPage = 10;
 
@@ -151,6 +153,8 @@ void TfrmMain::buildPages() {
     placeOnPage(kLcdPage, lcdTab_);
     colorsTab_ = new ColorsTab;
     placeOnPage(kColorsPage, colorsTab_);
+    fontsTab_ = new FontsTab(dialogs_, *memoLog_, programFolder_);
+    placeOnPage(kFontsPage, fontsTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);

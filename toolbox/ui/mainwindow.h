@@ -12,6 +12,7 @@ class ColorsTab;
 class Dialogs;
 class FilesPage;
 class LcdTab;
+class FontsTab;
 class LinksTab;
 class ProgramStarter;
 class ReportLog;
@@ -40,6 +41,7 @@ public:
     ColorsTab* colorsTab() const { return colorsTab_; }
     // The colour slot list of page 10; none after FormDestroy has freed it.
     TListColor* listColor() const { return listColor_.get(); }
+    FontsTab* fontsTab() const { return fontsTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -77,6 +79,7 @@ private:
     LcdTab* lcdTab_ = nullptr;
     ColorsTab* colorsTab_ = nullptr;
     std::unique_ptr<TListColor> listColor_;
+    FontsTab* fontsTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

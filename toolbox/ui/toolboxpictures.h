@@ -9,6 +9,8 @@ enum class ToolboxPicture {
     CursorSave = 1,
     CursorLoad = 2,
     CursorClear = 3,
+    FontMap = 5,
+    IconSheet = 6,
     Thermistor = 7,
     Thermometer = 8,
     Exit = 9,

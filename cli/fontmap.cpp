@@ -1,0 +1,186 @@
+// fontmap: renders a font into the C font-map header that the toolbox's "Fonts" page
+// writes, for build scripts.
+
+#include "toolbox/core/fontmap.h"
+#include "common/error.h"
+#include "common/numbertext.h"
+#include "common/outputpath.h"
+#include "common/wholefile.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
+
+// Far beyond any display font; a map that size is already tens of megabytes of text.
+constexpr int kMaxPoints = 500;
+
+struct UsageError {
+    QString text;
+};
+
+struct Options {
+    QString font;
+    int size = 0;
+    int id = 0;
+    QString output;
+    QString debugImage;
+};
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "fontmap: %s\n", qPrintable(text));
+}
+
+// Qt's own chatter (a missing runtime folder, font-database notes) is not ours to
+// print: a tool stays silent on success.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "fontmap: %s\n", qPrintable(text));
+}
+
+int wholeNumber(const QString& text, int low, int high, const QString& what) {
+    const std::optional<int32_t> value = ParseInt32(text);
+    if (!value || *value < low || *value > high)
+        throw UsageError{QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+                             .arg(what)
+                             .arg(low)
+                             .arg(high)
+                             .arg(text)};
+    return *value;
+}
+
+Options parseOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders the characters 0 to 255 of FONT at SIZE points (96 dpi, no smoothing) into a "
+        "C header holding a bitmap font: one string of bytes per character, one bit per "
+        "pixel, and a tFONTBIN descriptor."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption id(QStringLiteral("id"),
+                                QStringLiteral("Font number in the file name and the C names "
+                                               "fontmapN and fontbinN (default 0)."),
+                                QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write to FILE, or to standard output with -. Default: fontmapN.h in the "
+                       "current folder."),
+        QStringLiteral("FILE|-"));
+    const QCommandLineOption debugImage(
+        QStringLiteral("debug-image"),
+        QStringLiteral("Also save the union of the glyphs, with red marks on the blank rows, as "
+                       "an 8-bit BMP."),
+        QStringLiteral("FILE"));
+    parser.addOptions({id, output, debugImage});
+    parser.addPositionalArgument(
+        QStringLiteral("FONT"), QStringLiteral("A font family name, or a font file (.ttf, .otf)."));
+    parser.addPositionalArgument(QStringLiteral("SIZE"),
+                                 QStringLiteral("The size in points, 1 to %1.").arg(kMaxPoints));
+
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    if (parser.isSet(help))
+        parser.showHelp(Success);
+    if (parser.isSet(version))
+        parser.showVersion();
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2)
+        throw UsageError{QStringLiteral("give a FONT and a SIZE (see --help)")};
+    Options options;
+    options.font = positional[0];
+    options.size = wholeNumber(positional[1], 1, kMaxPoints, QStringLiteral("SIZE"));
+    // Negative numbers would make C names such as fontmap-1.
+    options.id = wholeNumber(parser.value(id), 0, INT32_MAX, QStringLiteral("--id"));
+    options.output = parser.isSet(output) ? parser.value(output) : FontMapFileName(options.id);
+    options.debugImage = parser.value(debugImage);
+    return options;
+}
+
+bool looksLikeFontFile(const QString& font) {
+    const QString suffix = QFileInfo(font).suffix().toLower();
+    return suffix == u"ttf" || suffix == u"otf" || suffix == u"ttc" || suffix == u"otc";
+}
+
+// The family to render: the one a font file holds, or the family named, which must be
+// installed: Qt would otherwise quietly render another one.
+QString fontFamily(const QString& font, int size) {
+    if (QFileInfo(font).isFile()) {
+        const int loaded = QFontDatabase::addApplicationFont(font);
+        const QStringList families = QFontDatabase::applicationFontFamilies(loaded);
+        if (loaded < 0 || families.isEmpty())
+            ThrowError(QStringLiteral("%1: not a font file that can be read").arg(font));
+        return families.first();
+    }
+    if (looksLikeFontFile(font) || QFileInfo::exists(font))
+        ThrowError(QStringLiteral("%1: %2").arg(font, QFileInfo::exists(font)
+                                                          ? QStringLiteral("not a file")
+                                                          : QStringLiteral("No such file")));
+    const QString found = QFontInfo(GlyphFont(font, size)).family();
+    if (found.compare(font, Qt::CaseInsensitive) != 0)
+        ThrowError(
+            QStringLiteral("%1: no such font family (the nearest is \"%2\")").arg(font, found));
+    return found;
+}
+
+void writeToStandardOutput(const Options& options, const QString& face, const FontMap& map) {
+    QFile out;
+    try {
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            ThrowError(out.errorString());
+        WriteFontMapHeader(out, options.id, face, options.size, map);
+        if (!out.flush())
+            ThrowError(out.errorString());
+    } catch (const std::exception& e) {
+        ThrowError(QStringLiteral("standard output: %1").arg(ErrorText(e)));
+    }
+}
+
+void run(const Options& options) {
+    const QString face = fontFamily(options.font, options.size);
+    const bool toStdout = options.output == u"-";
+    if (!toStdout)
+        EnsureNotOwnInput(options.font, options.output);
+    if (!options.debugImage.isEmpty())
+        EnsureNotOwnInput(options.font, options.debugImage);
+
+    ImageGlyphRaster raster;
+    const FontMap map = BuildFontMap(raster, face, options.size, options.debugImage);
+    if (toStdout)
+        writeToStandardOutput(options, face, map);
+    else
+        WriteWholeFile(options.output, [&](QIODevice& file) {
+            WriteFontMapHeader(file, options.id, face, options.size, map);
+        });
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Rendering needs no display: without one named, draw off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("fontmap"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+
+    try {
+        run(parseOptions(app.arguments()));
+        return Success;
+    } catch (const UsageError& e) {
+        printError(e.text);
+        return Usage;
+    } catch (const std::exception& e) {
+        printError(ErrorText(e));
+        return Failure;
+    }
+}

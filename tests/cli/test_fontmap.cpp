@@ -1,0 +1,192 @@
+#include "support/testfiles.h"
+#include "support/testfonts.h"
+#include "toolbox/core/fontmap.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run fontmap(const QStringList& arguments, const QString& folder,
+            const QString& standardOutput = {}) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput);
+    // Whatever the test runs under, the tool must find its own way without a display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments);
+    Run run;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestFontmapTool : public QObject {
+    Q_OBJECT
+    QString family_;
+    QString fontFile_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    // What the toolbox's engine writes for the same font.
+    QByteArray engineHeader(int id, int points) {
+        ImageGlyphRaster raster;
+        const FontMap map = BuildFontMap(raster, family_, points, {});
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WriteFontMapHeader(buffer, id, family_, points, map);
+        return buffer.data();
+    }
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QStringList files() const { return QDir(dir_->path()).entryList(QDir::Files); }
+
+private slots:
+    void initTestCase() {
+        fontFile_ = testFontFile("DejaVuSansMono.ttf");
+        family_ = loadTestFont("DejaVuSansMono.ttf");
+        QVERIFY(!family_.isEmpty());
+    }
+    void init() { dir_ = std::make_unique<QTemporaryDir>(); }
+
+    // Silent; the header in the current folder, named by the ID; no debug image.
+    void defaultOutput_data() {
+        QTest::addColumn<QStringList>("idOption");
+        QTest::addColumn<int>("id");
+        QTest::newRow("default id") << QStringList{} << 0;
+        QTest::newRow("--id 7") << QStringList{"--id", "7"} << 7;
+        QTest::newRow("--id=0x0C") << QStringList{"--id=0x0C"} << 12;
+    }
+    void defaultOutput() {
+        QFETCH(QStringList, idOption);
+        QFETCH(int, id);
+        const Run run = fontmap(idOption + QStringList{fontFile_, "12"}, dir_->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, QByteArray());
+        const QString name = QStringLiteral("fontmap%1.h").arg(id);
+        QCOMPARE(files(), QStringList{name});
+        QCOMPARE(readFile(path(name)), engineHeader(id, 12));
+    }
+
+    // A family name, or its file; to standard output or a named file.
+    void fontAndOutput_data() {
+        QTest::addColumn<bool>("byFile");
+        QTest::addColumn<bool>("toStdout");
+        QTest::newRow("family to standard output") << false << true;
+        QTest::newRow("file to a named output") << true << false;
+    }
+    void fontAndOutput() {
+        QFETCH(bool, byFile);
+        QFETCH(bool, toStdout);
+        const QString out = path(QStringLiteral("font.h"));
+        writeFile(out, QByteArray(300000, 'x'));
+        const Run run =
+            fontmap({"-o", toStdout ? QStringLiteral("-") : out, byFile ? fontFile_ : family_, "9"},
+                    dir_->path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(toStdout ? run.out : readFile(out), engineHeader(0, 9));
+        QCOMPARE(files(), QStringList{"font.h"});
+    }
+
+    void debugImage() {
+        const Run run =
+            fontmap({"--debug-image", "union.bmp", "-o", "-", fontFile_, "10"}, dir_->path());
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray bmp = readFile(path(QStringLiteral("union.bmp")));
+        QVERIFY(bmp.startsWith("BM"));
+        QCOMPARE(int(uchar(bmp[28])), 8);
+        const QImage image(path(QStringLiteral("union.bmp")));
+        QCOMPARE(image.width(), QByteArray(run.out).split('\n')[2].mid(10).trimmed().toInt());
+    }
+
+    void errors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QStringList{} << 2 << "give a FONT and a SIZE";
+        QTest::newRow("no size") << QStringList{"@font"} << 2 << "give a FONT and a SIZE";
+        QTest::newRow("size 0") << QStringList{"@font", "0"} << 2
+                                << "SIZE must be a whole number from 1 to 500, not \"0\"";
+        QTest::newRow("size too large") << QStringList{"@font", "501"} << 2 << "not \"501\"";
+        QTest::newRow("size 12.5") << QStringList{"@font", "12.5"} << 2 << "not \"12.5\"";
+        QTest::newRow("negative id") << QStringList{"--id", "-1", "@font", "12"} << 2
+                                     << "--id must be a whole number from 0";
+        QTest::newRow("id not a number")
+            << QStringList{"--id", "two", "@font", "12"} << 2 << "not \"two\"";
+        QTest::newRow("unknown option") << QStringList{"--bold", "@font", "12"} << 2 << "bold";
+        QTest::newRow("unknown family") << QStringList{"No Such Family", "12"} << 1
+                                        << "No Such Family: no such font family (the nearest is \"";
+        QTest::newRow("missing font file")
+            << QStringList{"missing.ttf", "12"} << 1 << "missing.ttf: No such file";
+        QTest::newRow("not a font")
+            << QStringList{"@notes", "12"} << 1 << "notes.txt: not a font file that can be read";
+        QTest::newRow("output folder missing")
+            << QStringList{"-o", "no/such/dir/f.h", "@font", "12"} << 1 << "no/such/dir/f.h: ";
+        QTest::newRow("debug image folder missing")
+            << QStringList{"--debug-image", "no/x.bmp", "@font", "12"} << 1 << "no/x.bmp: ";
+    }
+    void errors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        writeFile(path(QStringLiteral("notes.txt")), "plain text");
+        arguments.replaceInStrings(QStringLiteral("@font"), fontFile_);
+        arguments.replaceInStrings(QStringLiteral("@notes"), path(QStringLiteral("notes.txt")));
+        const Run run = fontmap(arguments, dir_->path());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.startsWith("fontmap: ") && run.err.contains(message.toUtf8()),
+                 run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(files(), QStringList{"notes.txt"});
+        QCOMPARE(readFile(path(QStringLiteral("notes.txt"))), QByteArray("plain text"));
+    }
+
+    // A font file is never replaced by the header made from it.
+    void outputOntoTheFontFile() {
+        const QString copy = path(QStringLiteral("mono.ttf"));
+        QVERIFY(QFile::copy(fontFile_, copy));
+        const QByteArray before = readFile(copy);
+        const Run run = fontmap({"-o", copy, copy, "12"}, dir_->path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("own input"), run.err.constData());
+        QCOMPARE(readFile(copy), before);
+    }
+
+    void fullStandardOutput() {
+        const Run run = fontmap({"-o", "-", fontFile_, "8"}, dir_->path(), "/dev/full");
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("fontmap: standard output: No space left on device\n"));
+    }
+
+    void helpAndVersion() {
+        Run run = fontmap({"--help"}, dir_->path());
+        QCOMPARE(run.exitCode, 0);
+        for (const char* word : {"--id", "--output", "--debug-image", "FONT", "SIZE"})
+            QVERIFY2(run.out.contains(word), word);
+        run = fontmap({"--version"}, dir_->path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("fontmap "));
+    }
+};
+
+QTEST_MAIN(TestFontmapTool)
+#include "test_fontmap.moc"

@@ -1,0 +1,150 @@
+#include "support/testfiles.h"
+#include "toolbox/core/bmb.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Every pixel tells where it is: red its column, green its row, blue its tile.
+QImage sheet(int width, int height, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x, y, x / 48 + y / 48 * (width / 48)));
+    }
+    return image;
+}
+
+} // namespace
+
+class TestBmb : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Tiles row by row of the sheet; each tile row by row, each pixel red, green, blue.
+    void tileOrder_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<QPoint>>("tileCorners"); // top-left pixel of tile 0, 1, ...
+        QTest::newRow("48 x 48") << 48 << 48 << QList<QPoint>{{0, 0}};
+        QTest::newRow("96 x 96: top left, top right, bottom left, bottom right")
+            << 96 << 96 << QList<QPoint>{{0, 0}, {48, 0}, {0, 48}, {48, 48}};
+        QTest::newRow("144 x 48 strip, left to right")
+            << 144 << 48 << QList<QPoint>{{0, 0}, {48, 0}, {96, 0}};
+    }
+    void tileOrder() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QList<QPoint>, tileCorners);
+        const QByteArray bmb = ConvertToBmb(sheet(width, height));
+        QCOMPARE(bmb.size(), tileCorners.size() * 6912);
+        for (int k = 0; k < tileCorners.size(); ++k) {
+            for (int r = 0; r < 48; ++r) {
+                for (int c = 0; c < 48; ++c) {
+                    const qsizetype at = k * 6912 + (r * 48 + c) * 3;
+                    const char rgb[3] = {char(tileCorners[k].x() + c), char(tileCorners[k].y() + r),
+                                         char(k)};
+                    if (bmb.mid(at, 3) != QByteArray(rgb, 3))
+                        QFAIL(qPrintable(QStringLiteral("tile %1 pixel (%2, %3): %4")
+                                             .arg(k)
+                                             .arg(c)
+                                             .arg(r)
+                                             .arg(QString::fromLatin1(bmb.mid(at, 3).toHex()))));
+                }
+            }
+        }
+    }
+
+    void sidesMustBeMultiplesOf48_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("100 x 48") << QSize(100, 48);
+        QTest::newRow("48 x 50") << QSize(48, 50);
+        QTest::newRow("47 x 47") << QSize(47, 47);
+    }
+    void sidesMustBeMultiplesOf48() {
+        QFETCH(QSize, size);
+        const QImage image = sheet(size.width(), size.height());
+        QVERIFY(!IsBmbSheet(image));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ConvertToBmb(image));
+        try {
+            ConvertToBmb(image);
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString::fromUtf8("Imagem deve estar no padrão 48x48"));
+        }
+    }
+
+    // The colour as stored, whatever the alpha: from memory and from a 32-bit BMP file.
+    void alphaIsDropped() {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(qRgba(10, 20, 30, 0x40));
+        image.setPixel(47, 47, qRgba(200, 150, 100, 0));
+        QByteArray bmb = ConvertToBmb(image);
+        QCOMPARE(bmb.left(3), QByteArray("\x0A\x14\x1E"));
+        QCOMPARE(bmb.right(3), QByteArray("\xC8\x96\x64"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alpha.bmp"));
+        QVERIFY(image.save(path, "BMP"));
+        bmb = ConvertToBmb(LoadBmbSheet(path));
+        QCOMPARE(bmb.left(3), QByteArray("\x0A\x14\x1E"));
+    }
+
+    // Sheets of the usual BMP depths read back with their colours.
+    void bmpVariants_data() {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("24-bit") << QImage::Format_RGB888;
+        QTest::newRow("8-bit palette") << QImage::Format_Indexed8;
+        QTest::newRow("1-bit") << QImage::Format_Mono;
+    }
+    void bmpVariants() {
+        QFETCH(QImage::Format, format);
+        QImage image(96, 48, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setPixel(48, 0, qRgb(0, 0, 0)); // first pixel of tile 1
+        image = image.convertToFormat(format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.bmp"));
+        QVERIFY(image.save(path, "BMP"));
+        const QByteArray bmb = ConvertToBmb(LoadBmbSheet(path));
+        QCOMPARE(bmb.size(), 2 * 6912);
+        QCOMPARE(bmb.mid(0, 3), QByteArray("\xFF\xFF\xFF"));
+        QCOMPARE(bmb.mid(6912, 6), QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6));
+    }
+
+    void unreadableFileGivesItsPathAndReason() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.bmp"));
+        writeFile(path, "not a picture");
+        try {
+            LoadBmbSheet(path);
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith(path + QStringLiteral(": ")) &&
+                         QString::fromUtf8(e.what()).size() > path.size() + 2,
+                     e.what());
+        }
+    }
+
+    void outputName_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("bmb");
+        QTest::newRow("icones") << "/d/icones.bmp"
+                                << "/d/icones.bmb";
+        QTest::newRow("no extension") << "/d/icons"
+                                      << "/d/icons.bmb";
+        QTest::newRow("dot in the folder") << "/d.v2/icons"
+                                           << "/d.v2/icons.bmb";
+        QTest::newRow("two dots") << "/d/a.b.BMP"
+                                  << "/d/a.b.bmb";
+    }
+    void outputName() {
+        QFETCH(QString, sheet);
+        QFETCH(QString, bmb);
+        QCOMPARE(BmbOutputPath(sheet), bmb);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBmb)
+#include "test_bmb.moc"

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+class QIODevice;
+
+// 24-bit colours as 0xRRGGBB.
+using RasterColor = uint32_t;
+constexpr RasterColor kRasterBlack = 0x000000;
+constexpr RasterColor kRasterWhite = 0xFFFFFF;
+constexpr RasterColor kRasterRed = 0xFF0000;
+
+// What the font map needs of the platform's text rendering: a small raster that text is
+// drawn on in black, and whose pixels read back as colours.
+class GlyphRaster {
+public:
+    virtual ~GlyphRaster() = default;
+    // Regular style, black; the size in points.
+    virtual void setFont(const QString& face, int pointSize) = 0;
+    virtual int textWidth(const QString& text) const = 0;
+    virtual int textHeight(const QString& text) const = 0;
+    virtual void setSize(int width, int height) = 0;
+    virtual void fillWhite() = 0;
+    // One character with the top-left corner of its cell at (0, 0). Transparent drawing
+    // changes only the glyph's ink; opaque drawing puts the glyph on a white box.
+    virtual void drawChar(char16_t code, bool opaque) = 0;
+    virtual RasterColor pixel(int x, int y) const = 0;
+    virtual void setPixel(int x, int y, RasterColor colour) = 0;
+    // An 8-bit BMP file; throws "<path>: <reason>".
+    virtual void saveBmp(const QString& path) const = 0;
+};
+
+// The real raster: Qt's font engine without smoothing, so ink is pure black, and with
+// points taken at 96 dpi so the result does not depend on the screen. Glyphs come from
+// the chosen font alone (no substitutes for the codes it lacks). Needs a
+// QGuiApplication.
+class ImageGlyphRaster : public GlyphRaster {
+public:
+    void setFont(const QString& face, int pointSize) override;
+    int textWidth(const QString& text) const override;
+    int textHeight(const QString& text) const override;
+    void setSize(int width, int height) override;
+    void fillWhite() override;
+    void drawChar(char16_t code, bool opaque) override;
+    RasterColor pixel(int x, int y) const override;
+    void setPixel(int x, int y, RasterColor colour) override;
+    void saveBmp(const QString& path) const override;
+
+private:
+    QFont font_;
+    QImage image_;
+};
+
+// The font the real raster draws with; QFontInfo of it tells which family Qt found.
+QFont GlyphFont(const QString& face, int pointSize);
+
+struct FontMap {
+    int width = 0;        // cell width: the width of "M"
+    int rasterHeight = 0; // the height of "A", the font's line height
+    int top = 0;          // first kept row of the cell
+    int height = 0;       // kept rows
+    int bytesPerChar = 0;
+    QByteArray data; // 256 characters of bytesPerChar bytes, row by row, leftmost pixel in bit 7
+};
+
+constexpr int kFontMapFirst = 0;
+constexpr int kFontMapLast = 255;
+
+// Measures the cell, finds the rows that the union of the glyphs inks (leaving out
+// "$", ")", "`" and "|"), saves the raster with that union and red markers on the blank
+// rows as `debugImagePath` unless it is empty, and samples every character: only pure
+// black sets a bit.
+FontMap BuildFontMap(GlyphRaster& raster, const QString& face, int pointSize,
+                     const QString& debugImagePath);
+
+// The C header of the map: 8-bit text, CR LF. Throws the device's error text.
+void WriteFontMapHeader(QIODevice& file, int id, const QString& face, int pointSize,
+                        const FontMap& map);
+
+// "fontmap<id>.h".
+QString FontMapFileName(int id);

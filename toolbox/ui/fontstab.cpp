@@ -1,0 +1,102 @@
+#include "fontstab.h"
+
+#include "common/logsink.h"
+#include "common/numbertext.h"
+#include "common/outputpath.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/guard.h"
+#include "common/wholefile.h"
+#include "picturebutton.h"
+#include "toolbox/core/bmb.h"
+#include "toolbox/core/fontmap.h"
+#include "toolbox/core/programfolder.h"
+#include "toolboxpictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDone = QString::fromUtf8("Conversão conluída.");
+
+PictureButton* newPictureButton(const QString& name, const QString& caption, ToolboxPicture picture,
+                                QWidget* parent) {
+    auto* button =
+        new PictureButton(caption, toolboxPicture(picture, parent->devicePixelRatioF()), parent);
+    button->setObjectName(name);
+    button->setFixedSize(260, 84);
+    return button;
+}
+
+} // namespace
+
+FontsTab::FontsTab(Dialogs& dialogs, LogSink& log, const QString& programFolder, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), log_(log), programFolder_(programFolder) {
+    PictureButton* btnFont = newPictureButton(
+        QStringLiteral("btnFont"), QStringLiteral("Create .H file from a Windows Source"),
+        ToolboxPicture::FontMap, this);
+    PictureButton* button6 = newPictureButton(QStringLiteral("Button6"),
+                                              QStringLiteral("Create BMB file from a 48x48 bitmap"),
+                                              ToolboxPicture::IconSheet, this);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(btnFont);
+    row->addWidget(button6);
+    row->addStretch(1);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(16, 16, 16, 16);
+    page->addLayout(row);
+    page->addStretch(1);
+
+    connect(btnFont, &QPushButton::clicked, this, &FontsTab::btnFontClick);
+    connect(button6, &QPushButton::clicked, this, &FontsTab::Button6Click);
+}
+
+void FontsTab::btnFontClick() {
+    RunGuarded(dialogs_, [this] {
+        const std::optional<QFont> chosen = dialogs_.font(font());
+        if (!chosen)
+            return;
+        // Cancelling the prompt gives its default; any whole number is taken.
+        const int id =
+            StrToIntDef(dialogs_
+                            .text(QStringLiteral("ID da fonte"),
+                                  QStringLiteral("Numero entre 0 e 9"), QStringLiteral("0"))
+                            .value_or(QStringLiteral("0")),
+                        0);
+        const QString face = chosen->family();
+        const int size = chosen->pointSize();
+
+        ImageGlyphRaster raster;
+        const FontMap map = BuildFontMap(
+            raster, face, size, QDir::current().absoluteFilePath(QStringLiteral("campo.bmp")));
+        const QString header = ChooseProgramFilePath(programFolder_, FontMapFileName(id));
+        WriteWholeFile(header,
+                       [&](QIODevice& file) { WriteFontMapHeader(file, id, face, size, map); });
+        LogFmt(log_, clBlue, u"Font map header written: %s", {header});
+        dialogs_.information(kDone);
+    });
+}
+
+void FontsTab::Button6Click() {
+    FileDialogRequest request;
+    request.filter = QStringLiteral("*.bmp");
+    request.presetName = QStringLiteral("icones.bmp");
+    const QString sheetPath = dialogs_.openFileName(request);
+    if (sheetPath.isEmpty() || !QFileInfo(sheetPath).isFile())
+        return;
+    RunGuarded(dialogs_, [&] {
+        const QImage sheet = LoadBmbSheet(sheetPath);
+        if (!IsBmbSheet(sheet)) {
+            dialogs_.information(kBmbSizeMessage);
+            return;
+        }
+        const QString output = BmbOutputPath(sheetPath);
+        EnsureNotOwnInput(sheetPath, output);
+        WriteWholeFile(output, ConvertToBmb(sheet));
+        dialogs_.information(kDone);
+    });
+}
