@@ -180,6 +180,14 @@ private slots:
         QCOMPARE(ChooseSettingsPath(dir_.filePath(QStringLiteral("missing"))),
                  QDir(userFolder).filePath(QStringLiteral("tarviktools.ini")));
         QVERIFY(QFileInfo(userFolder).isDir());
+        // An installed program, even in a folder it may write to: the per-user folder.
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("usr/bin")));
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("usr/share/applications")));
+        writeFile(
+            dir_.filePath(QStringLiteral("usr/share/applications/org.tarvik.TarvikTools.desktop")),
+            "[Desktop Entry]\n");
+        QCOMPARE(ChooseSettingsPath(dir_.filePath(QStringLiteral("usr/bin"))),
+                 QDir(userFolder).filePath(QStringLiteral("tarviktools.ini")));
     }
 
     // Rows are written in table order; Show rows are read only when asked for.
