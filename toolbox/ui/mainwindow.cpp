@@ -7,8 +7,11 @@
 #include "common/ui/reportlog.h"
 #include "filespage.h"
 #include "linkstab.h"
+#include "modtabletab.h"
 #include "picturebutton.h"
+#include "prescalertab.h"
 #include "toolboxpictures.h"
+#include "worktimetab.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -46,6 +49,9 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
 };
 constexpr int kFilesPage = 1;
 constexpr int kLinksPage = 2;
+constexpr int kWorkTimePage = 5;
+constexpr int kModPage = 6;
+constexpr int kAvrPage = 7;
 constexpr int kReportPage = 9;
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
@@ -133,6 +139,10 @@ void TfrmMain::buildPages() {
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
+    placeOnPage(kWorkTimePage, new WorkTimeTab(dialogs_));
+    modTableTab_ = new ModTableTab(dialogs_);
+    placeOnPage(kModPage, modTableTab_);
+    placeOnPage(kAvrPage, new PrescalerTab(dialogs_));
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
@@ -180,6 +190,11 @@ void TfrmMain::buildPersistedValues() {
     persisted_.addInteger(
         QStringLiteral("WINDOWS"), QStringLiteral("TOP"), 0, [this] { return pos().y(); },
         [this](int32_t top) { move(pos().x(), top); }, Phase::Show);
+
+    const QString edt = QStringLiteral("EDT");
+    persistText(edt, QStringLiteral("MOD_INIT"), QStringLiteral("0"), modTableTab_->edtModInit());
+    persistText(edt, QStringLiteral("MOD_FIM"), QStringLiteral("20"), modTableTab_->edtModFim());
+    persistText(edt, QStringLiteral("MOD"), QStringLiteral("10"), modTableTab_->edtMod());
 
     const QString edit = QStringLiteral("EDIT");
     BinTablePanel* table = filesPage_->binTable();

@@ -10,6 +10,7 @@
 class Dialogs;
 class FilesPage;
 class LinksTab;
+class ModTableTab;
 class ProgramStarter;
 class ReportLog;
 class QLineEdit;
@@ -61,6 +62,7 @@ private:
     ReportLog* memoLog_ = nullptr;
     FilesPage* filesPage_ = nullptr;
     LinksTab* linksTab_ = nullptr;
+    ModTableTab* modTableTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;
