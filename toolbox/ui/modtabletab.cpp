@@ -49,6 +49,8 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     memMOD_ = new QPlainTextEdit(this);
     memMOD_->setObjectName(QStringLiteral("memMOD"));
     memMOD_->setReadOnly(true);
+    memMOD_->setUndoRedoEnabled(
+        false); // nothing to undo in a read-only memo; saves time on big tables
     memMOD_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memMOD_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memMOD_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
