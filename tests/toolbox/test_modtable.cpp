@@ -31,12 +31,32 @@ private slots:
         QCOMPARE(BuildModTable(start, end, modulus), table);
     }
 
-    void divisionByZero() {
+    void refused_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("modulus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("division by zero")
+            << 0 << 20 << 0 << "Division by zero: the modulus must not be 0";
+        QTest::newRow("one line too many")
+            << -1 << 9999999 << 7
+            << "The range -1 to 9999999 has 10000001 values; one table holds at most 10000000 "
+               "lines";
+        QTest::newRow("the whole 32-bit range")
+            << INT32_MIN << INT32_MAX << 7
+            << "The range -2147483648 to 2147483647 has 4294967296 values; one table holds at "
+               "most 10000000 lines";
+    }
+    void refused() {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, modulus);
+        QFETCH(QString, message);
         try {
-            BuildModTable(0, 20, 0);
+            BuildModTable(start, end, modulus);
             QFAIL("no error");
         } catch (const std::exception& e) {
-            QVERIFY2(QByteArray(e.what()).contains("Division by zero"), e.what());
+            QCOMPARE(QString::fromUtf8(e.what()), message);
         }
     }
 };

@@ -11,6 +11,9 @@ QString BuildModTable(int32_t start, int32_t end, int32_t modulus) {
     // 64-bit, so the loop ends after INT32_MAX and INT32_MIN mod -1 is 0, not a trap.
     const int64_t first = start;
     const int64_t last = end;
+    if (last - first + 1 > kMaxModLines)
+        ThrowError(Format(u"The range %d to %d has %d values; one table holds at most %d lines",
+                          {start, end, last - first + 1, kMaxModLines}));
     QString table;
     table.reserve(qsizetype(last - first + 1) * 16);
     for (int64_t i = first; i <= last; ++i) {
