@@ -1,8 +1,9 @@
 // The MOD page's memo filled with a long range, offscreen, two ways in one run:
 //   block: the page's own "Calculate" (the table built in one go, one insert)
 //   naive: the same lines put into a memo of the same kind one append at a time
-// Prints both times, the ratio, the page's peak memory and whether both memos match.
-//   modtable_bench [LINES]   (default 1000000)
+// Prints both times, the ratio, the page's peak memory (VmHWM, taken before the naive
+// run) and whether both memos match. Runs offscreen unless QT_QPA_PLATFORM says else.
+//   modtable_bench [LINES]   (default 1000000; the naive run takes minutes)
 #include "support/scripteddialogs.h"
 #include "toolbox/core/modtable.h"
 #include "toolbox/ui/modtabletab.h"
@@ -37,6 +38,8 @@ void prepare(QPlainTextEdit* memo) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     constexpr int kModulus = 7;
