@@ -45,15 +45,15 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
         panelLayout->addWidget(b);
     }
 
-    // Fixed pitch, so the right-aligned numbers line up.
     memMOD_ = new QPlainTextEdit(this);
     memMOD_->setObjectName(QStringLiteral("memMOD"));
     memMOD_->setReadOnly(true);
-    memMOD_->setUndoRedoEnabled(
-        false); // nothing to undo in a read-only memo; saves time on big tables
+    // Nothing to undo in a read-only memo; without the history big tables go in faster.
+    memMOD_->setUndoRedoEnabled(false);
     memMOD_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memMOD_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memMOD_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Fixed pitch, so the right-aligned numbers line up.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(13);
     memMOD_->setFont(fixed);

@@ -107,14 +107,13 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
         {"cbxEn", "Enable"},
     }};
     for (size_t i = 0; i < boxes.size(); ++i) {
-        auto* box = new QCheckBox(QLatin1String(boxes[i].second), days);
+        auto* box = new QCheckBox(QLatin1String(boxes[i].second), entry);
         box->setObjectName(QLatin1String(boxes[i].first));
         box->setChecked(true);
         flags_[i] = box;
         if (i < 7)
             dayList->addWidget(box);
     }
-    flags_[7]->setParent(entry);
 
     auto* entryLayout = new QVBoxLayout(entry);
     entryLayout->setContentsMargins(kPanelMargin, 12, kPanelMargin, 12);
