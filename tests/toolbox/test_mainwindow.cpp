@@ -42,6 +42,13 @@ class TestMainWindow : public QObject {
     ScriptedDialogs dialogs_;
     ScriptedStarter starter_;
 
+    static QStringList modTexts(TfrmMain* w) {
+        QStringList texts;
+        for (const char* name : {"edtModInit", "edtModFim", "edtMod"})
+            texts << w->findChild<QLineEdit*>(QLatin1String(name))->text();
+        return texts;
+    }
+
     std::unique_ptr<TfrmMain> open(const QByteArray& settings) {
         if (!settings.isNull())
             writeFile(ini_, settings);
@@ -137,6 +144,7 @@ private slots:
                                          QStringLiteral("\\1=n"));
         QCOMPARE(ini,
                  QStringLiteral("[APP]\r\nPC=4\r\n[WINDOWS]\r\nLEFT=n\r\nTOP=n\r\n"
+                                "[EDT]\r\nMOD_INIT=0\r\nMOD_FIM=20\r\nMOD=10\r\n"
                                 "[EDIT]\r\nCOL=8\r\nTAB=1\r\nEDT_DEST_NAME=\r\nEDT_DEST_DIR=\r\n"
                                 "EDT_ORG_DIR=\r\nEDT_T1=\r\nEDT_T2=\r\nEDT_T3=\r\nEDT_R1=\r\n"
                                 "EDT_R2=\r\nEDT_R3=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\n"
@@ -156,6 +164,21 @@ private slots:
         for (QLineEdit* e : {w->linksTab()->edtDestName(), w->linksTab()->edtDestDir(),
                              w->linksTab()->edtOrgDir()})
             QVERIFY(e->text().isEmpty());
+        QCOMPARE(modTexts(w.get()), QStringList({"0", "20", "10"}));
+    }
+
+    // Stored as typed, read back as typed; a key of its own section stays apart.
+    void modRowsRoundTrip() {
+        auto w = open("[EDT]\r\nMOD_INIT=-5\r\nMOD_FIM=0x10\r\nMOD=abc\r\n[EDIT]\r\nMOD=9\r\n");
+        QCOMPARE(modTexts(w.get()), QStringList({"-5", "0x10", "abc"}));
+        w->findChild<QLineEdit*>(QStringLiteral("edtMod"))->setText(QStringLiteral("7"));
+        w->close();
+        const QByteArray ini = readFile(ini_);
+        QVERIFY(
+            ini.contains("[EDT]\r\nMOD_INIT=-5\r\nMOD_FIM=0x10\r\nMOD=7\r\n[EDIT]\r\nMOD=9\r\n"));
+        w = open({});
+        QCOMPARE(modTexts(w.get()), QStringList({"-5", "0x10", "7"}));
+        w->close();
     }
 
     // The keys of each group in order; the last true one wins, none true leaves none.
@@ -210,7 +233,8 @@ private slots:
         auto w = open("[WINDOWS]\nTOP=0\nLEFT=0\nMINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n");
         w->close();
         const QByteArray ini = readFile(ini_);
-        QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDIT]", "[RG]"}));
+        QCOMPARE(sections(ini),
+                 QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]", "[RG]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }

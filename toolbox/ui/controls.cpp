@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 QFont pixelFont(const QFont& base, int pixels, bool bold) {
     QFont font = base;
@@ -13,4 +14,11 @@ QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     return label;
+}
+
+QLineEdit* newCentredEdit(const QString& name, const QString& text, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
 }

@@ -12,10 +12,13 @@
 #include "lcdtab.h"
 #include "linkstab.h"
 #include "listcolor.h"
+#include "modtabletab.h"
 #include "picturebutton.h"
+#include "prescalertab.h"
 #include "steinharttab.h"
 #include "temperaturetab.h"
 #include "toolboxpictures.h"
+#include "worktimetab.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +60,9 @@ constexpr int kLinksPage = 2;
 constexpr int kCursorsPage = 3;
 constexpr int kLcdPage = 8;
 constexpr int kFontsPage = 4;
+constexpr int kWorkTimePage = 5;
+constexpr int kModPage = 6;
+constexpr int kAvrPage = 7;
 constexpr int kReportPage = 9;
 constexpr int kColorsPage = 10;
 
@@ -155,6 +161,10 @@ void TfrmMain::buildPages() {
     placeOnPage(kColorsPage, colorsTab_);
     fontsTab_ = new FontsTab(dialogs_, *memoLog_, programFolder_);
     placeOnPage(kFontsPage, fontsTab_);
+    placeOnPage(kWorkTimePage, new WorkTimeTab(dialogs_));
+    modTableTab_ = new ModTableTab(dialogs_);
+    placeOnPage(kModPage, modTableTab_);
+    placeOnPage(kAvrPage, new PrescalerTab(dialogs_));
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
@@ -202,6 +212,11 @@ void TfrmMain::buildPersistedValues() {
     persisted_.addInteger(
         QStringLiteral("WINDOWS"), QStringLiteral("TOP"), 0, [this] { return pos().y(); },
         [this](int32_t top) { move(pos().x(), top); }, Phase::Show);
+
+    const QString edt = QStringLiteral("EDT");
+    persistText(edt, QStringLiteral("MOD_INIT"), QStringLiteral("0"), modTableTab_->edtModInit());
+    persistText(edt, QStringLiteral("MOD_FIM"), QStringLiteral("20"), modTableTab_->edtModFim());
+    persistText(edt, QStringLiteral("MOD"), QStringLiteral("10"), modTableTab_->edtMod());
 
     const QString edit = QStringLiteral("EDIT");
     BinTablePanel* table = filesPage_->binTable();

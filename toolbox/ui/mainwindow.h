@@ -14,6 +14,7 @@ class FilesPage;
 class LcdTab;
 class FontsTab;
 class LinksTab;
+class ModTableTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
@@ -80,6 +81,7 @@ private:
     ColorsTab* colorsTab_ = nullptr;
     std::unique_ptr<TListColor> listColor_;
     FontsTab* fontsTab_ = nullptr;
+    ModTableTab* modTableTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

@@ -1,0 +1,79 @@
+// The MOD page's memo filled with a long range, offscreen, two ways in one run:
+//   block: the page's own "Calculate" (the table built in one go, one insert)
+//   naive: the same lines put into a memo of the same kind one append at a time
+// Prints both times, the ratio, the page's peak memory (VmHWM, taken before the naive
+// run) and whether both memos match. Runs offscreen unless QT_QPA_PLATFORM says else.
+//   modtable_bench [LINES]   (default 1000000; the naive run takes minutes)
+#include "support/scripteddialogs.h"
+#include "toolbox/core/modtable.h"
+#include "toolbox/ui/modtabletab.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstdio>
+
+namespace {
+
+long peakKib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// A memo set up like the page's, shown at the page's size.
+void prepare(QPlainTextEdit* memo) {
+    memo->window()->resize(900, 700);
+    memo->window()->show();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    constexpr int kModulus = 7;
+
+    ScriptedDialogs dialogs;
+    ModTableTab page(dialogs);
+    auto* memo = page.findChild<QPlainTextEdit*>(QStringLiteral("memMOD"));
+    page.edtModInit()->setText(QStringLiteral("0"));
+    page.edtModFim()->setText(QString::number(lines - 1));
+    page.edtMod()->setText(QString::number(kModulus));
+    prepare(memo);
+    QElapsedTimer clock;
+    clock.start();
+    page.btnModClick();
+    QCoreApplication::processEvents(); // the first paint after the insert
+    const qint64 blockMs = clock.elapsed();
+    const long peak = peakKib();
+
+    QPlainTextEdit naive;
+    naive.setReadOnly(true);
+    naive.setUndoRedoEnabled(false);
+    naive.setLineWrapMode(QPlainTextEdit::NoWrap);
+    naive.setFont(memo->font());
+    prepare(&naive);
+    clock.restart();
+    for (const QString& line : BuildModTable(0, lines - 1, kModulus).split(u'\n'))
+        naive.appendPlainText(line);
+    QCoreApplication::processEvents();
+    const qint64 naiveMs = clock.elapsed();
+
+    const bool same = dialogs.messages.isEmpty() && memo->document()->blockCount() == lines &&
+                      memo->toPlainText() == naive.toPlainText();
+    std::printf("lines=%d block_ms=%lld naive_ms=%lld ratio=%.1f peak_kib=%ld same=%d\n", lines,
+                blockMs, naiveMs, double(naiveMs) / double(blockMs > 0 ? blockMs : 1), peak,
+                same ? 1 : 0);
+    return same ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+#include "prescalertab.h"
+
+#include "common/numbertext.h"
+#include "common/ui/guard.h"
+#include "controls.h"
+#include "toolbox/core/prescaler.h"
+#include "toolpanel.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFieldWidth = 130;
+
+QLineEdit* newField(const QString& name, const QString& text, bool readOnly, QWidget* parent) {
+    QLineEdit* edit = newCentredEdit(name, text, parent);
+    edit->setReadOnly(readOnly);
+    edit->setFixedWidth(kFieldWidth);
+    return edit;
+}
+
+// A value that is only shown, framed like a read-only box.
+QLabel* newValue(const QString& name, QWidget* parent) {
+    QLabel* value = newLabel(name, {}, parent);
+    value->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    value->setAlignment(Qt::AlignCenter);
+    value->setFixedSize(kFieldWidth, QLineEdit().sizeHint().height());
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return value;
+}
+
+void addRow(QGridLayout* grid, int row, QLabel* heading, QWidget* field) {
+    grid->addWidget(heading, row, 0);
+    grid->addWidget(field, row, 1);
+}
+
+} // namespace
+
+PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+    auto* panel =
+        new ToolPanel(QStringLiteral("lblSystimeHeading"),
+                      QStringLiteral("Calculating the Prescaler Value for SYSTIME"), this);
+    panel->setObjectName(QStringLiteral("pnlSystime"));
+    panel->setFixedWidth(720);
+
+    // What the timer is asked for.
+    edtF_CPU_ = newField(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), false, panel);
+    edtMS_ = newField(QStringLiteral("edtMS"), QStringLiteral("1"), false, panel);
+    auto* rdgCont = new QGroupBox(QStringLiteral("  Counrter  "), panel);
+    rdgCont->setObjectName(QStringLiteral("rdgCont"));
+    counter8_ = new QRadioButton(QStringLiteral("8 bits"), rdgCont);
+    counter8_->setObjectName(QStringLiteral("rdgCont8"));
+    auto* counter16 = new QRadioButton(QStringLiteral("16 bits"), rdgCont);
+    counter16->setObjectName(QStringLiteral("rdgCont16"));
+    auto* group = new QButtonGroup(rdgCont);
+    group->addButton(counter8_);
+    group->addButton(counter16);
+    counter8_->setChecked(true);
+    auto* counterColumns = new QHBoxLayout(rdgCont);
+    counterColumns->addWidget(counter8_);
+    counterColumns->addWidget(counter16);
+
+    auto* inputs = new QGridLayout;
+    inputs->setVerticalSpacing(10);
+    addRow(inputs, 0, newLabel(QStringLiteral("lblF_CPU"), QStringLiteral("F_CPU"), panel),
+           edtF_CPU_);
+    addRow(inputs, 1, newLabel(QStringLiteral("lblMS"), QStringLiteral("Time em ms"), panel),
+           edtMS_);
+    inputs->addWidget(rdgCont, 2, 0, 1, 2);
+    inputs->setRowStretch(3, 1);
+
+    auto* btnCalcTimer = new QPushButton(QStringLiteral("Calculate >>"), panel);
+    btnCalcTimer->setObjectName(QStringLiteral("btnCalcTimer"));
+    btnCalcTimer->setMinimumSize(120, 34);
+
+    // What it takes, and what that really gives.
+    edtPrescaler_ = newField(QStringLiteral("edtPrescaler"), {}, true, panel);
+    edtComp_ = newField(QStringLiteral("edtComp"), {}, true, panel);
+    edtRegPrescaler_ = newField(QStringLiteral("edtRegPrescaler"), {}, true, panel);
+    lblRealPeriod_ = newValue(QStringLiteral("lblRealPeriod"), panel);
+    lblPeriodError_ = newValue(QStringLiteral("lblPeriodError"), panel);
+    auto* results = new QGridLayout;
+    results->setVerticalSpacing(10);
+    addRow(results, 0,
+           newLabel(QStringLiteral("lblPrescaler"), QStringLiteral("Value Prescaler"), panel),
+           edtPrescaler_);
+    addRow(results, 1, newLabel(QStringLiteral("lblComp"), QStringLiteral("Counter"), panel),
+           edtComp_);
+    addRow(results, 2,
+           newLabel(QStringLiteral("lblRegPrescaler"), QStringLiteral("SYSTIME_PRESCALER"), panel),
+           edtRegPrescaler_);
+    results->setRowMinimumHeight(3, 8);
+    addRow(results, 4,
+           newLabel(QStringLiteral("lblRealPeriodHeading"), QStringLiteral("Real Period"), panel),
+           lblRealPeriod_);
+    addRow(results, 5,
+           newLabel(QStringLiteral("lblPeriodErrorHeading"), QStringLiteral("Period Error"), panel),
+           lblPeriodError_);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(18);
+    columns->addLayout(inputs);
+    columns->addWidget(btnCalcTimer, 0, Qt::AlignVCenter);
+    columns->addLayout(results);
+    panel->body()->addLayout(columns);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 16, 8, 8);
+    page->addWidget(panel, 0, Qt::AlignHCenter);
+    page->addStretch(1);
+
+    connect(btnCalcTimer, &QPushButton::clicked, this, &PrescalerTab::btnCalcTimerClick);
+}
+
+void PrescalerTab::btnCalcTimerClick() {
+    RunGuarded(dialogs_, [this] {
+        // No result stays beside inputs it was not computed from.
+        for (QLineEdit* e : {edtPrescaler_, edtComp_, edtRegPrescaler_})
+            e->clear();
+        lblRealPeriod_->clear();
+        lblPeriodError_->clear();
+        const int32_t fCpu = StrToIntDef(edtF_CPU_->text(), 8000000);
+        edtF_CPU_->setText(QString::number(fCpu));
+        const int32_t periodMs = StrToIntDef(edtMS_->text(), 1);
+        edtMS_->setText(QString::number(periodMs));
+        const int32_t limit = counter8_->isChecked() ? 256 : 65536;
+
+        const SystimePrescaler result = CalcSystimePrescaler(fCpu, periodMs, limit);
+        edtPrescaler_->setText(QString::number(result.prescaler));
+        edtComp_->setText(QString::number(result.count));
+        edtRegPrescaler_->setText(QString::number(result.code));
+        if (const auto real = RealTickPeriod(fCpu, periodMs, result)) {
+            const QChar separator = QLocale::system().decimalPoint().front();
+            lblRealPeriod_->setText(TickPeriodText(real->seconds, separator));
+            lblPeriodError_->setText(TickErrorText(real->error, separator));
+        }
+    });
+}
