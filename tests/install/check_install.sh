@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
-(cd "$work/stage" && find . ! -type d | sed 's|^\.||' | sort) >"$work/installed.txt"
+(cd "$work/stage" && find . ! -type d | sed 's|^\.||' | LC_ALL=C sort) >"$work/installed.txt"
 diff -u "$expected" "$work/installed.txt" || fail "installed files differ from $expected"
 
 for page in "$work"/stage/usr/share/man/man1/*.1.gz; do
@@ -37,6 +37,6 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libc6; do
     echo "$depends" | grep -q "$dep" || fail "Depends lacks $dep: $depends"
 done
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\.||' | sort >"$work/packaged.txt"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\.||' | LC_ALL=C sort >"$work/packaged.txt"
 diff -u "$expected" "$work/packaged.txt" || fail "packaged files differ from $expected"
 echo "install tree and package OK"
