@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -130,6 +131,9 @@ private slots:
         QCOMPARE(readFile(dir_.filePath("run.bin")), QByteArray(0x10004, '\0') + "\x01\x02\xAB");
         QVERIFY(idle());
         QVERIFY(dialogs_.messages.isEmpty());
+        const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window_->grab().save(QDir(shots).filePath(QStringLiteral("flashimage.png")));
 
         // The log keeps its lines across runs until it is double-clicked.
         QTest::mouseDClick(log()->viewport(), Qt::LeftButton);

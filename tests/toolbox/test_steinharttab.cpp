@@ -420,8 +420,13 @@ private slots:
         QVERIFY(dialogs_.messages.isEmpty());
         QCOMPARE(w->memoLog()->lineColours(), QList<LogColor>({clBlue, clBlue, clBlue, clRed}));
         const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             w->grab().save(QDir(shots).filePath(QStringLiteral("steinhart.png")));
+            const int page = w->PageControl()->currentIndex();
+            w->PageControl()->setCurrentIndex(9);
+            w->grab().save(QDir(shots).filePath(QStringLiteral("report.png")));
+            w->PageControl()->setCurrentIndex(page);
+        }
 
         w->steinhartTab()->edtT(1)->setText(QStringLiteral("12.75"));
         w->steinhartTab()->edtR(2)->setText(QString());
