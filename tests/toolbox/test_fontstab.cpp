@@ -123,7 +123,9 @@ private slots:
         QCOMPARE(readFile(header), expectedHeader(id, 12));
         QCOMPARE(lineOf(readFile(header), 0), QByteArray("//DejaVu Sans Mono 12\r"));
         QCOMPARE(log_.rendered(),
-                 QStringList{QStringLiteral("0000FF Font map header written: ") + header});
+                 (QStringList{QStringLiteral("0000FF Font map debug image written: ") +
+                                  work(QStringLiteral("campo.bmp")),
+                              QStringLiteral("0000FF Font map header written: ") + header}));
         const QImage campo(work(QStringLiteral("campo.bmp")));
         QCOMPARE(campo.depth(), 8);
         QVERIFY(campo.width() > 0);
@@ -248,9 +250,11 @@ private slots:
         chooseFont(9, QStringLiteral("5"));
         QTest::mouseClick(child<QPushButton>(page, "btnFont"), Qt::LeftButton);
         QCOMPARE(window.memoLog()->lines(),
-                 QStringList{QStringLiteral("Font map header written: ") +
-                             program(QStringLiteral("fontmap5.h"))});
-        QCOMPARE(window.memoLog()->lineColours(), QList<LogColor>{clBlue});
+                 (QStringList{QStringLiteral("Font map debug image written: ") +
+                                  work(QStringLiteral("campo.bmp")),
+                              QStringLiteral("Font map header written: ") +
+                                  program(QStringLiteral("fontmap5.h"))}));
+        QCOMPARE(window.memoLog()->lineColours(), (QList<LogColor>{clBlue, clBlue}));
         window.FormDestroy();
     }
 };

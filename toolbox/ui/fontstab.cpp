@@ -71,8 +71,10 @@ void FontsTab::btnFontClick() {
         const int size = chosen->pointSize();
 
         ImageGlyphRaster raster;
-        const FontMap map = BuildFontMap(
-            raster, face, size, QDir::current().absoluteFilePath(QStringLiteral("campo.bmp")));
+        const QString debugImage = QDir::current().absoluteFilePath(QStringLiteral("campo.bmp"));
+        const FontMap map = BuildFontMap(raster, face, size, debugImage);
+        // Neither file goes where the user chose anything: the log says where they are.
+        LogFmt(log_, clBlue, u"Font map debug image written: %s", {debugImage});
         const QString header = ChooseProgramFilePath(programFolder_, FontMapFileName(id));
         WriteWholeFile(header,
                        [&](QIODevice& file) { WriteFontMapHeader(file, id, face, size, map); });
