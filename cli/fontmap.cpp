@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <cstdio>
 #include <optional>
 
@@ -81,7 +82,9 @@ Options parseOptions(const QStringList& arguments) {
         QStringLiteral("FILE"));
     parser.addOptions({id, output, debugImage});
     parser.addPositionalArgument(
-        QStringLiteral("FONT"), QStringLiteral("A font family name, or a font file (.ttf, .otf)."));
+        QStringLiteral("FONT"),
+        QStringLiteral("A font family name (its regular face), or a font file (.ttf, .otf) "
+                       "for the face it holds."));
     parser.addPositionalArgument(QStringLiteral("SIZE"),
                                  QStringLiteral("The size in points, 1 to %1.").arg(kMaxPoints));
 
@@ -110,16 +113,38 @@ bool looksLikeFontFile(const QString& font) {
     return suffix == u"ttf" || suffix == u"otf" || suffix == u"ttc" || suffix == u"otc";
 }
 
-// The family to render: the one a font file holds, or the family named, which must be
-// installed: Qt would otherwise quietly render another one.
-QString fontFamily(const QString& font, int size) {
-    if (QFileInfo(font).isFile()) {
-        const int loaded = QFontDatabase::addApplicationFont(font);
-        const QStringList families = QFontDatabase::applicationFontFamilies(loaded);
-        if (loaded < 0 || families.isEmpty())
-            ThrowError(QStringLiteral("%1: not a font file that can be read").arg(font));
-        return families.first();
-    }
+// What to render: a family and a style name (empty for the regular face), and how the
+// header names it.
+struct Face {
+    QString family;
+    QString style;
+    QString name;
+};
+
+// A font file's own face, which may be one of several of its family (Bold, Oblique).
+// Qt draws by family and style, so the face it then finds must be the file's one.
+Face fileFace(const QString& file, int size) {
+    const int loaded = QFontDatabase::addApplicationFont(file);
+    const QStringList families = QFontDatabase::applicationFontFamilies(loaded);
+    const QRawFont raw(file, size);
+    if (loaded < 0 || families.isEmpty() || !raw.isValid())
+        ThrowError(QStringLiteral("%1: not a font file that can be read").arg(file));
+    const QString family = families.first();
+    const QString style = raw.styleName();
+    const QFontInfo found(GlyphFont(family, size, style));
+    if (found.family() != family || found.styleName() != style)
+        ThrowError(QStringLiteral("%1: its face \"%2 %3\" is drawn as \"%4 %5\"")
+                       .arg(file, family, style, found.family(), found.styleName()));
+    // The regular face goes by its family alone, as a family name given would.
+    const bool regular = QFontInfo(GlyphFont(family, size)).styleName() == style;
+    return {family, style, regular ? family : family + QLatin1Char(' ') + style};
+}
+
+// The face to render: the one a font file holds, or the regular face of the family
+// named, which must be installed: Qt would otherwise quietly render another one.
+Face fontFace(const QString& font, int size) {
+    if (QFileInfo(font).isFile())
+        return fileFace(font, size);
     if (looksLikeFontFile(font) || QFileInfo::exists(font))
         ThrowError(QStringLiteral("%1: %2").arg(font, QFileInfo::exists(font)
                                                           ? QStringLiteral("not a file")
@@ -128,15 +153,15 @@ QString fontFamily(const QString& font, int size) {
     if (found.compare(font, Qt::CaseInsensitive) != 0)
         ThrowError(
             QStringLiteral("%1: no such font family (the nearest is \"%2\")").arg(font, found));
-    return found;
+    return {found, {}, found};
 }
 
-void writeToStandardOutput(const Options& options, const QString& face, const FontMap& map) {
+void writeToStandardOutput(const Options& options, const QString& name, const FontMap& map) {
     QFile out;
     try {
         if (!out.open(stdout, QIODevice::WriteOnly))
             ThrowError(out.errorString());
-        WriteFontMapHeader(out, options.id, face, options.size, map);
+        WriteFontMapHeader(out, options.id, name, options.size, map);
         if (!out.flush())
             ThrowError(out.errorString());
     } catch (const std::exception& e) {
@@ -145,20 +170,20 @@ void writeToStandardOutput(const Options& options, const QString& face, const Fo
 }
 
 void run(const Options& options) {
-    const QString face = fontFamily(options.font, options.size);
+    const Face face = fontFace(options.font, options.size);
     const bool toStdout = options.output == u"-";
     if (!toStdout)
         EnsureNotOwnInput(options.font, options.output);
     if (!options.debugImage.isEmpty())
         EnsureNotOwnInput(options.font, options.debugImage);
 
-    ImageGlyphRaster raster;
-    const FontMap map = BuildFontMap(raster, face, options.size, options.debugImage);
+    ImageGlyphRaster raster(face.style);
+    const FontMap map = BuildFontMap(raster, face.family, options.size, options.debugImage);
     if (toStdout)
-        writeToStandardOutput(options, face, map);
+        writeToStandardOutput(options, face.name, map);
     else
         WriteWholeFile(options.output, [&](QIODevice& file) {
-            WriteFontMapHeader(file, options.id, face, options.size, map);
+            WriteFontMapHeader(file, options.id, face.name, options.size, map);
         });
 }
 

@@ -46,13 +46,15 @@ class TestFontmapTool : public QObject {
     QString fontFile_;
     std::unique_ptr<QTemporaryDir> dir_;
 
-    // What the toolbox's engine writes for the same font.
-    QByteArray engineHeader(int id, int points) {
-        ImageGlyphRaster raster;
-        const FontMap map = BuildFontMap(raster, family_, points, {});
+    // What the toolbox's engine writes for a face; by default the test family's regular one.
+    QByteArray engineHeader(int id, int points, const QString& family = {},
+                            const QString& style = {}, const QString& name = {}) {
+        const QString face = family.isEmpty() ? family_ : family;
+        ImageGlyphRaster raster(style);
+        const FontMap map = BuildFontMap(raster, face, points, {});
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        WriteFontMapHeader(buffer, id, family_, points, map);
+        WriteFontMapHeader(buffer, id, name.isEmpty() ? face : name, points, map);
         return buffer.data();
     }
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -105,6 +107,24 @@ private slots:
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(toStdout ? run.out : readFile(out), engineHeader(0, 9));
         QCOMPARE(files(), QStringList{"font.h"});
+    }
+
+    // A file of a family's bold face renders bold, not the family's regular face.
+    void fontFileGivesItsOwnFace() {
+        QCOMPARE(loadTestFont("DejaVuSans.ttf"), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(loadTestFont("DejaVuSans-Bold.ttf"), QStringLiteral("DejaVu Sans"));
+        const Run regular =
+            fontmap({"-o", "-", testFontFile("DejaVuSans.ttf"), "12"}, dir_->path());
+        const Run bold =
+            fontmap({"-o", "-", testFontFile("DejaVuSans-Bold.ttf"), "12"}, dir_->path());
+        QCOMPARE(regular.exitCode, 0);
+        QCOMPARE(bold.exitCode, 0);
+        QCOMPARE(regular.out, engineHeader(0, 12, QStringLiteral("DejaVu Sans")));
+        QCOMPARE(bold.out,
+                 engineHeader(0, 12, QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"),
+                              QStringLiteral("DejaVu Sans Bold")));
+        // The bits differ too, not only the name in the first line.
+        QVERIFY(bold.out.mid(bold.out.indexOf('\n')) != regular.out.mid(regular.out.indexOf('\n')));
     }
 
     void debugImage() {

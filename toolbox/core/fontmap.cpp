@@ -58,8 +58,10 @@ QString escapes(const char* bytes, int count) {
 
 } // namespace
 
-QFont GlyphFont(const QString& face, int pointSize) {
+QFont GlyphFont(const QString& face, int pointSize, const QString& style) {
     QFont font(face);
+    if (!style.isEmpty())
+        font.setStyleName(style);
     // As the screen would at 96 dpi: the em height in whole pixels, rounded.
     font.setPixelSize(int(std::lround(pointSize * 96.0 / 72.0)));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
@@ -67,7 +69,7 @@ QFont GlyphFont(const QString& face, int pointSize) {
 }
 
 void ImageGlyphRaster::setFont(const QString& face, int pointSize) {
-    font_ = GlyphFont(face, pointSize);
+    font_ = GlyphFont(face, pointSize, style_);
 }
 
 int ImageGlyphRaster::textWidth(const QString& text) const {

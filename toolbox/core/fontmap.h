@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 class QIODevice;
 
@@ -19,7 +20,7 @@ constexpr RasterColor kRasterRed = 0xFF0000;
 class GlyphRaster {
 public:
     virtual ~GlyphRaster() = default;
-    // Regular style, black; the size in points.
+    // Black, in the raster's style; the size in points.
     virtual void setFont(const QString& face, int pointSize) = 0;
     virtual int textWidth(const QString& text) const = 0;
     virtual int textHeight(const QString& text) const = 0;
@@ -40,6 +41,9 @@ public:
 // QGuiApplication.
 class ImageGlyphRaster : public GlyphRaster {
 public:
+    // A style name ("Bold") picks that face of the family; empty picks the regular one.
+    explicit ImageGlyphRaster(QString style = {}) : style_(std::move(style)) {}
+
     void setFont(const QString& face, int pointSize) override;
     int textWidth(const QString& text) const override;
     int textHeight(const QString& text) const override;
@@ -51,12 +55,13 @@ public:
     void saveBmp(const QString& path) const override;
 
 private:
+    QString style_;
     QFont font_;
     QImage image_;
 };
 
-// The font the real raster draws with; QFontInfo of it tells which family Qt found.
-QFont GlyphFont(const QString& face, int pointSize);
+// The font the real raster draws with; QFontInfo of it tells which face Qt found.
+QFont GlyphFont(const QString& face, int pointSize, const QString& style = {});
 
 struct FontMap {
     int width = 0;        // cell width: the width of "M"
