@@ -17,8 +17,8 @@ struct Run {
     QByteArray err;
 };
 
-Run fontmap(const QStringList& arguments, const QString& folder,
-            const QString& standardOutput = {}) {
+Run fontmap(const QStringList& arguments, const QString& folder, const QString& standardOutput = {},
+            const QHash<QString, QString>& variables = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
     if (!standardOutput.isEmpty())
@@ -28,6 +28,8 @@ Run fontmap(const QStringList& arguments, const QString& folder,
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (auto v = variables.begin(); v != variables.end(); ++v)
+        environment.insert(v.key(), v.value());
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments);
     Run run;
@@ -125,6 +127,29 @@ private slots:
                               QStringLiteral("DejaVu Sans Bold")));
         // The bits differ too, not only the name in the first line.
         QVERIFY(bold.out.mid(bold.out.indexOf('\n')) != regular.out.mid(regular.out.indexOf('\n')));
+    }
+
+    // The hint style a desktop sets changes no bit, so the window and the tool agree.
+    void desktopHintStyleIgnored_data() {
+        QTest::addColumn<QString>("hintStyle");
+        QTest::newRow("none") << "hintnone";
+        QTest::newRow("full") << "hintfull";
+    }
+    void desktopHintStyleIgnored() {
+        QFETCH(QString, hintStyle);
+        const QString config = path(QStringLiteral("fonts.conf"));
+        writeFile(config,
+                  QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                 "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf"
+                                 "</include>\n<match target=\"font\"><edit name=\"hintstyle\" "
+                                 "mode=\"assign\"><const>%1</const></edit></match>\n"
+                                 "</fontconfig>\n")
+                      .arg(hintStyle)
+                      .toUtf8());
+        const Run run = fontmap({"-o", "-", fontFile_, "12"}, dir_->path(), {},
+                                {{QStringLiteral("FONTCONFIG_FILE"), config}});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, engineHeader(0, 12));
     }
 
     void debugImage() {

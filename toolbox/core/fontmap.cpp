@@ -65,6 +65,10 @@ QFont GlyphFont(const QString& face, int pointSize, const QString& style) {
     // As the screen would at 96 dpi: the em height in whole pixels, rounded.
     font.setPixelSize(int(std::lround(pointSize * 96.0 / 72.0)));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    // Chosen here, not left to the desktop's hint style, which the window follows and the
+    // offscreen tool does not. Full hinting snaps stems to whole pixels, as unsmoothed
+    // text on a screen is drawn, so one-bit glyphs stay even.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
