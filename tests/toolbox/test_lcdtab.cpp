@@ -127,11 +127,13 @@ private slots:
         verifyShows({{0, 0}, {2, 0}, {1, 1}});
     }
 
+    // The second press of a double click starts no drag either.
     void doubleClickTogglesOnce() {
         const QPoint at = centreOf({1, 2});
         QTest::mouseClick(grid(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(grid(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(grid(), centreOf({2, 2}));
+        QTest::mouseRelease(grid(), Qt::LeftButton, {}, centreOf({2, 2}));
         verifyShows({{1, 2}});
     }
 

@@ -70,8 +70,10 @@ void LcdGrid::paintEvent(QPaintEvent*) {
 void LcdGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    if (const auto cell = cellAt(event->position().toPoint()))
+    if (const auto cell = cellAt(event->position().toPoint())) {
+        dragging_ = true;
         select(*cell);
+    }
 }
 
 // The second press of a double click is not a selection.
@@ -80,11 +82,16 @@ void LcdGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void LcdGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton))
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
     const auto cell = cellAt(event->position().toPoint());
     if (cell && *cell != current_)
         select(*cell);
+}
+
+void LcdGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        dragging_ = false;
 }
 
 void LcdGrid::keyPressEvent(QKeyEvent* event) {

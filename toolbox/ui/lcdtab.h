@@ -13,7 +13,7 @@ class QLineEdit;
 // The 5 x 8 dot grid: lit cells white, dark ones blue. A cell is selected when it is
 // pressed (again, if it is already current), when the pointer enters it with the button
 // held and when an arrow key moves onto it; the second press of a double click selects
-// nothing.
+// nothing and starts no drag.
 class LcdGrid : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -41,6 +42,7 @@ private:
 
     const LcdCells& cells_;
     QPoint current_{0, 0};
+    bool dragging_ = false; // from a press to its release, never from a double click's
 };
 
 // The "LCD CGRAM" page: draws one character and shows it as a preview and as a line of C,
