@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(LcdDotRect(image, cell.x(), cell.y()), dot);
     }
 
-    // Whatever the page writes reads back to the same dots and the same line.
+    // Whatever the page writes reads back to the same dots, the same name and the same line.
     void roundTrip_data() {
         QTest::addColumn<Points>("lit");
         QTest::addColumn<QString>("name");
@@ -136,6 +136,11 @@ private slots:
             QTest::addRow("all lit %d", base) << allCells() << "full" << base;
             QTest::addRow("empty, default name %d", base) << Points{} << QString() << base;
         }
+        QTest::newRow("one blank") << glyph << " " << 0;
+        QTest::newRow("inner blank") << glyph << "a b" << 1;
+        QTest::newRow("blanks around") << glyph << "  x " << 2;
+        QTest::newRow("one letter") << glyph << "x" << 0;
+        QTest::newRow("a type word") << glyph << "u8" << 1;
     }
     void roundTrip() {
         QFETCH(Points, lit);
@@ -146,6 +151,7 @@ private slots:
         const LcdArray read = ParseLcdArray(text);
         QCOMPARE(read.cells, cells);
         QVERIFY(read.name);
+        QCOMPARE(*read.name, name);
         QCOMPARE(LcdArrayText(read.cells, *read.name, LcdBaseFromIndex(base)), text);
     }
 
@@ -171,9 +177,12 @@ private slots:
         QTest::newRow("braces only") << "{4, 4, 4, 4, 4, 4, 4, 0}"
                                      << "4 4 4 4 4 4 4 0"
                                      << "-";
-        QTest::newRow("blank name") << "u8  [8] = {0, 0, 0, 0, 0, 0, 0, 31};"
-                                    << "0 0 0 0 0 0 0 31"
-                                    << "";
+        QTest::newRow("no name") << "const uint8_t [8] = {0, 0, 0, 0, 0, 0, 0, 31};"
+                                 << "0 0 0 0 0 0 0 31"
+                                 << "";
+        QTest::newRow("default name") << "static u8 newArrray[] = {1, 0, 0, 0, 0, 0, 0, 0}"
+                                      << "1 0 0 0 0 0 0 0"
+                                      << "";
         QTest::newRow("leading zeros after a prefix")
             << "u8 z[8] = {0x001F, 0b0000011111, 0, 0, 0, 0, 0, 0};"
             << "31 31 0 0 0 0 0 0"

@@ -39,6 +39,9 @@ LcdBase LcdBaseFromIndex(int index) {
 
 namespace {
 
+// Written in place of an empty name, so read back as none.
+constexpr QLatin1StringView kDefaultName("newArrray");
+
 QString valueText(uint8_t value, LcdBase base) {
     switch (base) {
     case LcdBase::Binary:
@@ -54,7 +57,7 @@ QString valueText(uint8_t value, LcdBase base) {
 } // namespace
 
 QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base) {
-    QString text = QStringLiteral("u8 ") + (name.isEmpty() ? QStringLiteral("newArrray") : name) +
+    QString text = QStringLiteral("u8 ") + (name.isEmpty() ? QString(kDefaultName) : name) +
                    QStringLiteral("[8] = {");
     const LcdCells::RowBytes rows = cells.rowBytes();
     for (int y = 0; y < LcdCells::kRows; ++y) {
@@ -129,7 +132,21 @@ uint8_t parseValue(const QString& token) {
     return uint8_t(value);
 }
 
-// The name from the declaration before "=": the last word, unless that is a type word.
+// The page's own line, "u8 <name>[8] = {", gives back its name as written, blanks and
+// type words included; empty for any other text, as the page writes no empty name.
+QString pageName(const QString& text) {
+    static constexpr QLatin1StringView prefix("u8 ");
+    static constexpr QLatin1StringView suffix("[8] = {");
+    const QString line = text.trimmed();
+    const QStringView head = QStringView(line).left(line.indexOf(u'{') + 1);
+    if (!head.startsWith(prefix) || !head.endsWith(suffix) ||
+        head.size() < prefix.size() + suffix.size())
+        return {};
+    return head.sliced(prefix.size(), head.size() - prefix.size() - suffix.size()).toString();
+}
+
+// The name from any other declaration before "=": the last word, unless that is a type
+// word.
 QString parseName(QString declaration) {
     declaration = declaration.trimmed();
     if (declaration.endsWith(u']')) {
@@ -167,7 +184,10 @@ LcdArray ParseLcdArray(const QString& text) {
     if (!head.isEmpty()) {
         if (!head.endsWith(u'='))
             cannotRead(QStringLiteral("\"=\" must come before \"{\"."));
-        result.name = parseName(head.chopped(1));
+        QString name = pageName(text);
+        if (name.isEmpty())
+            name = parseName(head.chopped(1));
+        result.name = name == kDefaultName ? QString() : name;
     }
 
     QStringList tokens = line.mid(open + 1, close - open - 1).split(u',');
