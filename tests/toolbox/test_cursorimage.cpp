@@ -171,23 +171,29 @@ private slots:
     void failures_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start"); // @ stands for the path
         QTest::addColumn<QString>("reason");
         QTest::newRow("load missing") << "load"
                                       << "missing.bin"
+                                      << "Cannot open \"@\": "
                                       << "No such file";
         QTest::newRow("load folder") << "load"
                                      << "folder"
+                                     << "Cannot open \"@\": "
                                      << "directory";
         QTest::newRow("header into missing folder") << "header"
                                                     << "nowhere/c.h"
+                                                    << "@: "
                                                     << "No such file";
         QTest::newRow("binary over a folder") << "binary"
                                               << "folder"
+                                              << "@: "
                                               << "directory";
     }
     void failures() {
         QFETCH(QString, operation);
         QFETCH(QString, name);
+        QFETCH(QString, start);
         QFETCH(QString, reason);
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder")));
         const QString target = dir_.filePath(name);
@@ -204,7 +210,8 @@ private slots:
             QFAIL("no error");
         } catch (const std::exception& e) {
             const QString text = QString::fromUtf8(e.what());
-            QVERIFY2(text.contains(target) && text.contains(reason), qPrintable(text));
+            QVERIFY2(text.startsWith(start.replace(u'@', target)) && text.contains(reason),
+                     qPrintable(text));
         }
         QVERIFY(image == before);
         QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("folder"))).isDir());

@@ -2,11 +2,10 @@
 
 #include "common/error.h"
 #include "common/linewriter.h"
+#include "common/wholefile.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
-#include <functional>
 
 namespace {
 
@@ -24,20 +23,6 @@ int packedByte(const CursorPixels& pixels, int firstX, int y) {
     for (int x = firstX; x < firstX + 4; ++x)
         byte = (byte << 2) | (pixels.at(x, y) & 3);
     return byte;
-}
-
-// Writes through a temporary file that replaces the target only once it is complete.
-void writeWholeFile(const QString& path, const std::function<void(QIODevice&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        ThrowError(QStringLiteral("Cannot create \"%1\": %2").arg(path, file.errorString()));
-    try {
-        write(file);
-    } catch (const std::exception& e) {
-        ThrowError(QStringLiteral("Cannot write \"%1\": %2").arg(path, ErrorText(e)));
-    }
-    if (!file.commit())
-        ThrowError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
 }
 
 } // namespace
@@ -73,7 +58,7 @@ void StampCursorPattern(CursorPixels& pixels, CursorPattern pattern, int32_t val
 }
 
 void SaveCursorHeader(const CursorPixels& pixels, const QString& path) {
-    writeWholeFile(path, [&](QIODevice& file) {
+    WriteWholeFile(path, [&](QIODevice& file) {
         static constexpr char kDigits[] = "0123456789ABCDEF";
         LineWriter writer(file);
         WriteLine(writer, u"const unsigned char cursor[1024] = {");
@@ -101,10 +86,7 @@ void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
         for (int b = 0; b < 4; ++b)
             bytes[i * 4 + b] = char(value >> (8 * b));
     }
-    writeWholeFile(path, [&](QIODevice& file) {
-        if (file.write(bytes) != bytes.size())
-            ThrowError(file.errorString());
-    });
+    WriteWholeFile(path, bytes);
 }
 
 void LoadCursorBinary(CursorPixels& pixels, const QString& path) {
