@@ -75,6 +75,8 @@ private slots:
         QCOMPARE(child<QPushButton>(t, "btnClearColors")->text(), QStringLiteral("Limpar"));
         QCOMPARE(child<QPushButton>(t, "btnDelColor")->text(), QStringLiteral("Excluir"));
         QCOMPARE(child<QPushButton>(t, "Button1")->text(), QStringLiteral("Button1"));
+        QCOMPARE(child<QPushButton>(t, "Button1")->toolTip(),
+                 QStringLiteral("Add the colour chosen below to the selected slot"));
         auto* colours = child<QComboBox>(t, "ColorBox");
         const QList<std::pair<QString, uint>> named = {
             {"Black", 0x000000}, {"Red", 0xFF0000}, {"Navy", 0x000080}, {"White", 0xFFFFFF}};

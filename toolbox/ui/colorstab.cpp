@@ -58,6 +58,8 @@ ColorsTab::ColorsTab(QWidget* parent) : QWidget(parent) {
         colorBox_->addItem(swatch(c.rgb), QLatin1String(c.name), c.rgb);
 
     QPushButton* add = newButton(QStringLiteral("Button1"), QStringLiteral("Button1"), panel);
+    // The caption says nothing of what the button does.
+    add->setToolTip(QStringLiteral("Add the colour chosen below to the selected slot"));
     QPushButton* del = newButton(QStringLiteral("btnDelColor"), QStringLiteral("Excluir"), panel);
     QPushButton* clear =
         newButton(QStringLiteral("btnClearColors"), QStringLiteral("Limpar"), panel);
