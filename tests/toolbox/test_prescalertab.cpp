@@ -114,10 +114,10 @@ private slots:
     // No earlier result is left beside inputs it was not computed from.
     void tooLargeForTheCounter() {
         calculate(QStringLiteral("8000000"), QStringLiteral("1"), false);
-        calculate(QStringLiteral("2147483647"), QStringLiteral("1001"), true);
+        calculate(QStringLiteral("2147483647"), QStringLiteral("2147483647"), true);
         QCOMPARE(dialogs_.errors(),
-                 QStringList{QStringLiteral("A period of 1001 ms at 2147483647 Hz is 2149631131 "
-                                            "timer ticks, too large for a 32-bit counter")});
+                 QStringList{QStringLiteral("A period of 2147483647 ms at 2147483647 Hz needs a "
+                                            "prescaler above 2^30")});
         QCOMPARE(results(), QStringList({"", "", "", "", ""}));
     }
 };
