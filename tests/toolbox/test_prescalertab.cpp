@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -109,6 +110,14 @@ private slots:
         QCOMPARE(edit("edtMS")->text(), msShown);
         QCOMPARE(this->results(), results);
         QVERIFY(dialogs_.messages.isEmpty());
+    }
+
+    // The real period and its error take the separator of the window's locale.
+    void commaLocale() {
+        tab_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+        calculate(QStringLiteral("20000000"), QStringLiteral("1"), false);
+        QCOMPARE(results(),
+                 QStringList({"128", "156", "8", QString::fromUtf8("998,400 µs"), "-0,160 %"}));
     }
 
     // No earlier result is left beside inputs it was not computed from.
