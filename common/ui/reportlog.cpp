@@ -26,7 +26,7 @@ ReportLog::ReportLog(Mode mode, QWidget* parent) : QPlainTextEdit(parent), mode_
 }
 
 QChar ReportLog::decimalSeparator() const {
-    return QLocale::system().decimalPoint().at(0);
+    return locale().decimalPoint().at(0);
 }
 
 void ReportLog::appendLine(LogColor colour, const QString& text) {

@@ -22,6 +22,8 @@ public:
     explicit ReportLog(Mode mode = Mode::Immediate, QWidget* parent = nullptr);
 
     void appendLine(LogColor colour, const QString& text) override;
+    // The log's own locale, inherited from its window like the tabs' (the default
+    // locale unless one is set), so numbers in lines and in boxes agree.
     QChar decimalSeparator() const override;
 
     // Puts collected lines into the document (Live mode) and paints them.

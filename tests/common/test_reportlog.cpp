@@ -1,6 +1,7 @@
 #include "common/ui/reportlog.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTest>
 
@@ -29,6 +30,18 @@ private slots:
         LogMsg(log, clBlue, u"first");
         QVERIFY_THROWS_EXCEPTION(FormatError, LogMsg(log, clRed, u"value %d"));
         QCOMPARE(log.lines(), QStringList({"first"}));
+    }
+
+    // Numbers in log lines take the separator of the window the log sits in, as the
+    // window's edit boxes do.
+    void separatorFollowsTheWindowLocale() {
+        QWidget window;
+        window.setLocale(QLocale::c());
+        ReportLog* log = new ReportLog(ReportLog::Mode::Immediate, &window);
+        LogFmt(*log, clBlue, u"%0.1f", {1.5});
+        window.setLocale(QLocale(QLocale::German, QLocale::Germany));
+        LogFmt(*log, clBlue, u"%0.1f", {1.5});
+        QCOMPARE(log->lines(), QStringList({"1.5", "1,5"}));
     }
 
     void doubleClickClears() {

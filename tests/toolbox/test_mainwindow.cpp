@@ -101,6 +101,23 @@ private slots:
         QCOMPARE(exit->geometry(), QRect(828, 708, 81, 75));
     }
 
+    // The page fills its tab, so the calculators sit at their places on the tab.
+    void calculatorsOnTheFilesTab() {
+        auto w = open({});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->PageControl()->setCurrentIndex(1);
+        QWidget* tab = w->PageControl()->widget(1);
+        QCOMPARE(tab->objectName(), QStringLiteral("TabSheet1"));
+        QCOMPARE(w->filesPage()->geometry(), tab->rect());
+        const auto at = [&](const char* name) {
+            return w->findChild<QWidget*>(QLatin1String(name))->mapTo(tab, QPoint());
+        };
+        QCOMPARE(at("Panel12"), QPoint(91, 262));
+        QCOMPARE(at("pnlTemperature"), QPoint(272, 584));
+        w->close();
+    }
+
     void storedPage_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("page");

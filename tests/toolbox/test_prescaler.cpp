@@ -26,6 +26,9 @@ private slots:
         QTest::newRow("largest count that fits")
             << INT32_MAX << 1000 << 256 << (1 << 23) << 256 << 24;
         QTest::newRow("lowest count that fits") << INT32_MIN << 1000 << 256 << 1 << INT32_MIN << 1;
+        // Only the chosen count has to fit 32 bits, not the unscaled one.
+        QTest::newRow("6e9 ticks, 8 bits") << 100000000 << 60000 << 256 << (1 << 25) << 179 << 26;
+        QTest::newRow("2^31 ticks, 16 bits") << INT32_MAX << 1001 << 65536 << 65536 << 32801 << 17;
     }
     void calc() {
         QFETCH(int, fCpu);
@@ -45,18 +48,13 @@ private slots:
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ticks above 2^31 - 1")
-            << INT32_MAX << 1001 << 65536
-            << "A period of 1001 ms at 2147483647 Hz is 2149631131 timer ticks, too large for a "
-               "32-bit counter";
         QTest::newRow("ticks below -2^31")
             << INT32_MIN << 1001 << 256
-            << "A period of 1001 ms at -2147483648 Hz is -2149631132 timer ticks, too large for "
-               "a 32-bit counter";
+            << "A period of 1001 ms at -2147483648 Hz is -2149631132 timer ticks, beyond the "
+               "range of a 32-bit tick count";
         QTest::newRow("prescaler above 2^30")
-            << INT32_MAX << 1000 << 1
-            << "A period of 1000 ms at 2147483647 Hz needs a prescaler above 2^30, too large "
-               "for a 32-bit counter";
+            << INT32_MAX << INT32_MAX << 65536
+            << "A period of 2147483647 ms at 2147483647 Hz needs a prescaler above 2^30";
     }
     void tooLarge() {
         QFETCH(int, fCpu);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -111,13 +112,21 @@ private slots:
         QVERIFY(dialogs_.messages.isEmpty());
     }
 
+    // The real period and its error take the separator of the window's locale.
+    void commaLocale() {
+        tab_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+        calculate(QStringLiteral("20000000"), QStringLiteral("1"), false);
+        QCOMPARE(results(),
+                 QStringList({"128", "156", "8", QString::fromUtf8("998,400 µs"), "-0,160 %"}));
+    }
+
     // No earlier result is left beside inputs it was not computed from.
     void tooLargeForTheCounter() {
         calculate(QStringLiteral("8000000"), QStringLiteral("1"), false);
-        calculate(QStringLiteral("2147483647"), QStringLiteral("1001"), true);
+        calculate(QStringLiteral("2147483647"), QStringLiteral("2147483647"), true);
         QCOMPARE(dialogs_.errors(),
-                 QStringList{QStringLiteral("A period of 1001 ms at 2147483647 Hz is 2149631131 "
-                                            "timer ticks, too large for a 32-bit counter")});
+                 QStringList{QStringLiteral("A period of 2147483647 ms at 2147483647 Hz needs a "
+                                            "prescaler above 2^30")});
         QCOMPARE(results(), QStringList({"", "", "", "", ""}));
     }
 };

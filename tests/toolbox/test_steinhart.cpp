@@ -28,11 +28,10 @@ private slots:
         QVERIFY2(near(c.B, 2.07865e-4, 1e-5), qPrintable(QString::number(c.B, 'g', 17)));
         QVERIFY2(near(c.C, 8.32737e-8, 1e-5), qPrintable(QString::number(c.C, 'g', 17)));
         QVERIFY(c.calculated());
-        // The boxes: C needs the exponent form, A and B stay plain.
-        QVERIFY(GeneralText(c.C, u'.').startsWith(QStringLiteral("8.32737")));
-        QVERIFY(GeneralText(c.C, u'.').endsWith(QStringLiteral("E-8")));
-        QVERIFY(GeneralText(c.A, u'.').startsWith(QStringLiteral("0.000833777969")));
-        QVERIFY(GeneralText(c.B, u'.').startsWith(QStringLiteral("0.000207864813")));
+        // The boxes, to the last digit: C needs the exponent form, A and B stay plain.
+        QCOMPARE(GeneralText(c.A, u'.'), QStringLiteral("0.000833777969165095"));
+        QCOMPARE(GeneralText(c.B, u'.'), QStringLiteral("0.00020786481370718"));
+        QCOMPARE(GeneralText(c.C, u'.'), QStringLiteral("8.32737350948285E-8"));
     }
 
     // Testing the datasheet's own constants gives its temperatures back.

@@ -305,6 +305,8 @@ private slots:
         QCOMPARE(text("edtC"), QStringLiteral("0"));
         QCOMPARE(child<QLabel>(tab_.get(), "lblBeta")->text(),
                  QStringLiteral("Beta (T1 to T3): undefined, T1 equals T3"));
+        QCOMPARE(child<QLabel>(tab_.get(), "lblFitWarning")->text(),
+                 QStringLiteral("The fit is flat (B = C = 0): these constants cannot be used"));
         log_.lines.clear();
         test(QStringLiteral("100000"));
         QCOMPARE(dialogs_.errors(), QStringList{kNotCalculated});

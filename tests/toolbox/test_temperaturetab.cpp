@@ -82,6 +82,19 @@ private slots:
         }
         QCOMPARE(radio("rdbDecimal1")->text(), QStringLiteral("One decimal digits"));
         QCOMPARE(radio("rdbDecimal2")->text(), QStringLiteral("Two decimal digits"));
+        // At their places, only ever wider to the right, never over each other, the
+        // captions whole in the window's font.
+        const QRect one = radio("rdbDecimal1")->geometry();
+        const QRect two = radio("rdbDecimal2")->geometry();
+        QCOMPARE(one.topLeft(), QPoint(83, 87));
+        QCOMPARE(two.top(), 87);
+        QVERIFY(two.left() >= 208);
+        QVERIFY(!one.intersects(two));
+        for (QRadioButton* r : {radio("rdbDecimal1"), radio("rdbDecimal2")}) {
+            QVERIFY(r->width() >= 113 && r->height() >= 17);
+            QVERIFY(r->width() >= r->sizeHint().width() && r->height() >= r->sizeHint().height());
+            QVERIFY(r->geometry().right() < panel->width());
+        }
     }
 
     // The source keeps its text; only the other two are written, and never back.

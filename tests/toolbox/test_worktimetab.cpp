@@ -187,6 +187,30 @@ private slots:
         QVERIFY(dialogs_.messages.isEmpty());
     }
 
+    // Each number goes out with its picker: duration first, then start, then the end.
+    void convertFromWordWritesInOrder() {
+        QStringList order;
+        const auto record = [&order](QWidget* w) { order << w->objectName(); };
+        for (const char* name : {"edtD", "edtH"}) {
+            QLineEdit* e = edit(name);
+            connect(e, &QLineEdit::textChanged, this, [=] { record(e); });
+        }
+        for (const char* name : {"dtpInit", "dtpDuration", "dtpAll"}) {
+            auto* picker = child<QTimeEdit>(tab_.get(), name);
+            connect(picker, &QTimeEdit::timeChanged, this, [=] { record(picker); });
+        }
+        for (const char* name : kBoxes) {
+            auto* box = child<QCheckBox>(tab_.get(), name);
+            connect(box, &QCheckBox::toggled, this, [=] { record(box); });
+        }
+        // Duration 120, start 60, Sunday only: every control changes but the first box.
+        type("edtResTime", QString::number((120 << 20) | (60 << 8) | 1));
+        click("btConv2");
+        QCOMPARE(order, QStringList({"edtD", "dtpDuration", "edtH", "dtpInit", "dtpAll",
+                                     "cbxSegunda", "cbxTerca", "cbxQuarta", "cbxQuinta", "cbxSexta",
+                                     "cbxSabado", "cbxEn"}));
+    }
+
     // The word decodes as 0 first, then the text is reported; the hex form stays.
     void textThatIsNoNumber_data() {
         QTest::addColumn<QString>("decimal");

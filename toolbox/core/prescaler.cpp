@@ -12,18 +12,16 @@ namespace {
 constexpr int32_t kMaxPrescaler = int32_t(1) << 30;
 
 [[noreturn]] void tooLarge(int32_t fCpu, int32_t periodMs, const QString& what) {
-    ThrowError(Format(u"A period of %d ms at %d Hz %s, too large for a 32-bit counter",
-                      {periodMs, fCpu, what}));
+    ThrowError(Format(u"A period of %d ms at %d Hz %s", {periodMs, fCpu, what}));
 }
 
 } // namespace
 
 SystimePrescaler CalcSystimePrescaler(int32_t fCpu, int32_t periodMs, int32_t counterLimit) {
     const long double ticks = (fCpu * 0.001L) * periodMs;
-    // nearbyint rounds in the default mode: halves go to the even neighbour.
+    // nearbyint rounds in the default mode: halves go to the even neighbour. The counts
+    // stay in long double: only the chosen one has to fit 32 bits, not the first.
     long double count = std::nearbyint(ticks);
-    if (count < INT32_MIN || count > INT32_MAX)
-        tooLarge(fCpu, periodMs, Format(u"is %s timer ticks", {FormatReal(count, 0)}));
     int32_t prescaler = 1;
     while (count > counterLimit) {
         if (prescaler == kMaxPrescaler)
@@ -31,6 +29,11 @@ SystimePrescaler CalcSystimePrescaler(int32_t fCpu, int32_t periodMs, int32_t co
         prescaler *= 2;
         count = std::nearbyint(ticks / prescaler);
     }
+    // The loop leaves the count at most counterLimit, so only a negative one can miss.
+    if (count < INT32_MIN)
+        tooLarge(fCpu, periodMs,
+                 Format(u"is %s timer ticks, beyond the range of a 32-bit tick count",
+                        {FormatReal(count, 0)}));
     return {prescaler, int32_t(count), PrescalerCode(prescaler)};
 }
 

@@ -14,8 +14,8 @@ struct SystimePrescaler {
 // The smallest power-of-two prescaler whose tick count per period, rounded half to
 // even, does not exceed counterLimit (256 or 65536). Works in long double: the ticks
 // are (fCpu * 0.001) * periodMs. A product of zero or less gives prescaler 1. Throws
-// when the ticks do not fit a signed 32-bit count, or when the limit would need a
-// prescaler above 2^30.
+// when the chosen count does not fit a signed 32-bit integer (only a product below
+// -2^31 does that), or when the limit would need a prescaler above 2^30.
 SystimePrescaler CalcSystimePrescaler(int32_t fCpu, int32_t periodMs, int32_t counterLimit);
 
 // The smallest n >= 1 with 2^(n-1) >= prescaler, powers taken by RaiseToPower.

@@ -20,6 +20,8 @@ struct SteinhartHartConstants {
 
     // A zero constant means no usable calculation has been made yet.
     bool calculated() const { return A != 0 && B != 0 && C != 0; }
+    // Equal temperatures give 1/T = A whatever the resistance.
+    bool flat() const { return B == 0 && C == 0; }
 };
 
 // Both throw the platform's floating-point error text ("Floating point division by

@@ -138,7 +138,7 @@ void PrescalerTab::btnCalcTimerClick() {
         edtComp_->setText(QString::number(result.count));
         edtRegPrescaler_->setText(QString::number(result.code));
         if (const auto real = RealTickPeriod(fCpu, periodMs, result)) {
-            const QChar separator = QLocale::system().decimalPoint().front();
+            const QChar separator = locale().decimalPoint().front();
             lblRealPeriod_->setText(TickPeriodText(real->seconds, separator));
             lblPeriodError_->setText(TickErrorText(real->error, separator));
         }

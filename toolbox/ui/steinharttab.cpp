@@ -278,11 +278,15 @@ void SteinhartTab::showFitNotes(const CalibrationPoints& points) {
     const std::optional<double> beta = BetaValue(points);
     lblBeta_->setText(beta ? Format(u"Beta (T1 to T3) = %0.1f K", {*beta}, log_.decimalSeparator())
                            : QStringLiteral("Beta (T1 to T3): undefined, T1 equals T3"));
-    lblFitWarning_->setText(
-        FitIsMonotonic(constants_, points)
-            ? QString()
-            : QStringLiteral("Warning: the fitted curve is not monotonic between the "
-                             "calibration points; check the three temperatures and resistances."));
+    if (constants_.flat())
+        lblFitWarning_->setText(
+            QStringLiteral("The fit is flat (B = C = 0): these constants cannot be used"));
+    else if (!FitIsMonotonic(constants_, points))
+        lblFitWarning_->setText(
+            QStringLiteral("Warning: the fitted curve is not monotonic between the "
+                           "calibration points; check the three temperatures and resistances."));
+    else
+        lblFitWarning_->clear();
 }
 
 void SteinhartTab::btnCalcSteinhartClick() {

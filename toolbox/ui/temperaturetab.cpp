@@ -4,17 +4,20 @@
 #include "common/ui/guard.h"
 #include "controls.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr QSize kPanelSize(364, 114);
-constexpr int kRadioTop = 86;
-constexpr int kRadioGap = 16;
+constexpr QRect kDecimal1(83, 87, 113, 17);
+constexpr QRect kDecimal2(208, 87, 113, 17);
+constexpr int kRadioGap = 8;
 
 struct Scale {
     const char* edit;
@@ -64,12 +67,7 @@ TemperaturePanel::TemperaturePanel(Dialogs& dialogs, QWidget* parent)
     rdbDecimal2_ =
         newRadio(QStringLiteral("rdbDecimal2"), QStringLiteral("Two decimal digits"), this);
     rdbDecimal1_->setChecked(true);
-    // Side by side and centred under the edits, each as wide as its caption needs.
-    const QSize one = rdbDecimal1_->sizeHint().expandedTo({113, 17});
-    const QSize two = rdbDecimal2_->sizeHint().expandedTo({113, 17});
-    const int left = (kPanelSize.width() - one.width() - kRadioGap - two.width()) / 2;
-    rdbDecimal1_->setGeometry(QRect({left, kRadioTop}, one));
-    rdbDecimal2_->setGeometry(QRect({left + one.width() + kRadioGap, kRadioTop}, two));
+    placeRadioButtons();
 
     connect(edits_[0], &QLineEdit::textChanged, this, &TemperaturePanel::edtCelciusChange);
     connect(edits_[1], &QLineEdit::textChanged, this, &TemperaturePanel::edtFahrenheitChange);
@@ -81,6 +79,24 @@ TemperaturePanel::TemperaturePanel(Dialogs& dialogs, QWidget* parent)
                 edtCelciusChange();
         });
     }
+}
+
+// At their places, widened to the right where a caption needs it; the second moves along
+// when the first would crowd it.
+void TemperaturePanel::placeRadioButtons() {
+    rdbDecimal1_->setGeometry(
+        QRect(kDecimal1.topLeft(), rdbDecimal1_->sizeHint().expandedTo(kDecimal1.size())));
+    const QPoint second(
+        std::max(kDecimal2.left(), rdbDecimal1_->x() + rdbDecimal1_->width() + kRadioGap),
+        kDecimal2.top());
+    rdbDecimal2_->setGeometry(QRect(second, rdbDecimal2_->sizeHint().expandedTo(kDecimal2.size())));
+}
+
+// The captions' widths follow the font the window hands down after construction.
+void TemperaturePanel::changeEvent(QEvent* event) {
+    ToolPanel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeRadioButtons();
 }
 
 void TemperaturePanel::edtCelciusChange() {

@@ -20,7 +20,11 @@ public slots:
     void edtFahrenheitChange();
     void edtKelvinChange();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void placeRadioButtons();
     void convertFrom(TemperatureScale source);
 
     Dialogs& dialogs_;

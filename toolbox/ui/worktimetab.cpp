@@ -192,12 +192,6 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     connect(btConv2, &QPushButton::clicked, this, &WorkTimeTab::btConv2Click);
 }
 
-void WorkTimeTab::showTimes(int32_t start, int32_t duration) {
-    dtpInit_->setTime(MinutesToTime(start));
-    dtpDuration_->setTime(MinutesToTime(duration));
-    dtpAll_->setTime(MinutesToTime(int64_t(start) + duration));
-}
-
 void WorkTimeTab::btConv1Click() {
     RunGuarded(dialogs_, [this] {
         const int32_t duration = StrToIntDef(edtD_->text(), 0);
@@ -208,7 +202,9 @@ void WorkTimeTab::btConv1Click() {
         const int32_t value = PackWorkTime(start, duration, flags);
         edtResTime_->setText(QString::number(value));
         lblHex_->setText(WorkTimeHex(value));
-        showTimes(start, duration);
+        dtpInit_->setTime(MinutesToTime(start));
+        dtpDuration_->setTime(MinutesToTime(duration));
+        dtpAll_->setTime(MinutesToTime(int64_t(start) + duration));
     });
 }
 
@@ -217,8 +213,10 @@ void WorkTimeTab::btConv2Click() {
         const QString text = edtResTime_->text();
         const WorkTime word = UnpackWorkTime(StrToIntDef(text, 0));
         edtD_->setText(QString::number(word.duration));
+        dtpDuration_->setTime(MinutesToTime(word.duration));
         edtH_->setText(QString::number(word.start));
-        showTimes(word.start, word.duration);
+        dtpInit_->setTime(MinutesToTime(word.start));
+        dtpAll_->setTime(MinutesToTime(int64_t(word.start) + word.duration));
         for (size_t i = 0; i < flags_.size(); ++i)
             flags_[i]->setChecked(word.flags[i]);
         // Text that is no number decodes as 0 above and is still reported; the decimal

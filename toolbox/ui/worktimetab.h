@@ -21,8 +21,6 @@ public slots:
     void btConv2Click();
 
 private:
-    void showTimes(int32_t start, int32_t duration);
-
     Dialogs& dialogs_;
     QLineEdit* edtH_;
     QLineEdit* edtD_;
