@@ -1,6 +1,6 @@
 #include "outputpath.h"
 
-#include "error.h"
+#include "bytefiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +15,6 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
 }
 
 void EnsureNotOwnInput(const QString& input, const QString& output) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(
-        std::filesystem::path(QFile::encodeName(input).toStdString()),
-        std::filesystem::path(QFile::encodeName(output).toStdString()), ec);
-    if (same && !ec)
-        ThrowError(QStringLiteral(
-                       "The output file \"%1\" would replace its own input; nothing was written.")
-                       .arg(output));
+    EnsureNotOwnInput(std::filesystem::path(QFile::encodeName(input).toStdString()),
+                      std::filesystem::path(QFile::encodeName(output).toStdString()));
 }
