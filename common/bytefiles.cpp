@@ -139,6 +139,8 @@ void InputFile::rewind() {
 OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native()) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status))
+        FailSystem(name_, EISDIR);
     replace_ = path != "-" && !underSystemFolder(path) &&
                (fs::is_regular_file(status) || !fs::exists(status));
     if (path == "-") {
