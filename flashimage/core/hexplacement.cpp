@@ -71,9 +71,10 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
     bool anyRecord = false;
     uint64_t previous = 0;
     std::string_view line;
-    const auto debug = [&](uint32_t lineNumber, const std::string& text) {
+    // The text is only made when someone listens: most runs have no debug lines.
+    const auto debug = [&](uint32_t lineNumber, const auto& text) {
         if (reports.debug)
-            reports.debug(atLine(name, lineNumber, text));
+            reports.debug(atLine(name, lineNumber, text()));
     };
     while (lines.next(line)) {
         const uint32_t lineNumber = lines.lineNumber();
@@ -98,13 +99,16 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
             const uint64_t address = uint64_t(base) + uint32_t(offset);
             if (address < previous) {
                 ++counts.wentBack;
-                debug(lineNumber, "address went back from " + HexAddress(previous) + " to " +
-                                      HexAddress(address));
+                debug(lineNumber, [&] {
+                    return "address went back from " + HexAddress(previous) + " to " +
+                           HexAddress(address);
+                });
             }
             previous = address;
-            debug(lineNumber, "at " + HexAddress(address) + " (base " + HexAddress(base) +
-                                  " + offset " + HexAddress(uint32_t(offset)) +
-                                  "):" + byteDump(data, size));
+            debug(lineNumber, [&] {
+                return "at " + HexAddress(address) + " (base " + HexAddress(base) + " + offset " +
+                       HexAddress(uint32_t(offset)) + "):" + byteDump(data, size);
+            });
             // Inside a segment the offset wraps at 64 KiB; linear addresses wrap at 4 GiB.
             const uint64_t room = segmented ? uint64_t(0x10000 - offset) : k4GiB - address;
             const size_t first = size_t(std::min<uint64_t>(uint64_t(size), room));
@@ -124,7 +128,7 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
             ++counts.type1;
             if (size != 0 && reports.warn)
                 reports.warn(lineNumber, "the end-of-file record carries data; it is ignored");
-            debug(lineNumber, "end of file");
+            debug(lineNumber, [&] { return "end of file"; });
             return counts;
         case 2:
         case 4:
@@ -132,16 +136,20 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                              : uint32_t(data[0] * 256 + data[1]) << 16;
             segmented = type == 2;
             ++(type == 2 ? counts.type2 : counts.type4);
-            debug(lineNumber, std::string(type == 2 ? "segment" : "linear") + " base address " +
-                                  HexAddress(base));
+            debug(lineNumber, [&] {
+                return std::string(type == 2 ? "segment" : "linear") + " base address " +
+                       HexAddress(base);
+            });
             break;
         case 3:
             break; // the start address of a real-mode program means nothing in an image
         case 5:
             ++counts.type5;
-            debug(lineNumber,
-                  "start address " + HexAddress(uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 |
-                                                uint32_t(data[2]) << 8 | data[3]));
+            debug(lineNumber, [&] {
+                return "start address " + HexAddress(uint32_t(data[0]) << 24 |
+                                                     uint32_t(data[1]) << 16 |
+                                                     uint32_t(data[2]) << 8 | data[3]);
+            });
             break;
         default:
             failAt(name, lineNumber, "unknown record type " + std::to_string(type));

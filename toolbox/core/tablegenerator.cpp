@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -51,16 +50,19 @@ constexpr size_t kLongestPiece = kMaxTableTabs + 24;
 // a register while it stores characters.
 class BlockWriter {
 public:
-    explicit BlockWriter(ByteTarget& target) : target_(target), block_(kWriteBlock) {}
+    // Pages of the block are only touched as text reaches them: a small table costs
+    // no megabyte of page faults.
+    explicit BlockWriter(ByteTarget& target)
+        : target_(target), block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)) {}
 
-    char* start() { return block_.data(); }
+    char* start() { return block_.get(); }
     // A cursor with room for `size` bytes: `at` itself, or the block's start once
     // everything before `at` is written out.
     char* room(char* at, size_t size) {
-        if (size_t(block_.data() + block_.size() - at) >= size)
+        if (size_t(block_.get() + kWriteBlock - at) >= size)
             return at;
         writeOut(at);
-        return block_.data();
+        return block_.get();
     }
     char* appendLine(char* at, std::string_view line) {
         at = room(at, line.size() + 2);
@@ -71,14 +73,14 @@ public:
     }
     // Writes out everything before `at`.
     void writeOut(const char* at) {
-        const size_t size = size_t(at - block_.data());
-        target_.writeAt(written_, block_.data(), size);
+        const size_t size = size_t(at - block_.get());
+        target_.writeAt(written_, block_.get(), size);
         written_ += size;
     }
 
 private:
     ByteTarget& target_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;
     uint64_t written_ = 0;
 };
 
