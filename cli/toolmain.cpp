@@ -19,6 +19,7 @@ int RunTool(const char* program, int argc, char** argv,
     programName = program;
     opterr = 0; // BadOption words the complaint
     GuardStandardStreams();
+    RemoveTemporaryOnSignals();
     try {
         return body(argc, argv);
     } catch (const UsageError& e) {

@@ -1,7 +1,9 @@
 #include "bytefiles.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -46,6 +48,16 @@ bool underSystemFolder(const fs::path& path) {
     return text.starts_with("/dev/") || text.starts_with("/proc/");
 }
 
+// The temporary file a signal handler removes; one output is pending at a time.
+std::atomic<const char*> pendingTemporary{nullptr};
+
+void removePendingAndRaise(int signal) {
+    if (const char* path = pendingTemporary.exchange(nullptr))
+        ::unlink(path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -69,6 +81,11 @@ void GuardStandardStreams() {
             ::open("/dev/null", O_RDWR); // takes the lowest free number: this one
         }
     }
+}
+
+void RemoveTemporaryOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(signal, removePendingAndRaise);
 }
 
 InputFile::InputFile(const fs::path& path) : owned_(path != "-"), name_(path.native()) {
@@ -154,6 +171,9 @@ OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native(
             FailSystem(folder.native(), errno);
         return;
     }
+    // A file we may not write is not replaced behind its back.
+    if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0)
+        FailSystem(name_, errno);
     // A link keeps pointing where it did: the file it names is replaced.
     if (fs::is_symlink(path, ec)) {
         const fs::path resolved = fs::canonical(path, ec);
@@ -165,13 +185,16 @@ OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native(
     if (fd_ < 0)
         FailSystem(name_, errno);
     temporary_ = pattern;
+    pendingTemporary = temporary_.c_str();
 }
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!temporary_.empty())
+    if (!temporary_.empty()) {
+        pendingTemporary = nullptr;
         ::unlink(temporary_.c_str());
+    }
 }
 
 void OutputFile::writeAt(uint64_t offset, const char* data, size_t size) {
@@ -244,6 +267,7 @@ void OutputFile::commit() {
         FailSystem(name_, errno);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         FailSystem(name_, errno);
+    pendingTemporary = nullptr;
     temporary_.clear();
 }
 

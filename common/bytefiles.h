@@ -35,6 +35,10 @@ public:
 // when used, as it would have.
 void GuardStandardStreams();
 
+// In a command-line tool: an interrupt or termination removes the temporary file of
+// an output not yet committed, then ends the program as the signal would have.
+void RemoveTemporaryOnSignals();
+
 // "-" is standard input.
 class InputFile : public ByteSource {
 public:

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -222,6 +223,31 @@ private slots:
         const Result strict = run(kHex2Bin, {"--strict", input});
         QCOMPARE(strict.exitCode, 1);
         QCOMPARE(strict.err, QString(message).remove("warning: "));
+    }
+
+    // Stopped half-way, the run leaves the old output and no temporary file.
+    void terminatedRunLeavesNothing() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("in.hex");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        writeFile(dir.filePath("out.bin"), "keep me");
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice()); // no one reads it meanwhile
+        process.start(kHex2Bin, {"-o", dir.filePath("out.bin"), fifo});
+        QFile input(fifo);
+        QVERIFY(input.open(QIODevice::WriteOnly)); // waits for hex2bin to open it
+        QByteArray lines;
+        for (int address = 0; address < 0x10000; address += 16)
+            lines += HexRecordLine(0, address, bytes(16, address)) + "\r\n";
+        QCOMPARE(input.write(lines), lines.size());
+        input.flush();
+        // More than a block is in: the output has begun, and hex2bin waits for more.
+        QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // and the temporary
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.bin"});
+        QCOMPARE(readFile(dir.filePath("out.bin")), QByteArray("keep me"));
     }
 
     // Standard output that is closed or full fails the run, never silently.
