@@ -58,6 +58,21 @@ void removePendingAndRaise(int signal) {
     std::raise(signal);
 }
 
+// A file in the temporary folder that has no name, so nothing is left if we stop.
+int unnamedTemporary() {
+    const fs::path folder = fs::temp_directory_path();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EOPNOTSUPP) { // not every file system has unnamed files
+        std::string pattern = (folder / "tarvik.XXXXXX").native();
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(pattern.c_str());
+    }
+    if (fd < 0)
+        FailSystem(folder.native(), errno);
+    return fd;
+}
+
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -129,14 +144,11 @@ std::optional<uint64_t> InputFile::size() const {
 void InputFile::spool() {
     if (size())
         return;
-    const fs::path folder = fs::temp_directory_path();
-    const int spool = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool < 0)
-        FailSystem(folder.native(), errno);
+    const int spool = unnamedTemporary();
     try {
         auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
         for (size_t n; (n = read(block.get(), 1 << 20)) > 0;)
-            writeAll(spool, block.get(), n, folder.native());
+            writeAll(spool, block.get(), n, name_);
     } catch (...) {
         ::close(spool);
         throw;
@@ -165,10 +177,7 @@ OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native(
         checkedStream(STDOUT_FILENO, name_);
     }
     if (!replace_) {
-        const fs::path folder = fs::temp_directory_path();
-        fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            FailSystem(folder.native(), errno);
+        fd_ = unnamedTemporary();
         return;
     }
     // A file we may not write is not replaced behind its back.
@@ -181,7 +190,7 @@ OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native(
             target_ = resolved;
     }
     std::string pattern = target_.native() + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
         FailSystem(name_, errno);
     temporary_ = pattern;
