@@ -2,11 +2,11 @@
 // toolbox's "Create a BIN File Table" panel writes, for build scripts.
 #include "toolmain.h"
 
+#include "common/bytefiles.h"
 #include "toolbox/core/tablegenerator.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <getopt.h>
 #include <optional>
 #include <string_view>
@@ -111,10 +111,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.verbose = true;
             break;
         case 'h':
-            std::fputs(kHelp, stdout);
+            WriteStandardOutput(kHelp);
             return std::nullopt;
         case kVersion:
-            std::puts("bin2table " TARVIK_VERSION);
+            WriteStandardOutput("bin2table " TARVIK_VERSION "\n");
             return std::nullopt;
         default:
             BadOption(c, argv);

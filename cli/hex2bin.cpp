@@ -7,7 +7,6 @@
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
-#include <cstdio>
 #include <getopt.h>
 #include <optional>
 
@@ -106,10 +105,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.verbose = false;
             break;
         case 'h':
-            std::fputs(kHelp, stdout);
+            WriteStandardOutput(kHelp);
             return std::nullopt;
         case kVersion:
-            std::puts("hex2bin " TARVIK_VERSION);
+            WriteStandardOutput("hex2bin " TARVIK_VERSION "\n");
             return std::nullopt;
         default:
             BadOption(c, argv);

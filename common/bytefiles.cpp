@@ -98,6 +98,10 @@ void GuardStandardStreams() {
     }
 }
 
+void WriteStandardOutput(const std::string& text) {
+    writeAll(checkedStream(STDOUT_FILENO, kStdoutName), text.data(), text.size(), kStdoutName);
+}
+
 void RemoveTemporaryOnSignals() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         std::signal(signal, removePendingAndRaise);

@@ -35,6 +35,9 @@ public:
 // when used, as it would have.
 void GuardStandardStreams();
 
+// Writes all of `text` to standard output, or throws with the system's reason.
+void WriteStandardOutput(const std::string& text);
+
 // In a command-line tool: an interrupt or termination removes the temporary file of
 // an output not yet committed, then ends the program as the signal would have.
 void RemoveTemporaryOnSignals();

@@ -252,21 +252,31 @@ private slots:
 
     // Standard output that is closed or full fails the run, never silently.
     void brokenStandardOutput_data() {
+        QTest::addColumn<QString>("arguments");
         QTest::addColumn<QString>("redirection");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("closed") << ">&-"
+        QTest::newRow("closed") << "-o - \"$1\""
+                                << ">&-"
                                 << "Bad file descriptor";
-        QTest::newRow("full") << ">/dev/full"
+        QTest::newRow("full") << "-o - \"$1\""
+                              << ">/dev/full"
                               << "No space left on device";
+        QTest::newRow("help, closed") << "--help"
+                                      << ">&-"
+                                      << "Bad file descriptor";
+        QTest::newRow("version, full") << "--version"
+                                       << ">/dev/full"
+                                       << "No space left on device";
     }
     void brokenStandardOutput() {
+        QFETCH(QString, arguments);
         QFETCH(QString, redirection);
         QFETCH(QString, reason);
         if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
         const QString input = dir_.filePath("out.hex");
         writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1))}));
-        const Result r = shell("\"$0\" -o - \"$1\" " + redirection, {input});
+        const Result r = shell("\"$0\" " + arguments + " " + redirection, {input});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, "hex2bin: standard output: " + reason + "\n");
     }
