@@ -1,6 +1,7 @@
 #include "toolmain.h"
 
 #include "common/bytefiles.h"
+#include "common/filenames.h"
 #include "common/intparse.h"
 
 #include <cstdio>
@@ -54,5 +55,5 @@ std::filesystem::path DerivedOutput(const std::filesystem::path& input, const ch
     if (input == "-" || text.starts_with("/dev/") || text.starts_with("/proc/") ||
         (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)))
         throw UsageError("no output name can be made from '" + text + "': give one with -o");
-    return std::filesystem::path(input).replace_extension(extension);
+    return ChangeFileExt(text, extension, LeadingDot::PartOfName);
 }

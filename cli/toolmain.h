@@ -32,6 +32,6 @@ void Report(const std::string& text);
 // An option's whole-number value in [min, max], or a UsageError naming the option.
 int32_t OptionValue(const char* option, const char* text, int32_t min, int32_t max);
 
-// The input's name with `extension` in place of its own (".hidden" has none). None can
-// be derived from standard input or a device: a UsageError asks for -o.
+// The input's name with `extension` in place of its own (".hidden" has none, as on
+// Unix). None can be made for standard input or a device: a UsageError asks for -o.
 std::filesystem::path DerivedOutput(const std::filesystem::path& input, const char* extension);

@@ -1,17 +1,14 @@
 #include "outputpath.h"
 
 #include "bytefiles.h"
+#include "filenames.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <filesystem>
 
 QString ChangeFileExt(const QString& path, const QString& extension) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? name : name.left(dot);
-    return path.left(path.size() - name.size()) + stem + extension;
+    return QFile::decodeName(QByteArray::fromStdString(ChangeFileExt(
+        QFile::encodeName(path).toStdString(), QFile::encodeName(extension).toStdString())));
 }
 
 void EnsureNotOwnInput(const QString& input, const QString& output) {
