@@ -1,6 +1,7 @@
 #!/bin/sh
-# bin2table against `xxd -i` on the same random file: speed ratio, peak memory, and a
-# check that both tables hold the file's bytes in order.
+# bin2table against `xxd -i`: 200 short runs on a 48 KB file (start-up dominates),
+# then one large random file: speed ratios, peak memory, and a check that both tables
+# hold the file's bytes in order.
 #   sh bench/bin2table.sh [build-folder] [MiB]   (defaults: build, 16)
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,8 +1,9 @@
 #!/bin/sh
 # hex2bin and the flashimage window against objcopy and srec_cat on the same random
 # firmware image as Intel HEX: speed ratios, peak memory, and cmp of every output.
-# Then hex2bin on a fragmented image against the same records without gaps, and the
-# window's debug log against the naive way of filling a log.
+# Then 200 short runs on a typical firmware file against objcopy and srec_cat (start-up
+# dominates), hex2bin on a fragmented image against the same records without gaps, and
+# the window's debug log against the naive way of filling a log.
 #   sh bench/hex2bin_bench.sh [build-folder] [MiB]   (defaults: build, 16)
 # Build with -DCMAKE_BUILD_TYPE=Release for meaningful figures.
 set -eu
