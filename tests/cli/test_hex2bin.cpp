@@ -149,6 +149,16 @@ private slots:
                  readFile(dir_.filePath("whole.bin")).mid(0x10));
     }
 
+    // Standard input cannot be read twice: it is kept aside for the second pass.
+    void fromLowestOnStandardInput() {
+        const QByteArray hex =
+            HexText({HexRecordLine(0, 0x20, bytes(4, 1)), HexRecordLine(0, 0x10, bytes(2, 2))});
+        const Result r = run(kHex2Bin, {"--from-lowest", "-o", "-", "-"}, hex);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, bytes(2, 2) + QByteArray(14, '\0') + bytes(4, 1));
+    }
+
     void fillByte() {
         const QString input = dir_.filePath("gap.hex");
         writeFile(input,
