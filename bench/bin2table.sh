@@ -1,6 +1,7 @@
 #!/bin/sh
-# bin2table against `xxd -i` on the same random file: speed ratio, peak memory, and a
-# check that both tables hold the file's bytes in order.
+# bin2table against `xxd -i`: 200 short runs on a 48 KB file (start-up dominates),
+# then one large random file: speed ratios, peak memory, and a check that both tables
+# hold the file's bytes in order.
 #   sh bench/bin2table.sh [build-folder] [MiB]   (defaults: build, 16)
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,6 +26,20 @@ best_ms() {
     echo "$best"
 }
 
+# Total wall-clock milliseconds of N runs in a row: small inputs, where starting the
+# program is most of the work.
+many_ms() {
+    n=$1
+    shift
+    start=$(date +%s%N)
+    i=0
+    while [ "$i" -lt "$n" ]; do
+        "$@"
+        i=$((i + 1))
+    done
+    echo $((($(date +%s%N) - start) / 1000000))
+}
+
 peak_kib() {
     /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
 }
@@ -37,7 +52,7 @@ mbps() { # ms
     awk -v ms="$1" -v mib="$mib" 'BEGIN { printf "%.0f", mib * 1.048576 / (ms > 0 ? ms : 1) * 1000 }'
 }
 
-xxd_ms=$(best_ms sh -c "xxd -i '$work/in.bin' >'$work/xxd.txt'")
+xxd_ms=$(best_ms xxd -i "$work/in.bin" "$work/xxd.txt")
 c_ms=$(best_ms "$bin" -o "$work/c.txt" "$work/in.bin")
 vhdl_ms=$(best_ms "$bin" --width 4 --format vhdl -o "$work/vhdl.txt" "$work/in.bin")
 
@@ -52,9 +67,17 @@ head -c $((mib * 4 * 1024 * 1024)) /dev/urandom >"$work/big.bin"
 rss_small=$(peak_kib "$bin" -o /dev/null "$work/in.bin")
 rss_big=$(peak_kib "$bin" -o /dev/null "$work/big.bin")
 
+# A 48 KB file, 200 runs each: start-up dominates. xxd runs without a shell, too.
+head -c 49152 /dev/urandom >"$work/small.bin"
+runs=200
+s_xxd=$(many_ms $runs xxd -i "$work/small.bin" "$work/small_xxd.txt")
+s_ours=$(many_ms $runs "$bin" -o "$work/small_c.txt" "$work/small.bin")
+
+echo "48 KB file, $runs runs each: xxd -i $s_xxd ms, bin2table $s_ours ms;" \
+    "ratio xxd/bin2table = $(ratio "$s_xxd" "$s_ours")x (goal: at least 1.0)"
 echo "input: $mib MiB of random bytes"
 echo "xxd -i                     : $xxd_ms ms ($(mbps "$xxd_ms") MB/s)"
-echo "bin2table (byte, C)        : $c_ms ms ($(mbps "$c_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$c_ms")x"
+echo "bin2table (byte, C)        : $c_ms ms ($(mbps "$c_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$c_ms")x (goal: at least 10)"
 echo "bin2table (dword, VHDL)    : $vhdl_ms ms ($(mbps "$vhdl_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$vhdl_ms")x"
 echo "values against xxd         : $check ($elements elements)"
 echo "peak memory, $mib MiB / $((mib * 4)) MiB : $rss_small KiB / $rss_big KiB"

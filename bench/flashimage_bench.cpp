@@ -4,6 +4,7 @@
 //                                                the naive way: one cursor insert per
 //                                                line, painted once at the end
 // Prints "key=value" figures for bench/hex2bin_bench.sh.
+#include "common/qtbytes.h"
 #include "common/ui/reportlog.h"
 #include "flashimage/core/hexconversion.h"
 #include "flashimage/core/hexlinereader.h"
@@ -29,7 +30,8 @@ RecordingLog debugLines(const QString& hexPath) {
     QFile input(hexPath);
     if (!input.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(hexPath));
-    HexLineReader lines(input);
+    QtByteSource source(input);
+    HexLineReader lines(source);
     ImageFile image(hexPath + QStringLiteral(".engine.bin"));
     RecordingLog log;
     ConvertHexLines(lines, image, log, {[] { return true; }, [] { return true; }, [](qint64) {}});

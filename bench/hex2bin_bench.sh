@@ -1,8 +1,9 @@
 #!/bin/sh
 # hex2bin and the flashimage window against objcopy and srec_cat on the same random
 # firmware image as Intel HEX: speed ratios, peak memory, and cmp of every output.
-# Then hex2bin on a fragmented image against the same records without gaps, and the
-# window's debug log against the naive way of filling a log.
+# Then 200 short runs on a typical firmware file against objcopy and srec_cat (start-up
+# dominates), hex2bin on a fragmented image against the same records without gaps, and
+# the window's debug log against the naive way of filling a log.
 #   sh bench/hex2bin_bench.sh [build-folder] [MiB]   (defaults: build, 16)
 # Build with -DCMAKE_BUILD_TYPE=Release for meaningful figures.
 set -eu
@@ -34,6 +35,19 @@ best_ms() {
         if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
     done
     echo "$best"
+}
+# Total wall-clock milliseconds of N runs in a row: small inputs, where starting the
+# program is most of the work.
+many_ms() {
+    n=$1
+    shift
+    start=$(date +%s%N)
+    i=0
+    while [ "$i" -lt "$n" ]; do
+        "$@" >/dev/null 2>&1
+        i=$((i + 1))
+    done
+    echo $((($(date +%s%N) - start) / 1000000))
 }
 peak_kib() {
     /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
@@ -81,6 +95,23 @@ for row in "objcopy $t_objcopy" "srec_cat $t_srec" "hex2bin $t_ours" \
     printf '%-28s %8s %8s %9sx\n' "$1" "$2" "$(mbs "$size" "$2")" "$(ratio "$t_objcopy" "$2")"
 done
 echo "window run / hex2bin: $(ratio "$t_window" "$t_ours") (goal: at most 1.5)"
+
+# A typical firmware file, about 113 KB of HEX from address 0: start-up dominates.
+small=$work/small.hex
+python3 bench/genhex.py 40960 "$small" --base 0
+runs=200
+s_objcopy=$(many_ms $runs objcopy -I ihex -O binary "$small" "$work/s_objcopy.bin")
+s_srec=$(many_ms $runs srec_cat "$small" -Intel -o "$work/s_srec.bin" -Binary)
+s_ours=$(many_ms $runs "$bindir/hex2bin" "$small" -o "$work/s_ours.bin")
+cmp "$work/s_ours.bin" "$work/s_objcopy.bin"
+cmp "$work/s_ours.bin" "$work/s_srec.bin"
+echo "small firmware ($(stat -c %s "$small") bytes of HEX), $runs runs each, ms per run:" \
+    "objcopy $(awk -v t="$s_objcopy" -v n=$runs 'BEGIN { printf "%.2f", t / n }')," \
+    "srec_cat $(awk -v t="$s_srec" -v n=$runs 'BEGIN { printf "%.2f", t / n }')," \
+    "hex2bin $(awk -v t="$s_ours" -v n=$runs 'BEGIN { printf "%.2f", t / n }');" \
+    "objcopy/hex2bin $(ratio "$s_objcopy" "$s_ours") (goal: at least 1.0)," \
+    "srec_cat/hex2bin $(ratio "$s_srec" "$s_ours"); outputs cmp equal"
+echo "large image: objcopy/hex2bin $(ratio "$t_objcopy" "$t_ours") (goal: at least 5.0 on about 40 MB of HEX)"
 
 # Peak memory stays flat as the input grows (debug off).
 big=$work/big.hex

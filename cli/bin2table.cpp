@@ -1,117 +1,152 @@
 // bin2table: a file's bytes as a C array or a VHDL ROM constant, the same text the
 // toolbox's "Create a BIN File Table" panel writes, for build scripts.
+#include "toolmain.h"
 
-#include "common/error.h"
-#include "common/numbertext.h"
-#include "toolbox/core/bintable.h"
+#include "common/bytefiles.h"
+#include "toolbox/core/tablegenerator.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <getopt.h>
 #include <optional>
+#include <string_view>
 
 namespace {
 
-enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
+const char kHelp[] = R"(Usage: bin2table [OPTION]... INPUT
+Writes the bytes of INPUT as a C array or a VHDL ROM constant of 8-, 16- or 32-bit
+little-endian elements, 8-bit text with CR LF line ends. INPUT "-" is standard
+input. Bytes that do not fill a last element are left out, with a warning.
 
-struct UsageError {
-    QString text;
+  -o, --output=FILE  write to FILE ("-": standard output); default INPUT with the
+                     extension ".txt"
+      --width=N      element size in bytes: 1, 2 or 4 (default 1)
+      --format=F     c or vhdl (default c)
+      --name=NAME    the array's or constant's name (default data, DATA_ROM in VHDL)
+      --stdint       C elements as uint8_t, uint16_t or uint32_t, with the include
+      --columns=N    elements per line, 0..255 (default 8; 0 gives 256)
+      --tabs=N       tabs before each data line, 0..255 (default 1); the declaration
+                     and closing lines get one less
+  -v, --verbose      print a summary
+  -h, --help         print this help
+      --version      print the version
+
+Exit status: 0 success, 1 a file error, 2 wrong usage. On a failure no output is
+written or changed.
+)";
+
+struct Options {
+    std::filesystem::path input;
+    std::filesystem::path output;
+    TableOptions table;
+    bool verbose = false;
 };
 
-int integerOption(const QCommandLineParser& parser, const QString& name) {
-    const std::optional<int32_t> value = ParseInt32(parser.value(name));
-    if (!value)
-        throw UsageError{
-            QStringLiteral("--%1 needs a whole number, not \"%2\"").arg(name, parser.value(name))};
-    return *value;
+// A name both languages take: a letter, then letters, digits and single underscores
+// not at the end (VHDL's rule, which C's includes).
+bool isIdentifier(std::string_view name) {
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) || name.back() == '_' ||
+        name.find("__") != std::string_view::npos)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
 }
 
-TableOptions tableOptions(const QCommandLineParser& parser) {
-    TableOptions options;
-    const QString width = parser.value(QStringLiteral("width"));
-    if (width == u"1")
-        options.width = ElementWidth::Byte;
-    else if (width == u"2")
-        options.width = ElementWidth::Word;
-    else if (width == u"4")
-        options.width = ElementWidth::Dword;
-    else
-        throw UsageError{QStringLiteral("--width must be 1, 2 or 4, not \"%1\"").arg(width)};
-
-    const QString format = parser.value(QStringLiteral("format")).toLower();
-    if (format == u"c")
-        options.format = TableFormat::C;
-    else if (format == u"vhdl")
-        options.format = TableFormat::Vhdl;
-    else
-        throw UsageError{QStringLiteral("--format must be c or vhdl, not \"%1\"")
-                             .arg(parser.value(QStringLiteral("format")))};
-
-    options.columns = integerOption(parser, QStringLiteral("columns"));
-    options.tabs = integerOption(parser, QStringLiteral("tabs"));
+std::optional<Options> parseOptions(int argc, char** argv) {
+    enum { kWidth = 256, kFormat, kName, kStdint, kColumns, kTabs, kVersion };
+    static const option longOptions[] = {
+        {"output", required_argument, nullptr, 'o'},
+        {"width", required_argument, nullptr, kWidth},
+        {"format", required_argument, nullptr, kFormat},
+        {"name", required_argument, nullptr, kName},
+        {"stdint", no_argument, nullptr, kStdint},
+        {"columns", required_argument, nullptr, kColumns},
+        {"tabs", required_argument, nullptr, kTabs},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options options;
+    bool outputGiven = false;
+    for (int c; (c = getopt_long(argc, argv, ":o:vh", longOptions, nullptr)) != -1;) {
+        const std::string_view value = optarg ? optarg : "";
+        switch (c) {
+        case 'o':
+            options.output = optarg;
+            outputGiven = true;
+            break;
+        case kWidth:
+            if (value != "1" && value != "2" && value != "4")
+                throw UsageError("--width must be 1, 2 or 4, not '" + std::string(value) + "'");
+            options.table.width = ElementWidth(value[0] - '0');
+            break;
+        case kFormat: {
+            std::string lower(value);
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char ch) { return char(std::tolower(ch)); });
+            if (lower != "c" && lower != "vhdl")
+                throw UsageError("--format must be c or vhdl, not '" + std::string(value) + "'");
+            options.table.format = lower == "c" ? TableFormat::C : TableFormat::Vhdl;
+            break;
+        }
+        case kName:
+            if (!isIdentifier(value))
+                throw UsageError("--name needs a letter, then letters, digits or single "
+                                 "underscores, not '" +
+                                 std::string(value) + "'");
+            options.table.name = value;
+            break;
+        case kStdint:
+            options.table.stdint = true;
+            break;
+        case kColumns:
+            options.table.columns = OptionValue("--columns", optarg, 0, 255);
+            break;
+        case kTabs:
+            options.table.tabs = OptionValue("--tabs", optarg, 0, kMaxTableTabs);
+            break;
+        case 'v':
+            options.verbose = true;
+            break;
+        case 'h':
+            WriteStandardOutput(kHelp);
+            return std::nullopt;
+        case kVersion:
+            WriteStandardOutput("bin2table " TARVIK_VERSION "\n");
+            return std::nullopt;
+        default:
+            BadOption(c, argv);
+        }
+    }
+    if (argc - optind != 1)
+        throw UsageError("expected one INPUT file");
+    options.input = argv[optind];
+    options.output = outputGiven ? options.output : DerivedOutput(options.input, ".txt");
     return options;
 }
 
-void printError(const QString& text) {
-    std::fprintf(stderr, "bin2table: %s\n", qPrintable(text));
+int run(const Options& options) {
+    const TableSize size = CreateTable(options.input, options.output, options.table);
+    const std::string input = options.input == "-" ? "standard input" : options.input.native();
+    if (size.leftOver != 0)
+        Report(input + ": warning: the last " + std::to_string(size.leftOver) +
+               (size.leftOver == 1 ? " byte does not fill an element and is"
+                                   : " bytes do not fill an element and are") +
+               " left out");
+    if (options.verbose)
+        Report((options.output == "-" ? "standard output" : options.output.native()) + ": " +
+               std::to_string(size.elements) + " elements of " +
+               std::to_string(int(options.table.width)) + " bytes from " + input);
+    return kSuccess;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("bin2table"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes the bytes of INPUT as a C array or a VHDL ROM constant of 8-, 16- or "
-        "32-bit little-endian elements, by default into INPUT with the extension "
-        ".txt. Bytes that do not fill a last element are left out."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addOptions({
-        {QStringLiteral("width"), QStringLiteral("Element size in bytes: 1, 2 or 4 (default 1)."),
-         QStringLiteral("1|2|4"), QStringLiteral("1")},
-        {QStringLiteral("format"), QStringLiteral("Output language: c or vhdl (default c)."),
-         QStringLiteral("c|vhdl"), QStringLiteral("c")},
-        {QStringLiteral("columns"),
-         QStringLiteral("Elements per line (default 8); 0 gives 256, a negative count or one "
-                        "above 255 puts every element on one line."),
-         QStringLiteral("N"), QStringLiteral("8")},
-        {QStringLiteral("tabs"),
-         QStringLiteral("Tabs before each data line (default 1; at most 255); the declaration "
-                        "and closing lines get one less."),
-         QStringLiteral("N"), QStringLiteral("1")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("Write to FILE instead, or to standard output with -."),
-         QStringLiteral("FILE|-")},
+    return RunTool("bin2table", argc, argv, [](int argc, char** argv) {
+        const std::optional<Options> options = parseOptions(argc, argv);
+        return options ? run(*options) : kSuccess;
     });
-    parser.addPositionalArgument(QStringLiteral("INPUT"),
-                                 QStringLiteral("The binary file to read."));
-
-    if (!parser.parse(app.arguments())) {
-        printError(parser.errorText());
-        return Usage;
-    }
-    if (parser.isSet(help))
-        parser.showHelp(Success);
-    if (parser.isSet(version))
-        parser.showVersion();
-
-    try {
-        const QStringList inputs = parser.positionalArguments();
-        if (inputs.size() != 1)
-            throw UsageError{QStringLiteral("give exactly one INPUT file (see --help)")};
-        const QString input = inputs.first();
-        const QString output = parser.value(QStringLiteral("output"));
-        CreateTable(input, output.isEmpty() ? TableOutputPath(input) : output, tableOptions(parser));
-        return Success;
-    } catch (const UsageError& e) {
-        printError(e.text);
-        return Usage;
-    } catch (const std::exception& e) {
-        printError(ErrorText(e));
-        return Failure;
-    }
 }

@@ -1,156 +1,156 @@
 // hex2bin: converts an Intel HEX file into a flat binary image for build scripts.
 // Unlike the window, every record goes to its own address.
+#include "toolmain.h"
+
+#include "common/bytefiles.h"
 #include "flashimage/core/addressimage.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
-#include "common/error.h"
-#include "common/numbertext.h"
-#include "common/outputpath.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <getopt.h>
+#include <optional>
 
 namespace {
 
-// Log lines and messages go to standard error: standard output may carry the image.
-class StderrLog : public LogSink {
-public:
-    void appendLine(LogColor, const QString& text) override { print(text); }
-    static void print(const QString& text) {
-        const QByteArray line = text.toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    }
-};
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+// More fill than this below the data is worth a word: the image was likely meant to
+// begin at the data.
+constexpr uint64_t kFillWarning = 16 * kMiB;
+
+const char kHelp[] = R"(Usage: hex2bin [OPTION]... INPUT
+Converts an Intel HEX file into a flat binary image. Every byte goes to its own
+address; gaps are filled. INPUT "-" is standard input.
+
+  -o, --output=FILE    write the image to FILE ("-": standard output); default
+                       INPUT with the extension ".bin"
+      --from-lowest    begin the image at the lowest data address instead of 0
+      --fill=BYTE      fill gaps with BYTE (0..255, 0xFF); default 0
+      --max-size=SIZE  refuse an image larger than SIZE bytes (K, M, G: KiB, MiB,
+                       GiB); default 1G
+      --strict         treat overlapping bytes as an error
+      --debug          print a line for every record
+  -v, --verbose        print a summary of the records and the image
+  -q, --quiet          print no summary (the default)
+  -h, --help           print this help
+      --version        print the version
+
+Exit status: 0 success, 1 bad data or a file error, 2 wrong usage. On a failure
+no output is written or changed.
+)";
 
 struct Options {
-    QString input;
-    QString output;
+    std::filesystem::path input;
+    std::filesystem::path output;
     bool fromLowest = false;
     uint8_t fill = 0;
+    uint64_t maxSize = 1024 * kMiB;
     bool strict = false;
     bool debug = false;
-    bool quiet = false;
+    bool verbose = false;
 };
 
-Options parseOptions(const QCoreApplication& app) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Converts an Intel HEX file into a flat binary image. Every byte goes "
-                       "to its own address; gaps are filled."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The Intel HEX file."));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral(
-            "Write the image to FILE (\"-\": standard output). Default: INPUT with .bin."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption fromLowest(
-        QStringLiteral("from-lowest"),
-        QStringLiteral("Begin the image at the lowest data address instead of 0."));
-    const QCommandLineOption fill(QStringLiteral("fill"),
-                                  QStringLiteral("Fill gaps with BYTE (0..255, 0xFF); default 0."),
-                                  QStringLiteral("BYTE"));
-    const QCommandLineOption strict(QStringLiteral("strict"),
-                                    QStringLiteral("Treat overlapping bytes as an error."));
-    const QCommandLineOption debug(QStringLiteral("debug"),
-                                   QStringLiteral("Print a line for every record."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("Print no summary of the record counts."));
-    parser.addOptions({output, fromLowest, fill, strict, debug, quiet});
-    parser.process(app);
-
-    const QStringList inputs = parser.positionalArguments();
-    if (inputs.size() != 1)
-        ThrowError(QStringLiteral("expected one INPUT file (see --help)"));
-    Options options;
-    options.input = inputs.first();
-    options.output = parser.isSet(output) ? parser.value(output)
-                                          : ChangeFileExt(options.input, QStringLiteral(".bin"));
-    options.fromLowest = parser.isSet(fromLowest);
-    if (parser.isSet(fill)) {
-        const std::optional<int32_t> value = ParseInt32(parser.value(fill));
-        if (!value || *value < 0 || *value > 255)
-            ThrowError(QStringLiteral("--fill needs a byte value 0..255, not \"%1\"")
-                           .arg(parser.value(fill)));
-        options.fill = uint8_t(*value);
+uint64_t sizeOption(std::string text) {
+    uint64_t unit = 1;
+    const char suffix = text.empty() ? '\0' : char(text.back() & ~0x20);
+    if (suffix == 'K' || suffix == 'M' || suffix == 'G') {
+        unit = uint64_t(1) << (suffix == 'K' ? 10 : suffix == 'M' ? 20 : 30);
+        text.pop_back();
     }
-    options.strict = parser.isSet(strict);
-    options.debug = parser.isSet(debug);
-    options.quiet = parser.isSet(quiet);
+    return uint64_t(OptionValue("--max-size", text.c_str(), 1, INT32_MAX)) * unit;
+}
+
+// Returns nothing when --help or --version was answered.
+std::optional<Options> parseOptions(int argc, char** argv) {
+    enum { kFromLowest = 256, kFill, kMaxSize, kStrict, kDebug, kVersion };
+    static const option longOptions[] = {
+        {"output", required_argument, nullptr, 'o'},
+        {"from-lowest", no_argument, nullptr, kFromLowest},
+        {"fill", required_argument, nullptr, kFill},
+        {"max-size", required_argument, nullptr, kMaxSize},
+        {"strict", no_argument, nullptr, kStrict},
+        {"debug", no_argument, nullptr, kDebug},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    Options options;
+    bool outputGiven = false;
+    for (int c; (c = getopt_long(argc, argv, ":o:vqh", longOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'o':
+            options.output = optarg;
+            outputGiven = true;
+            break;
+        case kFromLowest:
+            options.fromLowest = true;
+            break;
+        case kFill:
+            options.fill = uint8_t(OptionValue("--fill", optarg, 0, 255));
+            break;
+        case kMaxSize:
+            options.maxSize = sizeOption(optarg);
+            break;
+        case kStrict:
+            options.strict = true;
+            break;
+        case kDebug:
+            options.debug = true;
+            break;
+        case 'v':
+            options.verbose = true;
+            break;
+        case 'q':
+            options.verbose = false;
+            break;
+        case 'h':
+            WriteStandardOutput(kHelp);
+            return std::nullopt;
+        case kVersion:
+            WriteStandardOutput("hex2bin " TARVIK_VERSION "\n");
+            return std::nullopt;
+        default:
+            BadOption(c, argv);
+        }
+    }
+    if (argc - optind != 1)
+        throw UsageError("expected one INPUT file");
+    options.input = argv[optind];
+    if (!outputGiven)
+        options.output = DerivedOutput(options.input, ".bin");
     return options;
 }
 
-[[noreturn]] void fail(const QString& name, const QString& reason) {
-    ThrowError(QStringLiteral("%1: %2").arg(name, reason));
+void summary(const std::string& input, const std::string& output, const Placement& placed,
+             uint64_t origin) {
+    const RecordCounts& c = placed.counts;
+    Report(input + ": " + std::to_string(c.interpreted()) + " records: " + std::to_string(c.type0) +
+           " data, " + std::to_string(c.type1) + " end of file, " + std::to_string(c.type2) +
+           " segment base, " + std::to_string(c.type4) + " linear base, " +
+           std::to_string(c.type5) + " start address; the address went back " +
+           std::to_string(c.wentBack) + " times");
+    const uint64_t size = placed.end > origin ? placed.end - origin : 0;
+    Report(output + ": " + std::to_string(size) + " bytes" +
+           (size ? " from " + HexAddress(origin) + " to " + HexAddress(placed.end - 1) : ""));
 }
 
-void openOrFail(QFile& file, QIODevice::OpenMode mode) {
-    if (!file.open(mode))
-        fail(file.fileName(), file.errorString());
-}
-
-// Copies the finished image to standard output ("-"), a pipe or a device.
-void copyOut(QFile& image, const QString& output) {
-    const bool toStdout = output == QStringLiteral("-");
-    const QString name = toStdout ? QStringLiteral("standard output") : output;
-    QFile out(output);
-    if (!(toStdout ? out.open(stdout, QIODevice::WriteOnly) : out.open(QIODevice::WriteOnly)))
-        fail(name, out.errorString());
-    if (!image.seek(0))
-        fail(image.fileName(), image.errorString());
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (qint64 n; (n = image.read(block.data(), block.size())) > 0;) {
-        if (out.write(block.constData(), n) != n)
-            fail(name, out.errorString());
-    }
-    if (!out.flush())
-        fail(name, out.errorString());
-}
-
-// The lowest data address in the input, read from its start; the input is left there.
-uint64_t lowestAddress(QFile& input) {
-    if (!input.seek(0))
-        fail(input.fileName(), input.errorString());
-    HexLineReader scan(input);
-    const uint64_t lowest = LowestDataAddress(scan).value_or(0);
-    if (!input.seek(0))
-        fail(input.fileName(), input.errorString());
-    return lowest;
-}
-
-// Converts; returns the exit code. A bad line still leaves the bytes before it.
 int run(const Options& options) {
-    QFile input(options.input);
-    openOrFail(input, QIODevice::ReadOnly);
+    InputFile input(options.input);
+    // A lower record makes --from-lowest read the input again.
+    if (options.fromLowest)
+        input.spool();
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
+    EnsureNotOwnInput(options.input, options.output);
+    OutputFile output(options.output);
 
-    // Records may come in any order, so the image is built by seeking: standard
-    // output, a pipe or a device gets it from a temporary file once it is complete.
-    const QFileInfo target(options.output);
-    const bool direct =
-        options.output != QStringLiteral("-") && (target.isFile() || !target.exists());
-    QTemporaryFile temporary;
-    QFile named(options.output);
-    QFile& file = direct ? named : temporary;
-    if (direct) {
-        EnsureNotOwnInput(options.input, options.output);
-        openOrFail(named, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    } else {
-        openOrFail(temporary, QIODevice::ReadWrite);
-    }
-
-    StderrLog log;
     PlacementOptions placement;
-    placement.debugLog = options.debug ? &log : nullptr;
+    if (options.debug)
+        placement.debug = Report;
     placement.strict = options.strict;
-    placement.warn = &StderrLog::print;
+    placement.maxSize = options.maxSize;
+    placement.warn = Report;
 
     // From the lowest address: in most files that is the first record's, so the image
     // begins there at once. A record that lies lower is rare: then the lowest is looked
@@ -158,43 +158,36 @@ int run(const Options& options) {
     std::optional<uint64_t> origin;
     if (!options.fromLowest)
         origin = 0;
-    int exitCode = 0;
     for (;;) {
-        AddressImage image(file, origin, options.fill);
-        try {
-            const Placement placed = PlaceHexRecords(*lines, options.input, image, placement);
-            if (placed.belowOrigin != 0) {
-                placement.reportedThrough = placed.belowOrigin;
-                origin = lowestAddress(input);
-                lines.emplace(input);
-                if (!file.resize(0))
-                    fail(file.fileName(), file.errorString());
-                continue;
-            }
-            if (!options.quiet)
-                LogSummary(log, placed.counts);
-        } catch (const HexLineError& e) {
-            StderrLog::print(ErrorText(e));
-            exitCode = 1;
+        AddressImage image(output, origin, options.fill);
+        const Placement placed = PlaceHexRecords(*lines, input.name(), image, placement);
+        if (placed.belowOrigin != 0) {
+            placement.reportedThrough = placed.belowOrigin;
+            input.rewind();
+            origin = LowestDataAddress(lines.emplace(input));
+            input.rewind();
+            lines.emplace(input);
+            output.resize(0);
+            continue;
         }
         image.finish();
-        break;
+        const uint64_t begin = options.fromLowest ? placed.lowest : 0;
+        if (!options.fromLowest && placed.lowest > kFillWarning)
+            Report(input.name() + ": warning: the image begins with " +
+                   std::to_string(placed.lowest / kMiB) + " MiB of fill below the lowest address " +
+                   HexAddress(placed.lowest) + " (--from-lowest leaves it out)");
+        output.commit();
+        if (options.verbose)
+            summary(input.name(), output.name(), placed, begin);
+        return kSuccess;
     }
-    if (!direct)
-        copyOut(temporary, options.output);
-    return exitCode;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("hex2bin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
-    try {
-        return run(parseOptions(app));
-    } catch (const std::exception& e) {
-        StderrLog::print(QStringLiteral("hex2bin: %1").arg(ErrorText(e)));
-        return 1;
-    }
+    return RunTool("hex2bin", argc, argv, [](int argc, char** argv) {
+        const std::optional<Options> options = parseOptions(argc, argv);
+        return options ? run(*options) : kSuccess;
+    });
 }

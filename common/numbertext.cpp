@@ -1,78 +1,21 @@
 #include "numbertext.h"
 
 #include "error.h"
+#include "intparse.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-namespace {
-
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<int32_t> ParseInt32(QStringView text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    if (i >= n)
-        return std::nullopt;
-
-    bool hex = false;
-    if (text[i] == u'$' || text[i] == u'x' || text[i] == u'X') {
-        hex = true;
-        ++i;
-    } else if (text[i] == u'0' && i + 1 < n && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
+    std::string ascii;
+    ascii.reserve(size_t(text.size()));
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return std::nullopt; // no character of a number
+        ascii += char(c.unicode());
     }
-    if (i >= n)
-        return std::nullopt;
-
-    if (hex) {
-        // Leading zeros do not count against the eight digits.
-        while (i + 1 < n && text[i] == u'0')
-            ++i;
-        if (n - i > 8)
-            return std::nullopt;
-        uint32_t v = 0;
-        for (; i < n; ++i) {
-            const int d = hexValue(text[i]);
-            if (d < 0)
-                return std::nullopt;
-            v = v * 16 + uint32_t(d);
-        }
-        return int32_t(negative ? 0u - v : v);
-    }
-
-    int64_t v = 0;
-    for (; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < '0' || u > '9')
-            return std::nullopt;
-        v = v * 10 + (u - '0');
-        if (v > int64_t(INT32_MAX) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        v = -v;
-    if (v > INT32_MAX || v < INT32_MIN)
-        return std::nullopt;
-    return int32_t(v);
+    return ParseInt32(std::string_view(ascii));
 }
 
 int32_t StrToIntDef(QStringView text, int32_t fallback) {

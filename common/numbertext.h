@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-// The one integer-text rule: leading blanks, an optional sign, then decimal digits in
-// the signed 32-bit range, or up to eight hex digits after "$", "x" or "0x" read as
-// 32-bit two's complement; nothing may follow.
+// The one integer-text rule (intparse.h) for text typed into the windows.
 std::optional<int32_t> ParseInt32(QStringView text);
 int32_t StrToIntDef(QStringView text, int32_t fallback);
 

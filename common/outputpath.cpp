@@ -1,26 +1,17 @@
 #include "outputpath.h"
 
-#include "error.h"
+#include "bytefiles.h"
+#include "filenames.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <filesystem>
 
 QString ChangeFileExt(const QString& path, const QString& extension) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? name : name.left(dot);
-    return path.left(path.size() - name.size()) + stem + extension;
+    return QFile::decodeName(QByteArray::fromStdString(ChangeFileExt(
+        QFile::encodeName(path).toStdString(), QFile::encodeName(extension).toStdString())));
 }
 
 void EnsureNotOwnInput(const QString& input, const QString& output) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(
-        std::filesystem::path(QFile::encodeName(input).toStdString()),
-        std::filesystem::path(QFile::encodeName(output).toStdString()), ec);
-    if (same && !ec)
-        ThrowError(QStringLiteral(
-                       "The output file \"%1\" would replace its own input; nothing was written.")
-                       .arg(output));
+    EnsureNotOwnInput(std::filesystem::path(QFile::encodeName(input).toStdString()),
+                      std::filesystem::path(QFile::encodeName(output).toStdString()));
 }

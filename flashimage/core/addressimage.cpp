@@ -1,6 +1,6 @@
 #include "addressimage.h"
 
-#include "common/error.h"
+#include "common/bytefiles.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kMaxBridge = 4096;
 } // namespace
 
-AddressImage::AddressImage(QFileDevice& file, std::optional<uint64_t> origin, uint8_t fill,
+AddressImage::AddressImage(ByteTarget& file, std::optional<uint64_t> origin, uint8_t fill,
                            size_t maxRanges)
     : writer_(file), file_(file), origin_(origin.value_or(0)), originFromData_(!origin),
       fill_(fill), maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin_) {
@@ -128,6 +128,5 @@ void AddressImage::finish() {
         filled = span.filledAfter;
     }
     writer_.flush();
-    if (!file_.resize(qint64(end_ - origin_)) || !file_.flush())
-        ThrowError(QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString()));
+    file_.resize(end_ - origin_);
 }

@@ -2,7 +2,6 @@
 
 #include "blockwriter.h"
 
-#include <QFileDevice>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -23,7 +22,7 @@ public:
 
     // The file must be open for writing and empty; gaps end up holding `fill`. Without
     // an origin the image begins at the first byte placed.
-    AddressImage(QFileDevice& file, std::optional<uint64_t> origin, uint8_t fill,
+    AddressImage(ByteTarget& file, std::optional<uint64_t> origin, uint8_t fill,
                  size_t maxRanges = kMaxRanges);
 
     // The first part of the bytes at [address, address + size) placed before, if any.
@@ -35,10 +34,14 @@ public:
     // 0 while every gap is known; else the widest gap that was merged into its
     // neighbours to bound memory: its fill bytes count as placed from then on.
     uint64_t mergedGap() const { return mergedGap_; }
+    // Where the image begins once a byte is placed at `address`.
+    uint64_t originWith(uint64_t address) const {
+        return originFromData_ && placed_.empty() ? address : origin_;
+    }
 
     // Writes what is pending, fills every gap from the origin up to the last placed
     // byte (zero gaps stay holes that read back as zeros) and sets the file's size to
-    // end there. Throws with the system's reason.
+    // end there. Throws as the target does.
     void finish();
 
 private:
@@ -56,7 +59,7 @@ private:
     void mergeNarrowGaps();
 
     BlockWriter writer_;
-    QFileDevice& file_;
+    ByteTarget& file_;
     uint64_t origin_;
     bool originFromData_;
     uint8_t fill_;

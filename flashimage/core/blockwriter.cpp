@@ -1,6 +1,6 @@
 #include "blockwriter.h"
 
-#include "common/error.h"
+#include "common/bytefiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kBufferSize = 1 << 17;
 } // namespace
 
-BlockWriter::BlockWriter(QFileDevice& file)
+BlockWriter::BlockWriter(ByteTarget& file)
     : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
 
 template <typename Copy> void BlockWriter::append(uint64_t offset, uint64_t size, Copy copy) {
@@ -42,9 +42,7 @@ void BlockWriter::fill(uint64_t offset, uint8_t byte, uint64_t count) {
 void BlockWriter::flush() {
     if (used_ == 0)
         return;
-    if ((file_.pos() != qint64(start_) && !file_.seek(qint64(start_))) ||
-        file_.write(reinterpret_cast<const char*>(buffer_.get()), qint64(used_)) != qint64(used_))
-        ThrowError(QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString()));
+    file_.writeAt(start_, reinterpret_cast<const char*>(buffer_.get()), used_);
     start_ += used_;
     used_ = 0;
 }

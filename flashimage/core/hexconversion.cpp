@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/outputpath.h"
+#include "common/qtbytes.h"
 
 #include <QFile>
 
@@ -100,7 +101,7 @@ RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& lo
     while (lines.next(text)) {
         if (!conversion.line(text))
             break;
-        hooks.processMessages(lines.position());
+        hooks.processMessages(qint64(lines.position()));
         if (!hooks.running())
             break;
     }
@@ -114,7 +115,8 @@ RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks
     const QString binPath = ChangeFileExt(hexPath, QStringLiteral(".bin"));
     EnsureNotOwnInput(hexPath, binPath);
 
-    HexLineReader lines(input);
+    QtByteSource source(input);
+    HexLineReader lines(source);
     lines.readFirstBlock(); // a file that cannot be read leaves no image
     ImageFile image(binPath);
     const RecordCounts counts = ConvertHexLines(lines, image, log, hooks);

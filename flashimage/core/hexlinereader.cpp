@@ -1,20 +1,14 @@
 #include "hexlinereader.h"
 
-#include "common/error.h"
+#include "common/bytefiles.h"
 
-#include <QFileDevice>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-HexLineReader::HexLineReader(QIODevice& input, qsizetype blockSize)
-    : input_(input), block_(size_t(blockSize)) {}
-
-void HexLineReader::failRead() const {
-    const auto* file = qobject_cast<const QFileDevice*>(&input_);
-    ThrowError(file ? QStringLiteral("%1: %2").arg(file->fileName(), input_.errorString())
-                    : input_.errorString());
-}
+// Room for the byte order mark in the first block, however small the blocks.
+HexLineReader::HexLineReader(ByteSource& input, size_t blockSize)
+    : input_(input), blockSize_(blockSize), block_(std::max<size_t>(blockSize, 3)) {}
 
 void HexLineReader::readFirstBlock() {
     if (atStart_)
@@ -22,39 +16,37 @@ void HexLineReader::readFirstBlock() {
 }
 
 bool HexLineReader::fill() {
-    if (atStart_) {
-        atStart_ = false;
-        skipByteOrderMark();
-    }
     // A short read is not the end of a pipe: read until the block is full or input ends.
-    qsizetype filled = 0;
-    while (filled < qsizetype(block_.size())) {
-        const qint64 n = input_.read(block_.data() + filled, qint64(block_.size()) - filled);
-        if (n < 0)
-            failRead();
+    const size_t size = atStart_ ? block_.size() : blockSize_;
+    size_t filled = 0;
+    while (filled < size) {
+        const size_t n = input_.read(block_.data() + filled, size - filled);
         if (n == 0)
             break;
-        filled += qsizetype(n);
+        filled += n;
     }
     bytesRead_ += filled;
     pos_ = 0;
-    end_ = filled;
+    end_ = ptrdiff_t(filled);
     nextLf_ = -1;
-    return filled > 0;
+    if (atStart_) {
+        atStart_ = false;
+        skipByteOrderMark();
+        if (pos_ == end_ && filled > 0)
+            return fill(); // the block held the mark alone
+    }
+    return pos_ < end_;
 }
 
 void HexLineReader::skipByteOrderMark() {
-    char head[3];
-    if (input_.peek(head, 3) == 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0) {
-        input_.skip(3);
-        bytesRead_ += 3;
-    }
+    if (end_ >= 3 && std::memcmp(block_.data(), "\xEF\xBB\xBF", 3) == 0)
+        pos_ = 3;
 }
 
 // HEX lines end in LF or CR LF almost always: memchr finds the LF, then a CR before it.
 // The LF found is kept, so a file of lone CRs is not searched to the block's end for
 // each line.
-qsizetype HexLineReader::lineEnd() {
+ptrdiff_t HexLineReader::lineEnd() {
     if (nextLf_ < pos_) {
         const void* lf = std::memchr(block_.data() + pos_, '\n', size_t(end_ - pos_));
         nextLf_ = lf ? static_cast<const char*>(lf) - block_.data() : end_;
@@ -97,7 +89,7 @@ bool HexLineReader::next(std::string_view& line) {
                 continue;
             }
         }
-        const qsizetype end = lineEnd();
+        const ptrdiff_t end = lineEnd();
         if (end == end_) {
             keep({block_.data() + pos_, size_t(end_ - pos_)});
             pos_ = end_;

@@ -2,91 +2,134 @@
 
 #include "addressimage.h"
 #include "hexlinereader.h"
-#include "hexrecord.h"
 
-#include "common/error.h"
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace {
 
-// One substitution pass: a "%1" in a file name stays as it is.
-QString atLine(const QString& name, uint32_t lineNumber, const QString& text) {
-    return QStringLiteral("%1:%2: %3").arg(name, QString::number(lineNumber), text);
+std::string atLine(const std::string& name, uint32_t lineNumber, const std::string& text) {
+    return name + ':' + std::to_string(lineNumber) + ": " + text;
 }
 
-[[noreturn]] void failAt(const QString& name, uint32_t lineNumber, const QString& reason) {
-    throw HexLineError(atLine(name, lineNumber, reason).toStdString());
+[[noreturn]] void failAt(const std::string& name, uint32_t lineNumber, const std::string& reason) {
+    throw HexLineError(atLine(name, lineNumber, reason));
 }
 
-// Passes on the debug lines of the lines no earlier pass reported.
-class NewLinesLog : public LogSink {
-public:
-    NewLinesLog(LogSink& log, const HexLineReader& lines, uint32_t reportedThrough)
-        : log_(log), lines_(lines), reportedThrough_(reportedThrough) {}
-    void appendLine(LogColor colour, const QString& text) override {
-        if (lines_.lineNumber() > reportedThrough_)
-            log_.appendLine(colour, text);
+std::string decoderError(uint8_t result) {
+    switch (result) {
+    case hrNoStartCode:
+        return "a record must begin with ':'";
+    case hrBadChecksum:
+        return "checksum error";
+    default:
+        return "invalid record: not all hex digits, or a length that differs from its count";
     }
-
-private:
-    LogSink& log_;
-    const HexLineReader& lines_;
-    uint32_t reportedThrough_;
-};
+}
 
 // The byte count each address record type must state.
 int32_t requiredSize(int type) {
     return type == 2 || type == 4 ? 2 : 4;
 }
 
+bool isBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+}
+
+std::string byteDump(const uint8_t* data, int32_t size) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string dump;
+    dump.reserve(size_t(size) * 3);
+    for (int32_t i = 0; i < size; ++i) {
+        dump += ' ';
+        dump += digits[data[i] >> 4];
+        dump += digits[data[i] & 15];
+    }
+    return dump;
+}
+
+constexpr uint64_t k4GiB = uint64_t(1) << 32;
+
 } // namespace
 
-RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSink* debugLog,
+std::string HexAddress(uint64_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+    std::string text = "0x";
+    std::transform(digits, end, std::back_inserter(text),
+                   [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+    return text;
+}
+
+RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
+                               const WalkReports& reports,
                                const std::function<bool(const DataRecord&)>& onData) {
     RecordCounts counts;
     uint8_t data[kMaxRecordBytes];
     uint32_t base = 0;
     bool segmented = false;
+    bool anyRecord = false;
     uint64_t previous = 0;
     std::string_view line;
+    // The text is only made when someone listens: most runs have no debug lines.
+    const auto debug = [&](uint32_t lineNumber, const auto& text) {
+        if (reports.debug)
+            reports.debug(atLine(name, lineNumber, text()));
+    };
     while (lines.next(line)) {
         const uint32_t lineNumber = lines.lineNumber();
+        if (isBlank(line))
+            continue;
+        anyRecord = true;
         int32_t size = 0;
         int32_t offset = 0;
         const uint8_t type = DecodeHexRecord(line, size, offset, data);
         if (type >= hrBadContent)
-            failAt(name, lineNumber, HexErrorText(type));
+            failAt(name, lineNumber, decoderError(type));
         // The decoder reads fixed positions; a correct record is exactly this long.
         if (line.size() != 11 + 2 * size_t(size))
-            failAt(name, lineNumber, HexErrorText(hrBadContent));
+            failAt(name, lineNumber, decoderError(hrBadContent));
         if (type >= 2 && type <= 5 && size != requiredSize(type))
             failAt(name, lineNumber,
-                   QStringLiteral("record of type %1 must hold %2 bytes")
-                       .arg(QString::number(type), QString::number(requiredSize(type))));
+                   "a record of type " + std::to_string(type) + " must hold " +
+                       std::to_string(requiredSize(type)) + " bytes");
         switch (type) {
         case 0: {
             ++counts.type0;
             const uint64_t address = uint64_t(base) + uint32_t(offset);
             if (address < previous) {
                 ++counts.wentBack;
-                if (debugLog)
-                    LogWentBack(*debugLog, uint32_t(previous), uint32_t(address));
+                debug(lineNumber, [&] {
+                    return "address went back from " + HexAddress(previous) + " to " +
+                           HexAddress(address);
+                });
             }
             previous = address;
-            if (debugLog)
-                LogDataRecord(*debugLog, size, uint32_t(address), base, offset, data);
-            // Inside a segment the offset wraps at 64 KiB.
-            const size_t first = size_t(segmented ? std::min(size, 0x10000 - offset) : size);
+            debug(lineNumber, [&] {
+                return "at " + HexAddress(address) + " (base " + HexAddress(base) + " + offset " +
+                       HexAddress(uint32_t(offset)) + "):" + byteDump(data, size);
+            });
+            // Inside a segment the offset wraps at 64 KiB; linear addresses wrap at 4 GiB.
+            const uint64_t room = segmented ? uint64_t(0x10000 - offset) : k4GiB - address;
+            const size_t first = size_t(std::min<uint64_t>(uint64_t(size), room));
             const size_t rest = size_t(size) - first;
+            const bool wrapped = rest > 0 && !segmented;
+            if (wrapped && reports.warn)
+                reports.warn(lineNumber, "the record crosses 4 GiB; its bytes from there on wrap "
+                                         "to address 0");
             if (!onData({lineNumber,
-                         {{address, data, first}, {base, data + first, rest}},
-                         rest ? 2 : 1}))
+                         {{address, data, first}, {wrapped ? 0 : base, data + first, rest}},
+                         rest ? 2 : 1,
+                         wrapped}))
                 return counts;
             break;
         }
         case 1:
             ++counts.type1;
-            if (debugLog)
-                LogEndOfFile(*debugLog);
+            if (size != 0 && reports.warn)
+                reports.warn(lineNumber, "the end-of-file record carries data; it is ignored");
+            debug(lineNumber, [&] { return "end of file"; });
             return counts;
         case 2:
         case 4:
@@ -94,27 +137,34 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSin
                              : uint32_t(data[0] * 256 + data[1]) << 16;
             segmented = type == 2;
             ++(type == 2 ? counts.type2 : counts.type4);
-            if (debugLog)
-                LogBaseAddress(*debugLog, type, lineNumber, base);
+            debug(lineNumber, [&] {
+                return std::string(type == 2 ? "segment" : "linear") + " base address " +
+                       HexAddress(base);
+            });
             break;
         case 3:
             break; // the start address of a real-mode program means nothing in an image
         case 5:
             ++counts.type5;
-            if (debugLog)
-                LogStartAddress(*debugLog, lineNumber);
+            debug(lineNumber, [&] {
+                return "start address " + HexAddress(uint32_t(data[0]) << 24 |
+                                                     uint32_t(data[1]) << 16 |
+                                                     uint32_t(data[2]) << 8 | data[3]);
+            });
             break;
         default:
-            failAt(name, lineNumber, QStringLiteral("unknown record type %1").arg(type));
+            failAt(name, lineNumber, "unknown record type " + std::to_string(type));
         }
     }
+    if (!anyRecord)
+        throw HexLineError(name + ": no Intel HEX records");
     return counts;
 }
 
 std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
     std::optional<uint64_t> lowest;
     try {
-        ForEachDataRecord(lines, QString(), nullptr, [&](const DataRecord& record) {
+        ForEachDataRecord(lines, std::string(), {}, [&](const DataRecord& record) {
             for (const DataRecord::Piece& piece : record.pieces()) {
                 if (piece.size > 0 && (!lowest || piece.address < *lowest))
                     lowest = piece.address;
@@ -127,43 +177,64 @@ std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
     return lowest;
 }
 
-Placement PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
+Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, AddressImage& image,
                           const PlacementOptions& options) {
-    std::optional<NewLinesLog> debugLog;
-    if (options.debugLog)
-        debugLog.emplace(*options.debugLog, lines, options.reportedThrough);
-    const auto warn = [&](uint32_t lineNumber, const QString& text) {
+    const auto isNew = [&] { return lines.lineNumber() > options.reportedThrough; };
+    WalkReports reports;
+    if (options.debug) {
+        reports.debug = [&](const std::string& text) {
+            if (isNew())
+                options.debug(text);
+        };
+    }
+    reports.warn = [&](uint32_t lineNumber, const std::string& text) {
         if (options.warn && lineNumber > options.reportedThrough)
-            options.warn(atLine(name, lineNumber, QStringLiteral("warning: ") + text));
+            options.warn(atLine(name, lineNumber, "warning: " + text));
     };
 
     Placement placement;
+    placement.lowest = UINT64_MAX;
     uint64_t mergedGap = 0;
-    placement.counts = ForEachDataRecord(
-        lines, name, debugLog ? &*debugLog : nullptr, [&](const DataRecord& record) {
-            for (const DataRecord::Piece& piece : record.pieces()) {
-                const auto overlap = image.overlap(piece.address, piece.size);
-                if (!overlap)
-                    continue;
-                const QString text = Format(u"bytes 0x%x-0x%x were already written",
-                                            {overlap->first, overlap->last});
-                if (options.strict)
-                    failAt(name, record.lineNumber, text);
-                warn(record.lineNumber, text);
+    placement.counts = ForEachDataRecord(lines, name, reports, [&](const DataRecord& record) {
+        uint64_t lowest = placement.lowest;
+        uint64_t end = placement.end;
+        for (const DataRecord::Piece& piece : record.pieces()) {
+            if (piece.size == 0)
+                continue;
+            lowest = std::min(lowest, piece.address);
+            end = std::max(end, piece.address + piece.size);
+            const auto overlap = image.overlap(piece.address, piece.size);
+            if (!overlap)
+                continue;
+            const std::string text = "bytes " + HexAddress(overlap->first) + "-" +
+                                     HexAddress(overlap->last) + " were already written";
+            if (options.strict)
+                failAt(name, record.lineNumber, text);
+            reports.warn(record.lineNumber, text);
+        }
+        if (lowest != UINT64_MAX && end - image.originWith(lowest) > options.maxSize)
+            failAt(name, record.lineNumber,
+                   "records from " + HexAddress(lowest) + " to " + HexAddress(end - 1) +
+                       " make an image of " + std::to_string(end - image.originWith(lowest)) +
+                       " bytes, above the limit of " + std::to_string(options.maxSize) +
+                       " (--max-size)");
+        for (const DataRecord::Piece& piece : record.pieces()) {
+            if (!image.place(piece.address, piece.data, piece.size)) {
+                placement.belowOrigin = record.lineNumber;
+                return false;
             }
-            for (const DataRecord::Piece& piece : record.pieces()) {
-                if (!image.place(piece.address, piece.data, piece.size)) {
-                    placement.belowOrigin = record.lineNumber;
-                    return false;
-                }
-            }
-            if (image.mergedGap() != mergedGap) {
-                mergedGap = image.mergedGap();
-                warn(record.lineNumber, Format(u"too many separate ranges to track; gaps of up "
-                                               u"to %u bytes now count as written",
-                                               {mergedGap}));
-            }
-            return true;
-        });
+        }
+        placement.lowest = lowest;
+        placement.end = end;
+        if (image.mergedGap() != mergedGap) {
+            mergedGap = image.mergedGap();
+            reports.warn(record.lineNumber, "too many separate ranges to track; gaps of up to " +
+                                                std::to_string(mergedGap) +
+                                                " bytes now count as written");
+        }
+        return true;
+    });
+    if (placement.lowest == UINT64_MAX)
+        placement.lowest = 0;
     return placement;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "recordlog.h"
+#include "hexrecord.h"
 
-#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 class AddressImage;
 class HexLineReader;
@@ -19,7 +19,8 @@ public:
 };
 
 // A data record's bytes at their absolute addresses, as the Intel HEX format defines
-// them: one piece, or two when the offset wraps at the end of a 64 KiB segment.
+// them: one piece, or two when the offset wraps at the end of a 64 KiB segment or the
+// address at 4 GiB (`wrapped`).
 struct DataRecord {
     struct Piece {
         uint64_t address;
@@ -29,25 +30,36 @@ struct DataRecord {
     uint32_t lineNumber;
     Piece storage[2];
     int count;
+    bool wrapped; // past 4 GiB
 
     std::span<const Piece> pieces() const { return {storage, size_t(count)}; }
 };
 
+// What a walk reports besides the data; either may be empty.
+struct WalkReports {
+    std::function<void(const std::string&)> debug;               // a line per record
+    std::function<void(uint32_t line, const std::string&)> warn; // a doubtful record
+};
+
 // Walks the records of a HEX text by the Intel HEX rules: the record length must match
 // its byte count, type 2 adds segment x 16 (the offset wraps inside the segment), type 4
-// gives the upper 16 bits, type 1 ends the walk, and so does onData returning false. A
-// bad line throws HexLineError. Returns the counts; went-back counts records below the
-// previous data record.
-RecordCounts ForEachDataRecord(HexLineReader& lines, const QString& name, LogSink* debugLog,
+// gives the upper 16 bits (the address wraps at 4 GiB), type 1 ends the walk, and so
+// does onData returning false. Blank lines are skipped. A bad line throws HexLineError,
+// and so does an input without any record. Returns the counts; went-back counts
+// records below the previous data record.
+RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
+                               const WalkReports& reports,
                                const std::function<bool(const DataRecord&)>& onData);
 
 // The lowest data address up to the first bad line or the end; none without data.
 std::optional<uint64_t> LowestDataAddress(HexLineReader& lines);
 
 struct PlacementOptions {
-    LogSink* debugLog = nullptr; // the window's per-record lines go here when set
-    bool strict = false;         // overlapping bytes are an error, not a warning
-    std::function<void(const QString&)> warn;
+    std::function<void(const std::string&)> debug; // a line per record when set
+    bool strict = false;                           // overlapping bytes are an error
+    // An image longer than this is refused before it is written.
+    uint64_t maxSize = UINT64_MAX;
+    std::function<void(const std::string&)> warn;
     // Lines up to this one were reported by an earlier pass: no debug lines or warnings.
     uint32_t reportedThrough = 0;
 };
@@ -57,9 +69,16 @@ struct Placement {
     // When the image takes its origin from the first data, the line of a record that
     // lies lower, where the walk stopped; else 0.
     uint32_t belowOrigin = 0;
+    // The data's lowest address and the address after its highest byte; 0 and 0
+    // without data.
+    uint64_t lowest = 0;
+    uint64_t end = 0;
 };
 
 // Places every data record at its own address; bytes placed before a bad line stay.
 // Under `strict` an overlapping record is refused before any of its bytes is written.
-Placement PlaceHexRecords(HexLineReader& lines, const QString& name, AddressImage& image,
+Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, AddressImage& image,
                           const PlacementOptions& options);
+
+// "0x" and upper-case hex digits, as every address is written.
+std::string HexAddress(uint64_t value);

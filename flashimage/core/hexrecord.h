@@ -34,3 +34,16 @@ private:
     bool bad_ = false;
     bool empty_ = true;
 };
+
+// Records of each kind processed in a run, and data records that went below the
+// previous one.
+struct RecordCounts {
+    uint32_t type0 = 0;
+    uint32_t type1 = 0;
+    uint32_t type2 = 0;
+    uint32_t type4 = 0;
+    uint32_t type5 = 0;
+    uint32_t wentBack = 0;
+
+    uint32_t interpreted() const { return type0 + type1 + type2 + type4 + type5; }
+};

@@ -11,7 +11,7 @@ constexpr uint64_t kMinHole = 64 * 1024;
 }
 } // namespace
 
-ImageFile::ImageFile(const QString& path) : file_(path), writer_(file_) {
+ImageFile::ImageFile(const QString& path) : file_(path), target_(file_), writer_(target_) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         fail(file_);
 }

@@ -2,6 +2,8 @@
 
 #include "blockwriter.h"
 
+#include "common/qtbytes.h"
+
 #include <QFile>
 #include <cstdint>
 
@@ -31,6 +33,7 @@ public:
 
 private:
     QFile file_;
+    QtByteTarget target_;
     BlockWriter writer_;
     uint64_t position_ = 0; // bytes of the image so far
 };

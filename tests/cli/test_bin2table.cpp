@@ -1,8 +1,10 @@
 #include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,15 +18,29 @@ struct Run {
     QByteArray err;
 };
 
-Run bin2table(const QStringList& arguments) {
+const QString kBin2Table = QStringLiteral(TARVIK_BIN_DIR "/bin2table");
+
+Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
-    process.start(QStringLiteral(TARVIK_BIN_DIR "/bin2table"), arguments);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     Run run;
     if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+Run bin2table(const QStringList& arguments, const QByteArray& input = {}) {
+    return runProgram(kBin2Table, arguments, input);
+}
+
+// For what QProcess cannot pass: names that are not UTF-8, limits, closed streams.
+// $0 is bin2table.
+Run shell(const QString& script, const QStringList& arguments = {}) {
+    return runProgram(QStringLiteral("/bin/sh"), QStringList{"-c", script, kBin2Table} + arguments);
 }
 
 } // namespace
@@ -72,8 +88,8 @@ private slots:
         QTest::newRow("dword, upper-case format")
             << QStringList{"--width=4", "--format=VHDL", "--columns", "3", "--tabs", "0"} << 4
             << TableFormat::Vhdl << 3 << 0;
-        QTest::newRow("hex columns, negative tabs")
-            << QStringList{"--columns", "0x10", "--tabs", "-2"} << 1 << TableFormat::C << 16 << -2;
+        QTest::newRow("hex columns and tabs")
+            << QStringList{"--columns", "0x10", "--tabs", "$2"} << 1 << TableFormat::C << 16 << 2;
         QTest::newRow("columns 0")
             << QStringList{"--columns", "0"} << 1 << TableFormat::C << 0 << 1;
     }
@@ -99,22 +115,35 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no input") << QStringList{} << 2 << "exactly one INPUT";
-        QTest::newRow("two inputs") << QStringList{"a", "b"} << 2 << "exactly one INPUT";
+        QTest::newRow("no input") << QStringList{} << 2 << "expected one INPUT file";
+        QTest::newRow("two inputs") << QStringList{"a", "b"} << 2 << "expected one INPUT file";
         QTest::newRow("bad width")
             << QStringList{"--width", "3", "x"} << 2 << "--width must be 1, 2 or 4";
         QTest::newRow("bad format")
             << QStringList{"--format", "asm", "x"} << 2 << "--format must be c or vhdl";
         QTest::newRow("bad columns")
             << QStringList{"--columns", "8x", "x"} << 2 << "--columns needs a whole number";
-        QTest::newRow("unknown option") << QStringList{"--colums", "8", "x"} << 2 << "colums";
-        QTest::newRow("missing input") << QStringList{"nothere.bin"} << 1 << "No such file";
-        QTest::newRow("input is a folder") << QStringList{"."} << 1 << "directory";
+        QTest::newRow("columns above 255")
+            << QStringList{"--columns", "256", "x"} << 2
+            << "--columns needs a whole number from 0 to 255, not '256'";
+        QTest::newRow("negative tabs") << QStringList{"--tabs", "-1", "x"} << 2
+                                       << "--tabs needs a whole number from 0 to 255, not '-1'";
+        QTest::newRow("tabs above 255") << QStringList{"--tabs", "256", "x"} << 2
+                                        << "--tabs needs a whole number from 0 to 255";
+        QTest::newRow("name that is no identifier")
+            << QStringList{"--name", "rom-1", "x"} << 2 << "--name needs a letter";
+        QTest::newRow("name with a double underscore")
+            << QStringList{"--name", "a__b", "x"} << 2 << "--name needs a letter";
+        QTest::newRow("standard input has no name to change")
+            << QStringList{"-"} << 2 << "no output name can be made from '-': give one with -o";
+        QTest::newRow("unknown option")
+            << QStringList{"--colums", "8", "x"} << 2 << "unknown option '--colums'";
+        QTest::newRow("missing input")
+            << QStringList{"nothere.bin"} << 1 << "nothere.bin: No such file or directory";
+        QTest::newRow("input is a folder")
+            << QStringList{"-o", "-", "."} << 1 << ".: Is a directory";
         QTest::newRow("output onto input")
             << QStringList{"-o", "@input", "@input"} << 1 << "own input";
-        // The process's standard input is a pipe here: its size is unknown.
-        QTest::newRow("pipe input")
-            << QStringList{"-o", "-", "/dev/stdin"} << 1 << "not a regular file";
         QTest::newRow("full disk")
             << QStringList{"-o", "/dev/full", "@input"} << 1 << "No space left";
     }
@@ -128,6 +157,9 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.startsWith("bin2table: ") && run.err.contains(message.toUtf8()),
                  run.err.constData());
+        QCOMPARE(run.err.count('\n'), exitCode == 2 ? 2 : 1);
+        if (exitCode == 2)
+            QVERIFY(run.err.endsWith("\nTry 'bin2table --help' for more information.\n"));
         QVERIFY(run.out.isEmpty());
         QCOMPARE(readFile(input_), before);
     }
@@ -135,9 +167,136 @@ private slots:
     void help() {
         const Run run = bin2table({"--help"});
         QCOMPARE(run.exitCode, 0);
-        for (const char* option :
-             {"--width", "--format", "--columns", "--tabs", "--output", "INPUT"})
+        for (const char* option : {"--width", "--format", "--name", "--stdint", "--columns",
+                                   "--tabs", "--output", "INPUT"})
             QVERIFY2(run.out.contains(option), option);
+        QCOMPARE(run.err, QByteArray());
+    }
+
+    // Standard input is read whole first: the VHDL header states the element count.
+    void standardInput() {
+        const Run run = bin2table({"--format", "vhdl", "-o", "-", "-"}, readFile(input_));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, panelTable({ElementWidth::Byte, TableFormat::Vhdl, 8, 1}));
+    }
+
+    // Any byte string is a file name; the output's is made from it.
+    void nameNotUtf8() {
+        const Run run = shell("cd \"$1\" && n=$(printf 'lat\\351') && cp fw.bin \"$n.bin\" && "
+                              "\"$0\" \"$n.bin\" && cat \"$n.txt\"",
+                              {dir_.path()});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, panelTable({}));
+    }
+
+    // A run that fails half-way changes nothing: the old output stays whole, no new file
+    // remains beside it, nothing reaches standard output.
+    void noPartialOutput_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("redirection");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("file too large") << "table.txt"
+                                        << "" << QByteArray("File too large");
+        QTest::newRow("standard output, file too large") << "-"
+                                                         << "" << QByteArray("File too large");
+        QTest::newRow("standard output full")
+            << "-"
+            << ">/dev/full" << QByteArray("standard output: No space left on device");
+        QTest::newRow("standard output closed")
+            << "-"
+            << ">&-" << QByteArray("standard output: Bad file descriptor");
+    }
+    void noPartialOutput() {
+        QFETCH(QString, output);
+        QFETCH(QString, redirection);
+        QFETCH(QByteArray, error);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("big.bin");
+        writeFile(input, QByteArray(100000, '\x5A'));
+        writeFile(dir.filePath("table.txt"), "keep me");
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        // Files of at most 64 KiB: the table of 100000 bytes cannot be written.
+        const QString limit = redirection.isEmpty() ? "trap '' XFSZ; ulimit -f 128; " : "";
+        const Run run = shell(limit + "cd \"$1\" && exec \"$0\" -o \"$2\" big.bin " + redirection,
+                              {dir.path(), output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("bin2table: ") && run.err.endsWith(error + "\n"),
+                 run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(readFile(dir.filePath("table.txt")), QByteArray("keep me"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    }
+
+    // Bytes that do not fill a last element are worth a word.
+    void trailingBytesWarning_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("warning");
+        QTest::newRow("bytes fill every element") << 8 << 4 << QByteArray();
+        QTest::newRow("one byte left")
+            << 5 << 2
+            << QByteArray("warning: the last 1 byte does not fill an element and is left out");
+        QTest::newRow("three bytes left")
+            << 7 << 4
+            << QByteArray("warning: the last 3 bytes do not fill an element and are left out");
+    }
+    void trailingBytesWarning() {
+        QFETCH(int, size);
+        QFETCH(int, width);
+        QFETCH(QByteArray, warning);
+        const QString input = dir_.filePath("odd.bin");
+        writeFile(input, QByteArray(size, '\x11'));
+        const Run run = bin2table({"--width", QString::number(width), "-o", "-", input});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, warning.isEmpty()
+                              ? QByteArray()
+                              : "bin2table: " + input.toUtf8() + ": " + warning + "\n");
+        QCOMPARE(run.out.count("0x"), size / width);
+    }
+
+    // With --stdint the C compiles as it stands, and holds the file's values.
+    void stdintCompiles_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("uint8_t") << 1;
+        QTest::newRow("uint16_t") << 2;
+        QTest::newRow("uint32_t") << 4;
+    }
+    void stdintCompiles() {
+        QFETCH(int, width);
+        const QString cc = QStandardPaths::findExecutable(QStringLiteral("cc"));
+        if (cc.isEmpty())
+            QSKIP("no C compiler");
+        QTemporaryDir dir;
+        QByteArray bytes;
+        for (int i = 0; i < 4 * 19; ++i)
+            bytes += char(i * 53 + 0xC1);
+        writeFile(dir.filePath("in.bin"), bytes);
+        const Run table =
+            bin2table({"--stdint", "--name", "rom_1", "--width", QString::number(width),
+                       "--columns", "5", "-o", dir.filePath("rom.h"), dir.filePath("in.bin")});
+        QCOMPARE(table.exitCode, 0);
+        writeFile(dir.filePath("main.c"),
+                  "#include <stdio.h>\n#include \"rom.h\"\n"
+                  "int main(void) {\n"
+                  "    for (size_t i = 0; i < sizeof rom_1 / sizeof rom_1[0]; ++i)\n"
+                  "        printf(\"%lX\\n\", (unsigned long)rom_1[i]);\n"
+                  "    return sizeof rom_1[0] == " +
+                      QByteArray::number(width) + " ? 0 : 1;\n}\n");
+        const Run compiled = runProgram(cc, {"-std=c99", "-Wall", "-Werror", "-o",
+                                             dir.filePath("rom"), dir.filePath("main.c")});
+        QVERIFY2(compiled.exitCode == 0, compiled.err.constData());
+        const Run printed = runProgram(dir.filePath("rom"), {});
+        QCOMPARE(printed.exitCode, 0);
+        QByteArray expected;
+        for (int at = 0; at < bytes.size(); at += width) {
+            quint32 value = 0;
+            for (int b = width - 1; b >= 0; --b)
+                value = value << 8 | quint8(bytes[at + b]);
+            expected += QByteArray::number(value, 16).toUpper() + '\n';
+        }
+        QCOMPARE(printed.out, expected);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "support/testfiles.h"
 #include "support/hextext.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,12 +20,19 @@ struct Result {
     QString err;
 };
 
-Result run(const QString& program, const QStringList& arguments) {
+Result run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
     process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// For what QProcess cannot pass: file names that are not UTF-8, closed streams.
+Result shell(const QString& script, const QStringList& arguments = {}) {
+    return run(QStringLiteral("/bin/sh"), QStringList{"-c", script, kHex2Bin} + arguments);
 }
 
 QByteArray bytes(int size, int seed) {
@@ -54,6 +62,7 @@ private slots:
         QTest::newRow("high base, descending") << fixture("highbase.hex") << 0x8000800 << true;
         QTest::newRow("empty record below the lowest data")
             << fixture("emptybelow.hex") << 0x100 << true;
+        QTest::newRow("blank lines") << QString("@blank") << 0x10 << true;
     }
     void sameAsPeers() {
         QFETCH(QString, input);
@@ -63,6 +72,12 @@ private slots:
         const QString objcopy = QStandardPaths::findExecutable("objcopy");
         if (srecCat.isEmpty() || objcopy.isEmpty())
             QSKIP("srec_cat or objcopy not installed");
+        if (input == "@blank") {
+            input = dir_.filePath("blank.hex");
+            writeFile(input, HexRecordLine(0, 0x10, bytes(8, 1)) + "\r\n\r\n\n" +
+                                 HexRecordLine(0, 0x20, bytes(8, 2)) + "\n\n" +
+                                 HexRecordLine(1, 0) + "\n");
+        }
 
         const QString ours = dir_.filePath("ours.bin");
         const QString theirs = dir_.filePath("theirs.bin");
@@ -79,33 +94,39 @@ private slots:
         }
     }
 
+    // Silent on success; -v prints the summary on standard error, as standard output
+    // may carry the image.
     void defaultOutputStdoutAndSummary() {
         const QString input = dir_.filePath("fw.v2.hex");
         QFile::remove(input);
         QVERIFY(QFile::copy(fixture("mixed.hex"), input));
         const Result toFile = run(kHex2Bin, {input});
         QCOMPARE(toFile.exitCode, 0);
-        QVERIFY2(toFile.err.contains("Processados 4 comandos do tipo 0\n"), qPrintable(toFile.err));
+        QCOMPARE(toFile.err, QString());
         const QByteArray image = readFile(dir_.filePath("fw.v2.bin"));
         QCOMPARE(image.size(), 0x20010 + 255);
 
-        const Result toStdout = run(kHex2Bin, {"--quiet", "-o", "-", input});
+        const Result toStdout = run(kHex2Bin, {"-v", "-o", "-", input});
         QCOMPARE(toStdout.exitCode, 0);
         QCOMPARE(toStdout.out, image);
-        QCOMPARE(toStdout.err, QString());
+        QCOMPARE(toStdout.err,
+                 "hex2bin: " + input +
+                     ": 8 records: 4 data, 1 end of file, 1 segment base, 1 linear base, 1 "
+                     "start address; the address went back 1 times\n"
+                     "hex2bin: standard output: " +
+                     QString::number(image.size()) + " bytes from 0x0 to 0x2010E\n");
     }
 
     void debugLines() {
         const Result r =
-            run(kHex2Bin, {"--debug", "-q", "-o", dir_.filePath("d.bin"), fixture("highbase.hex")});
+            run(kHex2Bin, {"--debug", "-o", dir_.filePath("d.bin"), fixture("highbase.hex")});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.err.contains(
-                     "Endereço base 0x8000000\n"
-                     "Copiando 16 bytes no endereço 0x8001000 [base 0x8000000 - offset 0x1000]\n"
-                     "   0x5 0xC"),
+        const QString name = fixture("highbase.hex");
+        QVERIFY2(r.err.contains("hex2bin: " + name + ":1: linear base address 0x8000000\n" +
+                                "hex2bin: " + name +
+                                ":2: at 0x8001000 (base 0x8000000 + offset 0x1000): 05 0C"),
                  qPrintable(r.err));
-        QVERIFY2(r.err.contains("Endereço retrocedeu de 0x8001000 para 0x8000800\n"
-                                "Copiando 8 bytes no endereço 0x8000800"),
+        QVERIFY2(r.err.contains(":3: address went back from 0x8001000 to 0x8000800\n"),
                  qPrintable(r.err));
     }
 
@@ -128,6 +149,16 @@ private slots:
                  readFile(dir_.filePath("whole.bin")).mid(0x10));
     }
 
+    // Standard input cannot be read twice: it is kept aside for the second pass.
+    void fromLowestOnStandardInput() {
+        const QByteArray hex =
+            HexText({HexRecordLine(0, 0x20, bytes(4, 1)), HexRecordLine(0, 0x10, bytes(2, 2))});
+        const Result r = run(kHex2Bin, {"--from-lowest", "-o", "-", "-"}, hex);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, bytes(2, 2) + QByteArray(14, '\0') + bytes(4, 1));
+    }
+
     void fillByte() {
         const QString input = dir_.filePath("gap.hex");
         writeFile(input,
@@ -135,33 +166,205 @@ private slots:
         const QString out = dir_.filePath("gap.bin");
         QCOMPARE(run(kHex2Bin, {"-q", "--fill", "0xFF", input}).exitCode, 0);
         QCOMPARE(readFile(out), bytes(2, 2) + "\xFF\xFF" + bytes(2, 1));
-        QCOMPARE(run(kHex2Bin, {"-q", "--fill", "256", input}).exitCode, 1);
+        QCOMPARE(run(kHex2Bin, {"-q", "--fill", "256", input}).exitCode, 2);
     }
 
-    // File names are printed as they are, "%2" and all.
-    void badLineKeepsWhatCameBefore() {
-        const QString input = dir_.filePath("bad%2.hex");
-        writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1)), ":00000001FE",
-                                  HexRecordLine(0, 4, bytes(4, 2))}));
-        const Result r = run(kHex2Bin, {"-q", input});
-        QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, input + ":2: Erro de checksum\n");
-        QCOMPARE(readFile(dir_.filePath("bad%2.bin")), bytes(4, 1));
+    // A failed run changes nothing: the old output stays whole, no new file remains
+    // beside it, and nothing reaches standard output. File names are printed as they
+    // are, "%2" and all.
+    void noPartialOutput_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("error"); // after "hex2bin: <input>"
+        const QByteArray a = bytes(4, 1);
+        QTest::newRow("bad line") << HexText({HexRecordLine(0, 0, a), ":00000001FE",
+                                              HexRecordLine(0, 4, a)})
+                                  << QStringList{} << ":2: checksum error";
+        QTest::newRow("overlap under --strict")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 2, a)}) << QStringList{"--strict"}
+            << ":2: bytes 0x2-0x3 were already written";
+        QTest::newRow("image above the limit")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(4, 0, "\xFF\xFF"),
+                        HexRecordLine(0, 0, a)})
+            << QStringList{"--fill", "0xFF"}
+            << ":3: records from 0x0 to 0xFFFF0003 make an image of 4294901764 bytes, above "
+               "the limit of 1073741824 (--max-size)";
+        QTest::newRow("image above a given limit")
+            << HexText({HexRecordLine(0, 0x3FD, a)}) << QStringList{"--max-size", "1K"}
+            << ":1: records from 0x3FD to 0x400 make an image of 1025 bytes, above the limit "
+               "of 1024 (--max-size)";
+        QTest::newRow("no records")
+            << QByteArray("\r\n  \r\n") << QStringList{} << ": no Intel HEX records";
+    }
+    void noPartialOutput() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, options);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("bad%2.hex");
+        const QString output = dir.filePath("keep.bin");
+        writeFile(input, hex);
+        writeFile(output, bytes(212, 9));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+        const Result toFile = run(kHex2Bin, options + QStringList{"-o", output, input});
+        QCOMPARE(toFile.exitCode, 1);
+        QCOMPARE(toFile.err, "hex2bin: " + input + error + "\n");
+        QCOMPARE(readFile(output), bytes(212, 9));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+
+        const Result toStdout = run(kHex2Bin, options + QStringList{"-o", "-", input});
+        QCOMPARE(toStdout.exitCode, 1);
+        QCOMPARE(toStdout.out, QByteArray());
+        QCOMPARE(toStdout.err, toFile.err);
     }
 
-    // Strict refuses the overlapping record before writing any of it.
+    // Strict refuses the overlapping record; without it, a warning.
     void overlapWarnsOrFails() {
         const QString input = dir_.filePath("%1overlap.hex");
         writeFile(input,
                   HexText({HexRecordLine(0, 0, bytes(4, 1)), HexRecordLine(0, 2, bytes(4, 2))}));
-        const QString message = input + ":2: warning: bytes 0x2-0x3 were already written\n";
-        const Result relaxed = run(kHex2Bin, {"-q", input});
+        const QString message =
+            "hex2bin: " + input + ":2: warning: bytes 0x2-0x3 were already written\n";
+        const Result relaxed = run(kHex2Bin, {input});
         QCOMPARE(relaxed.exitCode, 0);
         QCOMPARE(relaxed.err, message);
-        const Result strict = run(kHex2Bin, {"-q", "--strict", input});
+        QCOMPARE(readFile(dir_.filePath("%1overlap.bin")), bytes(4, 1).left(2) + bytes(4, 2));
+        const Result strict = run(kHex2Bin, {"--strict", input});
         QCOMPARE(strict.exitCode, 1);
         QCOMPARE(strict.err, QString(message).remove("warning: "));
-        QCOMPARE(readFile(dir_.filePath("%1overlap.bin")), bytes(4, 1));
+    }
+
+    // Stopped half-way, the run leaves the old output and no temporary file.
+    void terminatedRunLeavesNothing() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("in.hex");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        writeFile(dir.filePath("out.bin"), "keep me");
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice()); // no one reads it meanwhile
+        process.start(kHex2Bin, {"-o", dir.filePath("out.bin"), fifo});
+        QFile input(fifo);
+        QVERIFY(input.open(QIODevice::WriteOnly)); // waits for hex2bin to open it
+        QByteArray lines;
+        for (int address = 0; address < 0x10000; address += 16)
+            lines += HexRecordLine(0, address, bytes(16, address)) + "\r\n";
+        QCOMPARE(input.write(lines), lines.size());
+        input.flush();
+        // More than a block is in: the output has begun, and hex2bin waits for more.
+        QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // and the temporary
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.bin"});
+        QCOMPARE(readFile(dir.filePath("out.bin")), QByteArray("keep me"));
+    }
+
+    // Standard output that is closed or full fails the run, never silently.
+    void brokenStandardOutput_data() {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QString>("redirection");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("closed") << "-o - \"$1\""
+                                << ">&-"
+                                << "Bad file descriptor";
+        QTest::newRow("full") << "-o - \"$1\""
+                              << ">/dev/full"
+                              << "No space left on device";
+        QTest::newRow("help, closed") << "--help"
+                                      << ">&-"
+                                      << "Bad file descriptor";
+        QTest::newRow("version, full") << "--version"
+                                       << ">/dev/full"
+                                       << "No space left on device";
+    }
+    void brokenStandardOutput() {
+        QFETCH(QString, arguments);
+        QFETCH(QString, redirection);
+        QFETCH(QString, reason);
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        const QString input = dir_.filePath("out.hex");
+        writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1))}));
+        const Result r = shell("\"$0\" " + arguments + " " + redirection, {input});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, "hex2bin: standard output: " + reason + "\n");
+    }
+
+    // An image that begins far below its data is likely a mistake: a word, unless the
+    // image is to begin at the data anyway.
+    void fillWarning_data() {
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<bool>("fromLowest");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("16 MiB") << 0x1000000 << false << QString();
+        QTest::newRow("above 16 MiB")
+            << 0x1000001 << false
+            << "warning: the image begins with 16 MiB of fill below the lowest address "
+               "0x1000001 (--from-lowest leaves it out)";
+        QTest::newRow("128 MiB")
+            << 0x8000000 << false
+            << "warning: the image begins with 128 MiB of fill below the lowest address "
+               "0x8000000 (--from-lowest leaves it out)";
+        QTest::newRow("from the lowest") << 0x8000000 << true << QString();
+    }
+    void fillWarning() {
+        QFETCH(int, lowest);
+        QFETCH(bool, fromLowest);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("arm.hex");
+        const QByteArray base(
+            QByteArray::fromHex(QByteArray::number(lowest >> 16, 16).rightJustified(4, '0')));
+        writeFile(input,
+                  HexText({HexRecordLine(4, 0, base),
+                           HexRecordLine(0, lowest & 0xFFFF, bytes(4, 1)), HexRecordLine(1, 0)}));
+        const Result r =
+            run(kHex2Bin, fromLowest ? QStringList{"--from-lowest", input} : QStringList{input});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err,
+                 warning.isEmpty() ? QString() : "hex2bin: " + input + ": " + warning + "\n");
+        QCOMPARE(QFileInfo(dir.filePath("arm.bin")).size(), fromLowest ? 4 : lowest + 4);
+    }
+
+    // Any byte string is a file name; "-" is standard input; an output name is made
+    // only where one can be.
+    void names_data() {
+        QTest::addColumn<QString>("script"); // $1: the HEX file, $2: its folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("imageOnStdout");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("standard input") << "\"$0\" -o - - <\"$1\"" << 0 << true << QString();
+        QTest::newRow("not UTF-8")
+            << "cd \"$2\" && n=$(printf 'lat\\351') && cp \"$1\" \"$n.hex\" && "
+               "\"$0\" \"$n.hex\" && cat \"$n.bin\""
+            << 0 << true << QString();
+        QTest::newRow("hidden file keeps its name")
+            << "cd \"$2\" && cp \"$1\" .hidden && \"$0\" .hidden && cat .hidden.bin" << 0 << true
+            << QString();
+        QTest::newRow("standard input has no name to change")
+            << "\"$0\" - <\"$1\"" << 2 << false
+            << "hex2bin: no output name can be made from '-': give one with -o\n"
+               "Try 'hex2bin --help' for more information.\n";
+        QTest::newRow("nor has /dev/stdin")
+            << "\"$0\" /dev/stdin <\"$1\"" << 2 << false
+            << "hex2bin: no output name can be made from '/dev/stdin': give one with -o\n"
+               "Try 'hex2bin --help' for more information.\n";
+        QTest::newRow("/dev/stdin read")
+            << "\"$0\" -o - /dev/stdin <\"$1\"" << 0 << true << QString();
+    }
+    void names() {
+        QFETCH(QString, script);
+        QFETCH(int, exitCode);
+        QFETCH(bool, imageOnStdout);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("in.hex");
+        writeFile(input, HexText({HexRecordLine(0, 2, bytes(4, 1))}));
+        const Result r = shell(script, {input, dir.path()});
+        QCOMPARE(r.err, error);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, imageOnStdout ? QByteArray(2, '\0') + bytes(4, 1) : QByteArray());
     }
 
     // Outputs that cannot seek get the image the way standard output does; an error
@@ -214,23 +417,54 @@ private slots:
         QCOMPARE(readFile(input), hex);
     }
 
+    // Exit 0, 1 for data and files, 2 for usage; "hex2bin: " and one line each.
     void usage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("expected"); // in standard output and error together
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--from-lowest";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "hex2bin 1.";
-        QTest::newRow("no input") << QStringList{} << 1 << "expected one INPUT";
-        QTest::newRow("missing input")
-            << QStringList{"/nonexistent/x.hex"} << 1 << "/nonexistent/x.hex: ";
+        QTest::addColumn<QString>("err"); // "@" stands for the usage hint
+        const QString hint = "Try 'hex2bin --help' for more information.\n";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QString();
+        QTest::newRow("no input") << QStringList{} << 2 << "expected one INPUT file\n@";
+        QTest::newRow("two inputs") << QStringList{"a", "b"} << 2 << "expected one INPUT file\n@";
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus", "a"} << 2 << "unknown option '--bogus'\n@";
+        QTest::newRow("unknown short option")
+            << QStringList{"-x", "a"} << 2 << "unknown option '-x'\n@";
+        QTest::newRow("option without its value")
+            << QStringList{"a", "--fill"} << 2 << "option '--fill' needs a value\n@";
+        QTest::newRow("fill out of range") << QStringList{"--fill", "256", "a"} << 2
+                                           << "--fill needs a whole number from 0 to 255, not "
+                                              "'256'\n@";
+        QTest::newRow("negative fill") << QStringList{"--fill=-1", "a"} << 2
+                                       << "--fill needs a whole number from 0 to 255, not "
+                                          "'-1'\n@";
+        QTest::newRow("size of 0") << QStringList{"--max-size", "0", "a"} << 2
+                                   << "--max-size needs a whole number from 1 to 2147483647, "
+                                      "not '0'\n@";
+        QTest::newRow("size with an unknown unit")
+            << QStringList{"--max-size", "3T", "a"} << 2
+            << "--max-size needs a whole number from 1 to 2147483647, not '3T'\n@";
+        QTest::newRow("missing input") << QStringList{"/nonexistent/x.hex"} << 1
+                                       << "/nonexistent/x.hex: No such file or directory\n";
+        QTest::newRow("input is a folder")
+            << QStringList{"-o", "-", "/"} << 1 << "/: Is a directory\n";
     }
     void usage() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
-        QFETCH(QString, expected);
+        QFETCH(QString, err);
         const Result r = run(kHex2Bin, arguments);
         QCOMPARE(r.exitCode, exitCode);
-        QVERIFY2((QString::fromUtf8(r.out) + r.err).contains(expected), qPrintable(r.err));
+        if (exitCode == 0) {
+            QCOMPARE(r.err, QString());
+            QVERIFY(
+                r.out.startsWith(arguments.first() == "--help" ? "Usage: hex2bin" : "hex2bin 1."));
+            return;
+        }
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, "hex2bin: " + err.replace("@", "Try 'hex2bin --help' for more "
+                                                       "information.\n"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/filenames.h"
 #include "common/linewriter.h"
 #include "common/outputpath.h"
 
@@ -69,6 +70,30 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         QCOMPARE(ChangeFileExt(path, QStringLiteral(".bin")), expected);
+    }
+
+    // The byte-string engine: any byte is a name's, and a leading dot may begin the name.
+    void changeFileExtBytes_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("dotFile"); // a leading dot is part of the name
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("not UTF-8")
+            << QByteArray("/a/lat\xE9.hex") << false << QByteArray("/a/lat\xE9.bin");
+        QTest::newRow("leading dot, window rule")
+            << QByteArray("/a/.hidden") << false << QByteArray("/a/.bin");
+        QTest::newRow("leading dot, Unix rule")
+            << QByteArray("/a/.hidden") << true << QByteArray("/a/.hidden.bin");
+        QTest::newRow("leading dot and extension, Unix rule")
+            << QByteArray(".fw.hex") << true << QByteArray(".fw.bin");
+    }
+    void changeFileExtBytes() {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, dotFile);
+        QFETCH(QByteArray, expected);
+        const std::string changed =
+            ChangeFileExt(path.toStdString(), ".bin",
+                          dotFile ? LeadingDot::PartOfName : LeadingDot::StartsExtension);
+        QCOMPARE(QByteArray::fromStdString(changed), expected);
     }
 
     void ownInputRefused() {

@@ -1,9 +1,10 @@
-#include "support/testfiles.h"
+#include "common/qtbytes.h"
 #include "flashimage/core/hexconversion.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
 #include "support/hextext.h"
 #include "support/recordinglog.h"
+#include "support/testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -180,7 +181,8 @@ private slots:
 
         QBuffer input(&hex);
         QVERIFY(input.open(QIODevice::ReadOnly));
-        HexLineReader lines(input);
+        QtByteSource source(input);
+        HexLineReader lines(source);
         MemoryImage out;
         RecordingLog recorded;
         Run run;
@@ -217,7 +219,8 @@ private slots:
                      HexRecordLine(0, 4, pattern(2)), HexRecordLine(0, 6, pattern(2))});
         QBuffer input(&hex);
         QVERIFY(input.open(QIODevice::ReadOnly));
-        HexLineReader lines(input);
+        QtByteSource source(input);
+        HexLineReader lines(source);
         MemoryImage out;
         RecordingLog log;
         Run run;

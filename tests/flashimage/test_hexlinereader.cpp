@@ -1,3 +1,4 @@
+#include "common/qtbytes.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexrecord.h"
 #include "support/hextext.h"
@@ -41,13 +42,14 @@ private slots:
         for (qsizetype blockSize : {1, 2, 3, 4, 5, 7, 1 << 20}) {
             QBuffer buffer(&text);
             QVERIFY(buffer.open(QIODevice::ReadOnly));
-            HexLineReader reader(buffer, blockSize);
+            QtByteSource source(buffer);
+            HexLineReader reader(source, blockSize);
             Lines got;
             std::string_view line;
             while (reader.next(line))
                 got << QByteArray(line.data(), qsizetype(line.size()));
             QCOMPARE(got, lines);
-            QCOMPARE(reader.bytesRead(), text.size());
+            QCOMPARE(reader.bytesRead(), uint64_t(text.size()));
             QVERIFY(!reader.next(line)); // stays at the end
         }
     }
@@ -57,11 +59,12 @@ private slots:
         QByteArray text = "first\n" + QByteArray(3000, 'x');
         QBuffer buffer(&text);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        HexLineReader reader(buffer, 1024);
+        QtByteSource source(buffer);
+        HexLineReader reader(source, 1024);
         std::string_view line;
         QVERIFY(reader.next(line));
         QCOMPARE(line, std::string_view("first"));
-        QCOMPARE(reader.bytesRead(), 1024);
+        QCOMPARE(reader.bytesRead(), uint64_t(1024));
     }
 
     // A line that spans blocks is kept in bounded memory, yet decodes as the whole
@@ -92,7 +95,8 @@ private slots:
             QByteArray text = ":00000001FF\n" + line + (last ? "" : "\r\n:0000\r\n");
             QBuffer buffer(&text);
             QVERIFY(buffer.open(QIODevice::ReadOnly));
-            HexLineReader reader(buffer, 64);
+            QtByteSource source(buffer);
+            HexLineReader reader(source, 64);
             std::string_view got;
             QVERIFY(reader.next(got));
             QVERIFY(reader.next(got));
@@ -116,7 +120,8 @@ private slots:
 
     void readErrorThrows() {
         QBuffer closed; // reading a device that is not open fails
-        HexLineReader reader(closed);
+        QtByteSource source(closed);
+        HexLineReader reader(source);
         std::string_view line;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, reader.next(line));
     }

@@ -1,8 +1,9 @@
+#include "common/format.h"
+#include "common/qtbytes.h"
 #include "flashimage/core/addressimage.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 #include "support/hextext.h"
-#include "support/recordinglog.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -22,7 +23,13 @@ struct Setup {
     std::optional<uint64_t> origin = 0;
     bool strict = false;
     uint8_t fill = 0;
+    uint64_t maxSize = UINT64_MAX;
 };
+
+// Collects the engine's lines.
+std::function<void(const std::string&)> into(QStringList& list) {
+    return [&list](const std::string& text) { list << QString::fromStdString(text); };
+}
 
 // Runs the placement over `hex` into a file; returns the image, the warnings, the
 // error text (empty when none) and the debug lines.
@@ -42,13 +49,15 @@ Placed place(QByteArray hex, const Setup& setup = {}, uint32_t reportedThrough =
         return result;
     QBuffer input(&hex);
     input.open(QIODevice::ReadOnly);
-    HexLineReader lines(input);
-    AddressImage image(file, setup.origin, setup.fill);
-    RecordingLog debug;
+    QtByteSource source(input);
+    HexLineReader lines(source);
+    QtByteTarget target(file);
+    AddressImage image(target, setup.origin, setup.fill);
     PlacementOptions options;
-    options.debugLog = &debug;
+    options.debug = into(result.debug);
     options.strict = setup.strict;
-    options.warn = [&](const QString& text) { result.warnings << text; };
+    options.maxSize = setup.maxSize;
+    options.warn = into(result.warnings);
     options.reportedThrough = reportedThrough;
     try {
         const Placement placement = PlaceHexRecords(lines, "in.hex", image, options);
@@ -60,7 +69,6 @@ Placed place(QByteArray hex, const Setup& setup = {}, uint32_t reportedThrough =
     image.finish();
     file.seek(0);
     result.image = file.readAll();
-    result.debug = debug.rendered();
     return result;
 }
 
@@ -126,6 +134,9 @@ private slots:
             << QByteArray(0x10002, '\0') + a;
         QTest::newRow("stops at end of file")
             << HexText({HexRecordLine(0, 0, a), HexRecordLine(1, 0), "junk"}) << a;
+        QTest::newRow("blank lines and CR CR LF ends skipped")
+            << HexRecordLine(0, 0, a) + "\r\r\n \t\n\n" + HexRecordLine(0, 4, b) + "\r\r\n"
+            << a + b;
         QTest::newRow("later record wins")
             << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 2, b)}) << a.left(2) + b;
     }
@@ -153,7 +164,8 @@ private slots:
         QBuffer input;
         input.setData(hex);
         input.open(QIODevice::ReadOnly);
-        HexLineReader lines(input);
+        QtByteSource source(input);
+        HexLineReader lines(source);
         QCOMPARE(LowestDataAddress(lines), std::optional<uint64_t>(0x10));
     }
 
@@ -224,22 +236,24 @@ private slots:
                      HexRecordLine(0, 1, bytes(1, 3))});
         const Placed all = place(hex);
         QCOMPARE(all.warnings.size(), 2);
-        QCOMPARE(all.debug.size(), 7);
+        QCOMPARE(all.debug.size(), 4);
         const Placed rest = place(hex, {}, 2);
         QCOMPARE(rest.warnings, all.warnings.mid(1));
-        QCOMPARE(rest.debug, all.debug.mid(4)); // went-back, the record and its bytes
+        QCOMPARE(rest.debug, all.debug.mid(2)); // went-back and the record
         QCOMPARE(rest.image, all.image);
     }
 
-    // The window's debug lines, the went-back line in red included.
-    void debugLinesAsTheWindow() {
-        const Placed placed =
-            place(HexText({HexRecordLine(0, 8, bytes(2, 1)), HexRecordLine(0, 2, bytes(1, 2))}));
+    void debugLines() {
+        const Placed placed = place(
+            HexText({HexRecordLine(4, 0, QByteArray("\x00\x01", 2)),
+                     HexRecordLine(0, 8, bytes(2, 1)), HexRecordLine(0, 2, bytes(1, 0xFF)),
+                     HexRecordLine(5, 0, QByteArray("\x12\x34\x56\x78")), HexRecordLine(1, 0)}));
         QCOMPARE(placed.debug,
-                 (QStringList{"0000FF Copiando 2 bytes no endereço 0x8 [base 0x0 - offset 0x8]",
-                              "FF00FF    0x1 0x8", "FF0000 Endereço retrocedeu de 0x8 para 0x2",
-                              "0000FF Copiando 1 bytes no endereço 0x2 [base 0x0 - offset 0x2]",
-                              "FF00FF    0x2"}));
+                 (QStringList{"in.hex:1: linear base address 0x10000",
+                              "in.hex:2: at 0x10008 (base 0x10000 + offset 0x8): 01 08",
+                              "in.hex:3: address went back from 0x10008 to 0x10002",
+                              "in.hex:3: at 0x10002 (base 0x10000 + offset 0x2): FF",
+                              "in.hex:4: start address 0x12345678", "in.hex:5: end of file"}));
         QCOMPARE(placed.counts.wentBack, 1u);
     }
 
@@ -264,7 +278,8 @@ private slots:
         QRandomGenerator random(7);
         QTemporaryFile file;
         QVERIFY(file.open());
-        AddressImage image(file, uint64_t(origin), uint8_t(fill), size_t(maxRanges));
+        QtByteTarget target(file);
+        AddressImage image(target, uint64_t(origin), uint8_t(fill), size_t(maxRanges));
         ByteModel model;
         int address = origin;
         for (int i = 0; i < 1000; ++i) {
@@ -296,16 +311,107 @@ private slots:
         QByteArray hex = HexText(lines);
         QBuffer input(&hex);
         QVERIFY(input.open(QIODevice::ReadOnly));
-        HexLineReader reader(input);
+        QtByteSource source(input);
+        HexLineReader reader(source);
         QTemporaryFile file;
         QVERIFY(file.open());
-        AddressImage image(file, 0, 0, 2);
+        QtByteTarget target(file);
+        AddressImage image(target, 0, 0, 2);
         QStringList warnings;
         PlacementOptions options;
-        options.warn = [&](const QString& text) { warnings << text; };
+        options.warn = into(warnings);
         PlaceHexRecords(reader, "in.hex", image, options);
         QCOMPARE(warnings, QStringList{"in.hex:3: warning: too many separate ranges to track; "
                                        "gaps of up to 2 bytes now count as written"});
+    }
+
+    // Where each record's pieces land, and what the walk warns about.
+    void walk_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("pieces"); // address:size
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("linear address wraps at 4 GiB")
+            << HexText({HexRecordLine(4, 0, "\xFF\xFF"), HexRecordLine(0, 0xFFFE, bytes(5, 1))})
+            << QStringList{"FFFFFFFE:2", "0:3"}
+            << QStringList{"in.hex:2: warning: the record crosses 4 GiB; its bytes from there on "
+                           "wrap to address 0"};
+        QTest::newRow("record that ends at 4 GiB does not wrap")
+            << HexText({HexRecordLine(4, 0, "\xFF\xFF"), HexRecordLine(0, 0xFFFC, bytes(4, 1))})
+            << QStringList{"FFFFFFFC:4"} << QStringList{};
+        QTest::newRow("segment offset wraps without a word")
+            << HexText({HexRecordLine(2, 0, QByteArray("\xF0\x00", 2)),
+                        HexRecordLine(0, 0xFFFF, bytes(2, 1))})
+            << QStringList{"FFFFF:1", "F0000:1"} << QStringList{};
+        QTest::newRow("end-of-file record with data")
+            << HexText({HexRecordLine(0, 0, bytes(1, 1)), HexRecordLine(1, 0, "\x01")})
+            << QStringList{"0:1"}
+            << QStringList{"in.hex:2: warning: the end-of-file record carries data; it is "
+                           "ignored"};
+    }
+    void walk() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, pieces);
+        QFETCH(QStringList, warnings);
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QtByteSource source(input);
+        HexLineReader lines(source);
+        QStringList gotPieces;
+        QStringList gotWarnings;
+        WalkReports reports;
+        reports.warn = [&](uint32_t line, const std::string& text) {
+            gotWarnings << QStringLiteral("in.hex:%1: warning: %2")
+                               .arg(line)
+                               .arg(QString::fromStdString(text));
+        };
+        ForEachDataRecord(lines, "in.hex", reports, [&](const DataRecord& record) {
+            for (const DataRecord::Piece& piece : record.pieces())
+                gotPieces << Format(u"%x:%u", {piece.address, piece.size});
+            return true;
+        });
+        QCOMPARE(gotPieces, pieces);
+        QCOMPARE(gotWarnings, warnings);
+    }
+
+    // An image past the limit is refused at the record that makes it so, before that
+    // record is placed.
+    void sizeLimit_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<bool>("fromData");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("kept"); // the image's size
+        const QByteArray a = bytes(4, 1);
+        QTest::newRow("from 0, at the limit")
+            << HexText({HexRecordLine(0, 0xFC, a)}) << false << QString() << 256;
+        QTest::newRow("from 0, one byte more")
+            << HexText({HexRecordLine(0, 0x10, a), HexRecordLine(0, 0xFD, a)}) << false
+            << "in.hex:2: records from 0x10 to 0x100 make an image of 257 bytes, above the "
+               "limit of 256 (--max-size)"
+            << 20;
+        QTest::newRow("from the data, at the limit")
+            << HexText({HexRecordLine(4, 0, QByteArray("\x10\x00", 2)), HexRecordLine(0, 0x10, a),
+                        HexRecordLine(0, 0x10C, a)})
+            << true << QString() << 256;
+        QTest::newRow("from the data, one byte more")
+            << HexText({HexRecordLine(4, 0, QByteArray("\x10\x00", 2)), HexRecordLine(0, 0x10, a),
+                        HexRecordLine(0, 0x10D, a)})
+            << true
+            << "in.hex:3: records from 0x10000010 to 0x10000110 make an image of 257 bytes, "
+               "above the limit of 256 (--max-size)"
+            << 4;
+    }
+    void sizeLimit() {
+        QFETCH(QByteArray, hex);
+        QFETCH(bool, fromData);
+        QFETCH(QString, error);
+        QFETCH(int, kept);
+        Setup setup;
+        if (fromData)
+            setup.origin = std::nullopt;
+        setup.maxSize = 256;
+        const Placed placed = place(hex, setup);
+        QCOMPARE(placed.error, error);
+        QCOMPARE(placed.image.size(), kept);
     }
 
     void badLines_data() {
@@ -314,16 +420,20 @@ private slots:
         QTest::addColumn<int>("kept");
         const QByteArray a = bytes(4, 1);
         QTest::newRow("checksum") << HexText({HexRecordLine(0, 0, a), ":00000001FE"})
-                                  << "in.hex:2: Erro de checksum" << 4;
-        QTest::newRow("no start code") << HexText({HexRecordLine(0, 0, a), ""})
-                                       << "in.hex:2: Não foi encontrado o delimitador" << 4;
+                                  << "in.hex:2: checksum error" << 4;
+        QTest::newRow("no start code") << HexText({HexRecordLine(0, 0, a), " 00000001FF"})
+                                       << "in.hex:2: a record must begin with ':'" << 4;
+        const QString invalid = "invalid record: not all hex digits, or a length that differs "
+                                "from its count";
         QTest::newRow("length differs from count")
-            << HexText({HexRecordLine(0, 0, a), ":0200000010EE"})
-            << "in.hex:2: Conteúdo inválido no arquivo hex" << 4;
-        QTest::newRow("trailing pair") << HexText({HexRecordLine(0, 0, a) + "00"})
-                                       << "in.hex:1: Conteúdo inválido no arquivo hex" << 0;
+            << HexText({HexRecordLine(0, 0, a), ":0200000010EE"}) << "in.hex:2: " + invalid << 4;
+        QTest::newRow("trailing pair")
+            << HexText({HexRecordLine(0, 0, a) + "00"}) << "in.hex:1: " + invalid << 0;
         QTest::newRow("short base record") << HexText({HexRecordLine(4, 0, "\x01")})
-                                           << "in.hex:1: record of type 4 must hold 2 bytes" << 0;
+                                           << "in.hex:1: a record of type 4 must hold 2 bytes" << 0;
+        QTest::newRow("no records") << QByteArray() << "in.hex: no Intel HEX records" << 0;
+        QTest::newRow("blank lines only")
+            << QByteArray(" \r\n\t\r\r\n") << "in.hex: no Intel HEX records" << 0;
         QTest::newRow("unknown type") << HexText({HexRecordLine(0, 0, a), HexRecordLine(6, 0)})
                                       << "in.hex:2: unknown record type 6" << 4;
     }

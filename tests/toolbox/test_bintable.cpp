@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(ElementWidth)
 Q_DECLARE_METATYPE(TableFormat)
@@ -94,30 +96,32 @@ private slots:
         QTest::newRow("word C, odd byte ignored")
             << five << W << C << 4 << 2
             << lines({"\tconst unsigned word data[] = {", "\t\t0xA201, 0x0403 ", "\t};"});
+        // A lone element is named by its index, and no element at all by "others": a
+        // parenthesised single value or "()" is no aggregate.
         QTest::newRow("dword VHDL")
             << five << D << V << 4 << 2
             << lines({"\ttype tRom_Array is array(0 to 0) of std_logic_vector(31 downto 0);",
-                      "\tconstant DATA_ROM :  tRom_Array := (", "\t\tx\"0403A201\" ", "\t);"});
+                      "\tconstant DATA_ROM :  tRom_Array := (", "\t\t0 => x\"0403A201\" ", "\t);"});
         QTest::newRow("dword C declaration")
             << QByteArray("\xFF\xFF\xFF\xFF", 4) << D << C << 8 << 1
             << lines({"const unsigned long word data[] = {", "\t0xFFFFFFFF ", "};"});
         QTest::newRow("word VHDL vector")
             << QByteArray("\x34\x12", 2) << W << V << 8 << 1
             << lines({"type tRom_Array is array(0 to 0) of std_logic_vector(15 downto 0);",
-                      "constant DATA_ROM :  tRom_Array := (", "\tx\"1234\" ", ");"});
+                      "constant DATA_ROM :  tRom_Array := (", "\t0 => x\"1234\" ", ");"});
         QTest::newRow("byte padded to two digits")
             << QByteArray("\x0A", 1) << B << C << 8 << 1
             << lines({"const unsigned char data[] = {", "\t0x0A ", "};"});
         QTest::newRow("empty VHDL")
             << QByteArray() << B << V << 8 << 1
             << lines({"type tRom_Array is array(0 to -1) of std_logic_vector(7 downto 0);",
-                      "constant DATA_ROM :  tRom_Array := (", ");"});
+                      "constant DATA_ROM :  tRom_Array := (", "\tothers => (others => '0')", ");"});
         QTest::newRow("empty C") << QByteArray() << B << C << 8 << 1
                                  << lines({"const unsigned char data[] = {", "};"});
         QTest::newRow("shorter than one element")
             << QByteArray("\x01\x02\x03", 3) << D << V << 8 << 1
             << lines({"type tRom_Array is array(0 to -1) of std_logic_vector(31 downto 0);",
-                      "constant DATA_ROM :  tRom_Array := (", ");"});
+                      "constant DATA_ROM :  tRom_Array := (", "\tothers => (others => '0')", ");"});
         QTest::newRow("exact multiple of the columns")
             << QByteArray("\x01\x02\x03\x04", 4) << B << C << 2 << 1
             << lines({"const unsigned char data[] = {", "\t0x01, 0x02, ", "\t0x03, 0x04 ", "};"});
@@ -260,17 +264,40 @@ private slots:
         }
     }
 
+    // A write that fails half-way leaves the old table whole and no other file.
+    void failedWriteKeepsTheOldTable() {
+        writeFile(path("big.bin"), randomBytes(1 << 20, 6));
+        writeFile(path("big.txt"), "keep me");
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        rlimit old;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 1 << 16;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString error;
+        try {
+            CreateTableByte(path("big.bin"), TableFormat::C, 8, 1);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(error, path("big.txt") + ": File too large");
+        QCOMPARE(readFile(path("big.txt")), QByteArray("keep me"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+    }
+
     void fullDiskIsAnError() {
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         writeFile(path("in.bin"), randomBytes(3 << 20, 5));
-        QFile input(path("in.bin"));
-        QVERIFY(input.open(QIODevice::ReadOnly));
-        QFile output(QStringLiteral("/dev/full"));
-        QVERIFY(output.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        QVERIFY_THROWS_EXCEPTION(
-            std::runtime_error,
-            WriteTable(input, output, {ElementWidth::Byte, TableFormat::C, 8, 1}));
+        try {
+            CreateTable(path("in.bin"), QStringLiteral("/dev/full"), {});
+            QFAIL("no error raised");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), "/dev/full: No space left on device");
+        }
     }
 
     // The generated C is valid C and holds the file's values.
@@ -302,11 +329,13 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
-    // The generated VHDL analyses inside a package (two elements at least: a shorter
-    // aggregate is not VHDL).
+    // The generated VHDL analyses inside a package, however few the elements.
     void analysesAsVhdl_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("size");
+        QTest::newRow("byte, no element") << 1 << 0;
+        QTest::newRow("byte, one element") << 1 << 1;
+        QTest::newRow("dword, one element") << 4 << 5;
         QTest::newRow("byte, two elements") << 1 << 2;
         QTest::newRow("byte") << 1 << 50;
         QTest::newRow("word") << 2 << 50;

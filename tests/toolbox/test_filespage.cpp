@@ -255,6 +255,58 @@ private slots:
         QCOMPARE(starter_.starts.first().program, beside);
     }
 
+    // The window goes on while the converter runs; when it ends, a failure shows its
+    // message and success stays silent.
+    void converterExitIsShown_data() {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errorOutput");
+        QTest::addColumn<QString>("shown"); // "@" stands for the program
+        QTest::newRow("success") << true << false << 0 << QString() << QString();
+        QTest::newRow("success with a warning")
+            << true << false << 0
+            << "hex2bin: fw.hex:2: warning: bytes 0x2-0x3 were already written\n"
+            << QString();
+        QTest::newRow("bad data") << true << false << 1 << "hex2bin: fw.hex:2: checksum error\n"
+                                  << "hex2bin: fw.hex:2: checksum error";
+        QTest::newRow("failure without a word")
+            << true << false << 1 << QString() << "The converter \"@\" failed (exit code 1).";
+        QTest::newRow("crash") << true << true << 0 << QString()
+                               << "The converter \"@\" stopped unexpectedly.";
+        QTest::newRow("not started")
+            << false << false << -1 << QString() << "Cannot start the converter \"@\".";
+    }
+    void converterExitIsShown() {
+        QFETCH(bool, started);
+        QFETCH(bool, crashed);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errorOutput);
+        QFETCH(QString, shown);
+        writeFile(path(QStringLiteral("fw.hex")), ":00000001FF\r\n");
+        dialogs_.fileNames.enqueue(path(QStringLiteral("fw.hex")));
+        click(page_.get(), "btnConverter");
+        QCOMPARE(starter_.watchers.size(), 1);
+        QVERIFY(dialogs_.messages.isEmpty());
+        starter_.watchers.first()({started, crashed, exitCode, errorOutput});
+        const QString program = starter_.starts.first().program;
+        QCOMPARE(dialogs_.errors(),
+                 shown.isEmpty() ? QStringList() : QStringList{shown.replace("@", program)});
+    }
+
+    // The real converter on a bad file, watched by the real starter.
+    void convertShowsTheConvertersError() {
+        QtProgramStarter starter;
+        FilesPage page(dialogs_, starter, QStringLiteral(TARVIK_BIN_DIR));
+        const QString hex = path(QStringLiteral("bad fw.hex"));
+        writeFile(hex, ":0400000001020304F2\r\n:00000001FE\r\n");
+        dialogs_.fileNames.enqueue(hex);
+        click(&page, "btnConverter");
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors().size(), 1, 20000);
+        QCOMPARE(dialogs_.errors().first(), "hex2bin: " + hex + ":2: checksum error");
+        QVERIFY(!QFile::exists(path(QStringLiteral("bad fw.bin"))));
+    }
+
     void converterThatCannotStartIsReported() {
         starter_.result = false;
         writeFile(path(QStringLiteral("fw.hex")), ":00000001FF\r\n");

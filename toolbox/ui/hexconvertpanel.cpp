@@ -4,6 +4,7 @@
 #include "common/ui/dialogs.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -40,8 +41,26 @@ void ConvertHexPanel::btnConverterClick() {
     const QString path = dialogs_.openFileName(request);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    // The path is one argument, blanks and all; no shell sees it.
+    // The path is one argument, blanks and all; no shell sees it. The window goes on
+    // while the converter runs.
     const QString program = converterProgram(toolFolder_);
-    if (!starter_.startDetached(program, {path}))
+    QPointer<ConvertHexPanel> panel(this);
+    starter_.startWatched(program, {path}, [panel, program](const ProgramExit& exit) {
+        if (panel)
+            panel->converterExited(program, exit);
+    });
+}
+
+// Success stays silent; a failure shows the converter's own message.
+void ConvertHexPanel::converterExited(const QString& program, const ProgramExit& exit) {
+    const QString message = exit.errorOutput.trimmed();
+    if (!exit.started)
         dialogs_.error(QStringLiteral("Cannot start the converter \"%1\".").arg(program));
+    else if (exit.crashed)
+        dialogs_.error(QStringLiteral("The converter \"%1\" stopped unexpectedly.").arg(program));
+    else if (exit.exitCode != 0)
+        dialogs_.error(message.isEmpty()
+                           ? QStringLiteral("The converter \"%1\" failed (exit code %2).")
+                                 .arg(program, QString::number(exit.exitCode))
+                           : message);
 }

@@ -4,9 +4,10 @@
 
 class Dialogs;
 class ProgramStarter;
+struct ProgramExit;
 
 // "Convert Hex To Bin File": hands a chosen HEX file to the hex2bin converter and
-// forgets it.
+// shows its message if it fails.
 class ConvertHexPanel : public ToolPanel {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public slots:
     void btnConverterClick();
 
 private:
+    void converterExited(const QString& program, const ProgramExit& exit);
+
     Dialogs& dialogs_;
     ProgramStarter& starter_;
     QString toolFolder_;

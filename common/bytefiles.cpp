@@ -1,0 +1,292 @@
+#include "bytefiles.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStdinName = "standard input";
+const std::string kStdoutName = "standard output";
+
+// Standard streams found closed at start; GuardStandardStreams put /dev/null there.
+std::array<bool, 3> closedAtStart{};
+
+int checkedStream(int fd, const std::string& name) {
+    if (closedAtStart[size_t(fd)])
+        FailSystem(name, EBADF);
+    return fd;
+}
+
+// Writes all of it, resuming after a signal or a short write.
+void writeAll(int fd, const char* data, size_t size, const std::string& name) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            FailSystem(name, errno);
+        }
+        data += n;
+        size -= size_t(n);
+    }
+}
+
+// Devices and the process's own streams are written through, never replaced.
+bool underSystemFolder(const fs::path& path) {
+    const std::string& text = path.native();
+    return text.starts_with("/dev/") || text.starts_with("/proc/");
+}
+
+// The temporary file a signal handler removes; one output is pending at a time.
+std::atomic<const char*> pendingTemporary{nullptr};
+
+void removePendingAndRaise(int signal) {
+    if (const char* path = pendingTemporary.exchange(nullptr))
+        ::unlink(path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// A file in the temporary folder that has no name, so nothing is left if we stop.
+int unnamedTemporary() {
+    const fs::path folder = fs::temp_directory_path();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EOPNOTSUPP) { // not every file system has unnamed files
+        std::string pattern = (folder / "tarvik.XXXXXX").native();
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(pattern.c_str());
+    }
+    if (fd < 0)
+        FailSystem(folder.native(), errno);
+    return fd;
+}
+
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+void Fail(const std::string& text) {
+    throw std::runtime_error(text);
+}
+
+void FailSystem(const std::string& name, int error) {
+    Fail(name + ": " + std::strerror(error));
+}
+
+void GuardStandardStreams() {
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closedAtStart[size_t(fd)] = true;
+            ::open("/dev/null", O_RDWR); // takes the lowest free number: this one
+        }
+    }
+}
+
+void WriteStandardOutput(const std::string& text) {
+    writeAll(checkedStream(STDOUT_FILENO, kStdoutName), text.data(), text.size(), kStdoutName);
+}
+
+void RemoveTemporaryOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(signal, removePendingAndRaise);
+}
+
+InputFile::InputFile(const fs::path& path) : owned_(path != "-"), name_(path.native()) {
+    if (!owned_) {
+        name_ = kStdinName;
+        fd_ = checkedStream(STDIN_FILENO, name_);
+        return;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        FailSystem(name_, errno);
+    struct stat info;
+    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        FailSystem(name_, EISDIR);
+    }
+}
+
+InputFile::~InputFile() {
+    if (owned_)
+        ::close(fd_);
+}
+
+size_t InputFile::read(char* data, size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, data, size);
+        if (n >= 0)
+            return size_t(n);
+        if (errno != EINTR)
+            FailSystem(name_, errno);
+    }
+}
+
+std::optional<uint64_t> InputFile::size() const {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return uint64_t(info.st_size);
+}
+
+void InputFile::spool() {
+    if (size())
+        return;
+    const int spool = unnamedTemporary();
+    try {
+        auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
+        for (size_t n; (n = read(block.get(), 1 << 20)) > 0;)
+            writeAll(spool, block.get(), n, name_);
+    } catch (...) {
+        ::close(spool);
+        throw;
+    }
+    if (owned_)
+        ::close(fd_);
+    fd_ = spool;
+    owned_ = true;
+    rewind();
+}
+
+void InputFile::rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) < 0)
+        FailSystem(name_, errno);
+}
+
+OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native()) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status))
+        FailSystem(name_, EISDIR);
+    replace_ = path != "-" && !underSystemFolder(path) &&
+               (fs::is_regular_file(status) || !fs::exists(status));
+    if (path == "-") {
+        name_ = kStdoutName;
+        checkedStream(STDOUT_FILENO, name_);
+    }
+    if (!replace_) {
+        fd_ = unnamedTemporary();
+        return;
+    }
+    // A file we may not write is not replaced behind its back.
+    if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0)
+        FailSystem(name_, errno);
+    // A link keeps pointing where it did: the file it names is replaced.
+    if (fs::is_symlink(path, ec)) {
+        const fs::path resolved = fs::canonical(path, ec);
+        if (!ec)
+            target_ = resolved;
+    }
+    std::string pattern = target_.native() + ".XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        FailSystem(name_, errno);
+    temporary_ = pattern;
+    pendingTemporary = temporary_.c_str();
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.empty()) {
+        pendingTemporary = nullptr;
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void OutputFile::writeAt(uint64_t offset, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, data, size, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            FailSystem(name_, errno);
+        }
+        data += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+}
+
+void OutputFile::write(const char* data, size_t size) {
+    writeAt(position_, data, size);
+    position_ += size;
+}
+
+void OutputFile::resize(uint64_t size) {
+    if (::ftruncate(fd_, off_t(size)) != 0)
+        FailSystem(name_, errno);
+}
+
+void OutputFile::copyOut() {
+    const bool toStdout = target_ == "-";
+    const int out =
+        toStdout ? STDOUT_FILENO : ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0)
+        FailSystem(name_, errno);
+    try {
+        auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd_, block.get(), 1 << 20, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                FailSystem(name_, errno);
+            if (n == 0)
+                break;
+            writeAll(out, block.get(), size_t(n), name_);
+            at += n;
+        }
+    } catch (...) {
+        if (!toStdout)
+            ::close(out);
+        throw;
+    }
+    // A device or a file behind it may report a failed write only when closed.
+    if (!toStdout && ::close(out) != 0)
+        FailSystem(name_, errno);
+}
+
+void OutputFile::commit() {
+    if (!replace_) {
+        copyOut();
+        return;
+    }
+    struct stat existing;
+    const mode_t mode =
+        ::stat(target_.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
+    if (::fchmod(fd_, mode) != 0)
+        FailSystem(name_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    // Some file systems report a failed write only at close.
+    if (::close(fd) != 0)
+        FailSystem(name_, errno);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        FailSystem(name_, errno);
+    pendingTemporary = nullptr;
+    temporary_.clear();
+}
+
+void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {
+    std::error_code ec;
+    if (input != "-" && output != "-" && fs::equivalent(input, output, ec) && !ec)
+        Fail("The output file \"" + output.native() +
+             "\" would replace its own input; nothing was written.");
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// Files as byte streams on the C++ standard library and POSIX alone, so the
+// command-line tools start without loading Qt. Names are byte strings end to end.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Throws the user-facing text.
+[[noreturn]] void Fail(const std::string& text);
+// Throws "NAME: reason", the reason in the system's own words.
+[[noreturn]] void FailSystem(const std::string& name, int error);
+
+// Where bytes come from; read() returns 0 at the end and throws on an error.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual size_t read(char* data, size_t size) = 0;
+};
+
+// Where bytes go, at any offset; every call throws on an error.
+class ByteTarget {
+public:
+    virtual ~ByteTarget() = default;
+    virtual void writeAt(uint64_t offset, const char* data, size_t size) = 0;
+    // Sets the size: a longer file reads zeros where nothing was written.
+    virtual void resize(uint64_t size) = 0;
+};
+
+// A closed standard stream would hand its number to the next file opened, and output
+// meant for it would land there: call first thing in main(). Such a stream fails
+// when used, as it would have.
+void GuardStandardStreams();
+
+// Writes all of `text` to standard output, or throws with the system's reason.
+void WriteStandardOutput(const std::string& text);
+
+// In a command-line tool: an interrupt or termination removes the temporary file of
+// an output not yet committed, then ends the program as the signal would have.
+void RemoveTemporaryOnSignals();
+
+// "-" is standard input.
+class InputFile : public ByteSource {
+public:
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile() override;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    size_t read(char* data, size_t size) override;
+    // The name for messages.
+    const std::string& name() const { return name_; }
+    // The size when it is a regular file (or was spooled).
+    std::optional<uint64_t> size() const;
+    // Copies what is left of a pipe or device into an unnamed temporary file that is
+    // read from then on: its size is known and it can be read again.
+    void spool();
+    // Back to the start; a pipe or device must be spooled first.
+    void rewind();
+
+private:
+    int fd_;
+    bool owned_;
+    std::string name_;
+};
+
+// An output that appears whole or not at all: the bytes go to a temporary file beside
+// the target, renamed over it by commit(). Standard output ("-") and devices get the
+// finished bytes copied at commit(). Without commit() the temporary file goes away and
+// the target is untouched.
+class OutputFile : public ByteTarget {
+public:
+    explicit OutputFile(const std::filesystem::path& path);
+    ~OutputFile() override;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void writeAt(uint64_t offset, const char* data, size_t size) override;
+    void resize(uint64_t size) override;
+    // Appends after the last byte written by write().
+    void write(const char* data, size_t size);
+    void commit();
+    const std::string& name() const { return name_; }
+
+private:
+    void copyOut();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_; // empty for an unnamed one
+    std::string name_;
+    int fd_ = -1;
+    bool replace_; // renamed over the target, else copied to it
+    uint64_t position_ = 0;
+};
+
+// Refuses, before anything is written, an output that names the input itself (also
+// through links).
+void EnsureNotOwnInput(const std::filesystem::path& input, const std::filesystem::path& output);

@@ -1,0 +1,12 @@
+#include "filenames.h"
+
+std::string ChangeFileExt(std::string_view path, std::string_view extension,
+                          LeadingDot leadingDot) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < nameStart ||
+        (dot == nameStart && leadingDot == LeadingDot::PartOfName))
+        dot = path.size();
+    return std::string(path.substr(0, dot)).append(extension);
+}
