@@ -1,8 +1,6 @@
 #include "intparse.h"
 
-namespace {
-
-int hexValue(char c) {
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -11,8 +9,6 @@ int hexValue(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
     size_t i = 0;
@@ -44,7 +40,7 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
             return std::nullopt;
         uint32_t v = 0;
         for (; i < n; ++i) {
-            const int d = hexValue(text[i]);
+            const int d = HexDigitValue(text[i]);
             if (d < 0)
                 return std::nullopt;
             v = v * 16 + uint32_t(d);

@@ -1,6 +1,7 @@
 #include "lcdchar.h"
 
 #include "common/error.h"
+#include "common/intparse.h"
 #include "common/numbertext.h"
 
 #include <QStringList>
@@ -86,17 +87,6 @@ bool isTypeWord(const QString& word) {
     return words.contains(word);
 }
 
-int digitValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 [[noreturn]] void notANumber(const QString& token) {
     cannotRead(QStringLiteral("\"%1\" is not a binary (0b), hexadecimal (0x) or decimal number.")
                    .arg(token));
@@ -118,7 +108,7 @@ uint8_t parseValue(const QString& token) {
         notANumber(token);
     unsigned value = 0;
     for (QChar c : digits) {
-        const int d = digitValue(c);
+        const int d = HexDigitValue(c.toLatin1());
         if (d < 0 || d >= radix)
             notANumber(token);
         // Past 31 only "too big" matters, so the value is held below overflow.
