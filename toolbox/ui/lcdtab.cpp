@@ -9,112 +9,33 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
 constexpr QRgb kDark = 0xFF0000FF;
 constexpr QRgb kLit = 0xFFFFFFFF;
 constexpr QSize kPreviewSize(189, 90);
-constexpr int kPitch = LcdGrid::kCell + LcdGrid::kLine;
 
 } // namespace
 
-LcdGrid::LcdGrid(const LcdCells& cells, QWidget* parent) : QWidget(parent), cells_(cells) {
-    setFixedSize(LcdCells::kColumns * kPitch + kLine, LcdCells::kRows * kPitch + kLine);
-    setFocusPolicy(Qt::StrongFocus);
-}
+LcdGrid::LcdGrid(const LcdCells& cells, QWidget* parent)
+    : CellGrid({.columns = LcdCells::kColumns,
+                .rows = LcdCells::kRows,
+                .cellSize = kCell,
+                .gridLines = true,
+                .markCurrent = true},
+               parent),
+      cells_(cells) {}
 
-QRect LcdGrid::cellRect(int column, int row) const {
-    return QRect(kLine + column * kPitch, kLine + row * kPitch, kCell, kCell);
-}
-
-std::optional<QPoint> LcdGrid::cellAt(QPoint pos) const {
-    if (!rect().contains(pos))
-        return std::nullopt;
-    // A grid line belongs to the cell before it.
-    return QPoint(std::clamp((pos.x() - kLine) / kPitch, 0, LcdCells::kColumns - 1),
-                  std::clamp((pos.y() - kLine) / kPitch, 0, LcdCells::kRows - 1));
-}
-
-void LcdGrid::select(QPoint cell) {
-    const QPoint previous = current_;
-    current_ = cell;
-    emit cellSelected(cell.x(), cell.y());
-    update(cellRect(previous.x(), previous.y()));
-    update(cellRect(cell.x(), cell.y()));
-}
-
-void LcdGrid::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Mid));
-    for (int x = 0; x < LcdCells::kColumns; ++x) {
-        for (int y = 0; y < LcdCells::kRows; ++y)
-            painter.fillRect(cellRect(x, y), QColor::fromRgb(cells_.lit(x, y) ? kLit : kDark));
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        painter.drawRect(cellRect(current_.x(), current_.y()).adjusted(2, 2, -3, -3));
-    }
-}
-
-void LcdGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    if (const auto cell = cellAt(event->position().toPoint())) {
-        dragging_ = true;
-        select(*cell);
-    }
-}
-
-// The second press of a double click is not a selection.
-void LcdGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void LcdGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
-        return;
-    const auto cell = cellAt(event->position().toPoint());
-    if (cell && *cell != current_)
-        select(*cell);
-}
-
-void LcdGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        dragging_ = false;
-}
-
-void LcdGrid::keyPressEvent(QKeyEvent* event) {
-    QPoint next = current_;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        next.rx() -= 1;
-        break;
-    case Qt::Key_Right:
-        next.rx() += 1;
-        break;
-    case Qt::Key_Up:
-        next.ry() -= 1;
-        break;
-    case Qt::Key_Down:
-        next.ry() += 1;
-        break;
-    default:
-        return QWidget::keyPressEvent(event);
-    }
-    if (next.x() >= 0 && next.x() < LcdCells::kColumns && next.y() >= 0 &&
-        next.y() < LcdCells::kRows)
-        select(next);
+void LcdGrid::paintCell(QPainter& painter, QPoint cell, QRect rect) {
+    painter.fillRect(rect, QColor::fromRgb(cells_.lit(cell.x(), cell.y()) ? kLit : kDark));
 }
 
 LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -225,6 +146,7 @@ void LcdTab::UpdateLcdChar() {
 
 void LcdTab::gridCoord1SelectCell(int column, int row) {
     cells_.toggle(column, row);
+    gridCoord1_->updateCell(QPoint(column, row));
     UpdateLcdChar();
 }
 
