@@ -13,7 +13,6 @@ public:
 
     explicit CursorGrid(const CursorPixels& pixels, QWidget* parent = nullptr);
 
-    QPoint hotSpot() const { return hotSpot_; }
     void setHotSpot(QPoint cell);
 
 protected:
