@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
           srecord ghdl xxd clang libclang-rt-14-dev xvfb xauth python3 time
-          dpkg-dev desktop-file-utils appstream groff-base man-db"
+          dpkg-dev desktop-file-utils appstream groff-base man-db ccache"
 
 install_missing() {
     missing=""
@@ -20,10 +20,14 @@ install_missing() {
     fi
 }
 
+# Compiler cache: paths are taken relative to this folder, so a fresh clone elsewhere
+# reuses what an earlier build compiled.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
+
 build() { # build-folder cmake-options...
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
     cmake --build "$dir" -j "$(nproc)"
 }
 
@@ -48,7 +52,8 @@ test)
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
     # A short libFuzzer run of the HEX record decoder from the committed seeds; new
     # inputs go to a scratch folder so the seeds stay as committed.
-    CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
+    CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
     cmake --build build-fuzz --target fuzz_hexrecord
     scratch=$(mktemp -d)
     build-fuzz/bin/fuzz_hexrecord -max_total_time=30 -print_final_stats=1 "$scratch" fuzz/corpus/hexrecord
