@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// How the walk recognises the common case of data records that follow each other.
+enum class Prediction {
+    Off,    // every line through the line reader and DecodeHexRecord
+    Scalar, // runs recognised, each line checked by DecodeHexRecord
+    Best,   // runs recognised, lines checked with the widest vector unit the CPU has
+};
+
+// Data bytes a run can hold: it ends where the 16-bit offset would wrap.
+constexpr size_t kMaxRunBytes = 0x10000;
+
+struct RecordRun {
+    size_t chars = 0;        // text taken, terminators included
+    uint32_t lines = 0;      // records in the run
+    size_t size = 0;         // data bytes decoded
+    uint32_t lastOffset = 0; // the offset of the run's last record
+};
+
+// Reads, from the start of `text`, the data records (type 0) that continue each other
+// from `offset` on: each line is taken to be as long as its byte count says and to end
+// in LF or CR LF, so no line end is searched for, and is checked whole in one go (start
+// code, digits, count, address, type, checksum, terminator). The run stops before the
+// first line that does not fit, which is left to the line reader and the general
+// decoder: so it stops before any error, wrap or other record type, and whatever the
+// run decodes is what the general decoder makes of the same lines. `data` must hold
+// kMaxRunBytes.
+RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
+                          Prediction prediction);
