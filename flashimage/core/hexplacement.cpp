@@ -87,7 +87,7 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
         prediction = Prediction::Off;
     std::unique_ptr<uint8_t[]> runData;
     if (prediction != Prediction::Off)
-        runData = std::make_unique_for_overwrite<uint8_t[]>(kMaxRunBytes);
+        runData = std::make_unique_for_overwrite<uint8_t[]>(kRunBufferSize);
     std::optional<uint32_t> nextOffset; // where the data record just walked ends
     uint32_t generalThrough = 0;        // lines of a split run
     for (;;) {

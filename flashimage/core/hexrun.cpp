@@ -73,7 +73,7 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
 #ifdef HEXRUN_AVX2
 
 // 32 characters into 16 bytes; `valid` keeps 0xFF in every byte that was a digit.
-[[gnu::target("avx2")]] inline void decode32(const char* chars, uint8_t* bytes, __m256i& valid) {
+[[gnu::target("avx2")]] inline __m128i decode32(const char* chars, __m256i& valid) {
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chars));
     const __m256i digit = _mm256_sub_epi8(c, _mm256_set1_epi8('0'));
     const __m256i letter =
@@ -87,34 +87,47 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
     // First digit x 16 + second, then the 16 words packed to bytes in order.
     const __m256i words = _mm256_maddubs_epi16(nibble, _mm256_set1_epi16(0x0110));
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm256_castsi256_si128(packed));
+    return _mm256_castsi256_si128(packed);
 }
 
+// Records of 15 bytes and more: 16 pairs at a time, then the last 16 pairs again for
+// the rest, so every load stays in the line. The data goes straight to `data`; the
+// header and the checksum are checked in registers. Up to 16 bytes past the data are
+// overwritten.
 [[gnu::target("avx2")]] bool checkAvx2(std::string_view line, size_t count, uint32_t offset,
                                        uint8_t* data) {
     const size_t pairs = count + 5;
-    if (pairs < 16)
+    if (count < 15)
         return checkScalar(line, count, offset, data);
-    // Whole 16-pair chunks, then the last 16 pairs again for the rest: the line's own
-    // characters, never a byte past them.
-    uint8_t bytes[kMaxRecordBytes + 5];
+    // 0xFF from the 16th byte on: loaded at the count of new pairs, it keeps those.
+    static constexpr uint8_t kNewPairs[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                              0,    0,    0,    0,    0,    0,    0,    0,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const char* chars = line.data() + 1;
+    const __m128i zero = _mm_setzero_si128();
     __m256i valid = _mm256_set1_epi8(-1);
-    size_t pair = 0;
-    for (; pair + 16 <= pairs; pair += 16)
-        decode32(chars + 2 * pair, bytes + pair, valid);
-    if (pair < pairs)
-        decode32(chars + 2 * (pairs - 16), bytes + pairs - 16, valid);
-    if (_mm256_movemask_epi8(valid) != -1)
-        return false;
-    unsigned sum = 0;
-    for (size_t i = 0; i < pairs; ++i)
-        sum += bytes[i];
-    // The count pair is the one the length was predicted from.
-    if ((sum & 0xFF) != 0 || bytes[3] != 0 || uint32_t(bytes[1] << 8 | bytes[2]) != offset)
-        return false;
-    std::memcpy(data, bytes + 4, count);
-    return true;
+    const __m128i head = decode32(chars, valid);
+    __m128i sums = _mm_sad_epu8(head, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(data), _mm_srli_si128(head, 4));
+    size_t pair = 16;
+    for (; pair + 16 <= pairs; pair += 16) {
+        const __m128i bytes = decode32(chars + 2 * pair, valid);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pair - 4), bytes);
+    }
+    if (pair < pairs) {
+        const __m128i bytes = decode32(chars + 2 * (pairs - 16), valid);
+        const __m128i mask =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNewPairs + (pairs - pair)));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(bytes, mask), zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pairs - 20), bytes);
+    }
+    const unsigned sum = unsigned(_mm_cvtsi128_si32(sums) + _mm_extract_epi32(sums, 2));
+    // Count, address high and low, type 0, as they lie in the line.
+    const uint32_t header = uint32_t(count) | (offset >> 8) << 8 | (offset & 0xFF) << 16;
+    return _mm256_movemask_epi8(valid) == -1 && (sum & 0xFF) == 0 &&
+           uint32_t(_mm_cvtsi128_si32(head)) == header;
 }
 
 [[gnu::target("avx2")]] RecordRun runAvx2(std::string_view text, uint32_t offset, uint8_t* data) {

@@ -13,6 +13,8 @@ enum class Prediction {
 
 // Data bytes a run can hold: it ends where the 16-bit offset would wrap.
 constexpr size_t kMaxRunBytes = 0x10000;
+// The buffer a run is decoded into: vector stores may pass the run's last byte.
+constexpr size_t kRunBufferSize = kMaxRunBytes + 16;
 
 struct RecordRun {
     size_t chars = 0;        // text taken, terminators included
@@ -28,6 +30,6 @@ struct RecordRun {
 // first line that does not fit, which is left to the line reader and the general
 // decoder: so it stops before any error, wrap or other record type, and whatever the
 // run decodes is what the general decoder makes of the same lines. `data` must hold
-// kMaxRunBytes.
+// kRunBufferSize bytes.
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
                           Prediction prediction);
