@@ -3,8 +3,8 @@
 //   hex2bin_stages FILE.hex OUTPUT.bin
 // read: the input read in the line reader's blocks; decode: read and placed into an
 // image that discards its bytes, minus read (with and without the predicted runs);
-// write: the whole conversion into OUTPUT.bin through the temporary file and rename,
-// minus read and decode. Prints "key=value" figures for bench/hex2bin_bench.sh.
+// write: the whole conversion into a new OUTPUT.bin through the temporary file and
+// rename, minus read and decode. Prints "key=value" figures for bench/hex2bin_bench.sh.
 #include "common/bytefiles.h"
 #include "flashimage/core/addressimage.h"
 #include "flashimage/core/hexlinereader.h"
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -23,9 +24,11 @@ public:
     void resize(uint64_t) override {}
 };
 
-double bestMs(const std::function<void()>& stage) {
+double bestMs(const std::function<void()>& stage, const std::function<void()>& before = {}) {
     double best = 1e9;
     for (int i = 0; i < 7; ++i) {
+        if (before)
+            before();
         const auto start = std::chrono::steady_clock::now();
         stage();
         const std::chrono::duration<double, std::milli> took =
@@ -64,11 +67,14 @@ int main(int argc, char** argv) {
         Discard discard;
         const double decoded = bestMs([&] { convert(input, discard, Prediction::Best); });
         const double general = bestMs([&] { convert(input, discard, Prediction::Off); });
-        const double whole = bestMs([&] {
-            OutputFile file(output);
-            convert(input, file, Prediction::Best);
-            file.commit();
-        });
+        // A new output each time, as the bench gives every tool.
+        const double whole = bestMs(
+            [&] {
+                OutputFile file(output);
+                convert(input, file, Prediction::Best);
+                file.commit();
+            },
+            [&] { std::filesystem::remove(output); });
         std::printf("read_ms=%.1f decode_ms=%.1f decode_general_ms=%.1f write_ms=%.1f "
                     "total_ms=%.1f\n",
                     read, decoded - read, general - read, whole - decoded, whole);

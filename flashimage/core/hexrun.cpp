@@ -42,8 +42,8 @@ template <bool (*Check)(std::string_view, size_t, uint32_t, uint8_t*)>
         if (high < 0 || low < 0)
             break;
         const size_t count = size_t(high * 16 + low);
-        // Empty records and the last bytes before the offset wraps go the general way.
-        if (count == 0 || offset + count > kMaxRunBytes)
+        // Empty records and a record whose offset wraps go the general way.
+        if (count == 0 || offset + count > 0x10000 || run.size + count > kMaxRunBytes)
             break;
         const size_t end = at + 11 + 2 * count; // where the terminator must be
         if (end >= text.size())

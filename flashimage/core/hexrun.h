@@ -11,8 +11,9 @@ enum class Prediction {
     Best,   // runs recognised, lines checked with the widest vector unit the CPU has
 };
 
-// Data bytes a run can hold: it ends where the 16-bit offset would wrap.
-constexpr size_t kMaxRunBytes = 0x10000;
+// Data bytes a run holds at most: few enough to stay in the cache and to cost few
+// first touches of fresh pages (a small file's run is as long as the file).
+constexpr size_t kMaxRunBytes = 16 * 1024;
 // The buffer a run is decoded into: vector stores may pass the run's last byte.
 constexpr size_t kRunBufferSize = kMaxRunBytes + 16;
 
@@ -28,7 +29,8 @@ struct RecordRun {
 // in LF or CR LF, so no line end is searched for, and is checked whole in one go (start
 // code, digits, count, address, type, checksum, terminator). The run stops before the
 // first line that does not fit, which is left to the line reader and the general
-// decoder: so it stops before any error, wrap or other record type, and whatever the
+// decoder: so it stops before any error, wrap or other record type (and where
+// kMaxRunBytes are reached), and whatever the
 // run decodes is what the general decoder makes of the same lines. `data` must hold
 // kRunBufferSize bytes.
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
