@@ -1,5 +1,5 @@
 // libFuzzer target for hex2bin's predicted runs: any bytes as a HEX file, placed with
-// the general decoder alone and with the runs (portable and vector check). Image,
+// the general decoder alone and with the runs (portable, AVX2 and the best vector check). Image,
 // messages, counts and addresses must agree. The first byte picks the setup: block
 // size (so lines fall across block ends), strict, image from the data, a size limit.
 #include "common/bytefiles.h"
@@ -79,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     const Outcome general = place(text, bytes[0], Prediction::Off);
-    if (!(place(text, bytes[0], Prediction::Scalar) == general) ||
-        !(place(text, bytes[0], Prediction::Best) == general))
-        std::abort();
+    for (const Prediction prediction : {Prediction::Scalar, Prediction::Avx2, Prediction::Best}) {
+        if (!(place(text, bytes[0], prediction) == general))
+            std::abort();
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "hexrecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -134,13 +135,77 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
     return walkRun<checkAvx2>(text, offset, data);
 }
 
+#define HEXRUN_AVX512 "avx512f,avx512bw,avx512vl,bmi2"
+
+// Any record: 64 characters at a time, the last ones by a masked load that reads
+// nothing past the line, the data stored by masked stores that write nothing past it.
+[[gnu::target(HEXRUN_AVX512)]] bool checkAvx512(std::string_view line, size_t count,
+                                                uint32_t offset, uint8_t* data) {
+    const size_t chars = 2 * (count + 5);
+    const char* in = line.data() + 1;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums = zero;
+    __mmask64 bad = 0;
+    uint32_t header = 0;
+    for (size_t at = 0; at < chars; at += 64) {
+        const __mmask64 mask =
+            chars - at >= 64 ? ~__mmask64(0) : _bzhi_u64(~0ULL, unsigned(chars - at));
+        const __m512i c = _mm512_maskz_loadu_epi8(mask, in + at);
+        const __m512i digit = _mm512_sub_epi8(c, _mm512_set1_epi8('0'));
+        const __m512i letter =
+            _mm512_sub_epi8(_mm512_or_si512(c, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('a'));
+        const __mmask64 isDigit = _mm512_cmple_epu8_mask(digit, _mm512_set1_epi8(9));
+        const __mmask64 isLetter = _mm512_cmple_epu8_mask(letter, _mm512_set1_epi8(5));
+        bad |= mask & ~(isDigit | isLetter);
+        const __m512i nibble = _mm512_maskz_mov_epi8(
+            mask,
+            _mm512_mask_blend_epi8(isDigit, _mm512_add_epi8(letter, _mm512_set1_epi8(10)), digit));
+        const __m512i words = _mm512_maddubs_epi16(nibble, _mm512_set1_epi16(0x0110));
+        const __m256i bytes = _mm512_cvtepi16_epi8(words);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, zero));
+        // The data are pairs 4 to count + 3.
+        const size_t pair = at / 2;
+        if (pair == 0) {
+            header = uint32_t(_mm256_cvtsi256_si32(bytes));
+            _mm256_mask_storeu_epi8(data, _bzhi_u32(~0U, unsigned(std::min<size_t>(count, 28))),
+                                    _mm256_alignr_epi32(zero, bytes, 1));
+        } else if (pair - 4 < count) {
+            _mm256_mask_storeu_epi8(data + pair - 4, _bzhi_u32(~0U, unsigned(count - (pair - 4))),
+                                    bytes);
+        }
+    }
+    const __m128i halves =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    const unsigned sum = unsigned(_mm_cvtsi128_si32(halves) + _mm_extract_epi32(halves, 2));
+    const uint32_t expected = uint32_t(count) | (offset >> 8) << 8 | (offset & 0xFF) << 16;
+    return bad == 0 && (sum & 0xFF) == 0 && header == expected;
+}
+
+[[gnu::target(HEXRUN_AVX512)]] RecordRun runAvx512(std::string_view text, uint32_t offset,
+                                                   uint8_t* data) {
+    return walkRun<checkAvx512>(text, offset, data);
+}
+
 #endif
 
 using RunDecoder = RecordRun (*)(std::string_view, uint32_t, uint8_t*);
 
+RunDecoder avx2Decoder() {
+#ifdef HEXRUN_AVX2
+    static const RunDecoder decoder = __builtin_cpu_supports("avx2") ? runAvx2 : runScalar;
+    return decoder;
+#else
+    return runScalar;
+#endif
+}
+
 RunDecoder bestDecoder() {
 #ifdef HEXRUN_AVX2
-    static const RunDecoder best = __builtin_cpu_supports("avx2") ? runAvx2 : runScalar;
+    static const RunDecoder best =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")
+            ? runAvx512
+            : avx2Decoder();
     return best;
 #else
     return runScalar;
@@ -151,7 +216,15 @@ RunDecoder bestDecoder() {
 
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
                           Prediction prediction) {
-    if (prediction == Prediction::Off)
+    switch (prediction) {
+    case Prediction::Off:
         return {};
-    return (prediction == Prediction::Best ? bestDecoder() : runScalar)(text, offset, data);
+    case Prediction::Scalar:
+        return runScalar(text, offset, data);
+    case Prediction::Avx2:
+        return avx2Decoder()(text, offset, data);
+    case Prediction::Best:
+        break;
+    }
+    return bestDecoder()(text, offset, data);
 }

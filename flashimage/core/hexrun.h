@@ -8,7 +8,8 @@
 enum class Prediction {
     Off,    // every line through the line reader and DecodeHexRecord
     Scalar, // runs recognised, each line checked by DecodeHexRecord
-    Best,   // runs recognised, lines checked with the widest vector unit the CPU has
+    Avx2,   // lines checked with AVX2 where the CPU has it, else as Scalar
+    Best,   // lines checked with the widest vector unit the CPU has (AVX-512, AVX2)
 };
 
 // Data bytes a run holds at most: few enough to stay in the cache and to cost few

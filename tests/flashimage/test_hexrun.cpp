@@ -80,7 +80,7 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
 
 void compareAll(const QByteArray& hex, const Setup& setup) {
     const Outcome general = place(hex, setup, Prediction::Off);
-    for (const Prediction prediction : {Prediction::Scalar, Prediction::Best}) {
+    for (const Prediction prediction : {Prediction::Scalar, Prediction::Avx2, Prediction::Best}) {
         const Outcome fast = place(hex, setup, prediction);
         QCOMPARE(fast.messages, general.messages);
         QCOMPARE(fast.figures, general.figures);
