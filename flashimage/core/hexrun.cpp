@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define HEXRUN_AVX2 1
+#define HEXRUN_X86 1
 #include <immintrin.h>
 #endif
 
@@ -71,7 +71,7 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
     return walkRun<checkScalar>(text, offset, data);
 }
 
-#ifdef HEXRUN_AVX2
+#ifdef HEXRUN_X86
 
 // 32 characters into 16 bytes; `valid` keeps 0xFF in every byte that was a digit.
 [[gnu::target("avx2")]] inline __m128i decode32(const char* chars, __m256i& valid) {
@@ -191,7 +191,7 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
 using RunDecoder = RecordRun (*)(std::string_view, uint32_t, uint8_t*);
 
 RunDecoder avx2Decoder() {
-#ifdef HEXRUN_AVX2
+#ifdef HEXRUN_X86
     static const RunDecoder decoder = __builtin_cpu_supports("avx2") ? runAvx2 : runScalar;
     return decoder;
 #else
@@ -200,7 +200,7 @@ RunDecoder avx2Decoder() {
 }
 
 RunDecoder bestDecoder() {
-#ifdef HEXRUN_AVX2
+#ifdef HEXRUN_X86
     static const RunDecoder best =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                 __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")

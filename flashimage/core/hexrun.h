@@ -12,8 +12,8 @@ enum class Prediction {
     Best,   // lines checked with the widest vector unit the CPU has (AVX-512, AVX2)
 };
 
-// Data bytes a run holds at most: few enough to stay in the cache and to cost few
-// first touches of fresh pages (a small file's run is as long as the file).
+// Data bytes a run holds at most: few enough to stay in the cache, and a short file
+// touches few fresh pages for them.
 constexpr size_t kMaxRunBytes = 16 * 1024;
 // The buffer a run is decoded into: vector stores may pass the run's last byte.
 constexpr size_t kRunBufferSize = kMaxRunBytes + 16;
@@ -30,9 +30,8 @@ struct RecordRun {
 // in LF or CR LF, so no line end is searched for, and is checked whole in one go (start
 // code, digits, count, address, type, checksum, terminator). The run stops before the
 // first line that does not fit, which is left to the line reader and the general
-// decoder: so it stops before any error, wrap or other record type (and where
-// kMaxRunBytes are reached), and whatever the
-// run decodes is what the general decoder makes of the same lines. `data` must hold
-// kRunBufferSize bytes.
+// decoder: so it stops before any error, wrap or other record type (and at
+// kMaxRunBytes), and whatever the run decodes is what the general decoder makes of the
+// same lines. `data` must hold kRunBufferSize bytes.
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
                           Prediction prediction);
