@@ -1,7 +1,8 @@
 #!/bin/sh
 # hex2bin and the flashimage window against objcopy and srec_cat on the same random
 # firmware image as Intel HEX: speed ratios, peak memory, and cmp of every output.
-# Then 200 short runs on a typical firmware file against objcopy and srec_cat (start-up
+# Then hex2bin against cat of the same file (the read ceiling) on 16- and 32-byte
+# records, with what each stage costs; 200 short runs on a typical firmware file against objcopy and srec_cat (start-up
 # dominates), hex2bin on a fragmented image against the same records without gaps, and
 # the window's debug log against the naive way of filling a log.
 #   sh bench/hex2bin_bench.sh [build-folder] [MiB]   (defaults: build, 16)
@@ -10,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 bindir=${1:-build}/bin
 mib=${2:-16}
-for tool in hex2bin flashimage_bench; do
+for tool in hex2bin hex2bin_stages flashimage_bench; do
     [ -x "$bindir/$tool" ] || { echo "build first: $bindir/$tool is missing" >&2; exit 1; }
 done
 for peer in objcopy srec_cat python3; do
@@ -95,6 +96,32 @@ for row in "objcopy $t_objcopy" "srec_cat $t_srec" "hex2bin $t_ours" \
     printf '%-28s %8s %8s %9sx\n' "$1" "$2" "$(mbs "$size" "$2")" "$(ratio "$t_objcopy" "$2")"
 done
 echo "window run / hex2bin: $(ratio "$t_window" "$t_ours") (goal: at most 1.5)"
+
+# The read ceiling: hex2bin --from-lowest against `cat FILE >/dev/null` (and against cat
+# into a file, which pays for writing too) and objcopy, on one record size at a time.
+# Best of three each, then what read, decode and write cost inside one process.
+echo "read ceiling: ms, best of 3; cat to /dev/null is the goal's reference"
+printf '%-10s %9s %8s %11s %8s %8s %11s %11s %8s\n' records "HEX bytes" cat "cat>file" hex2bin \
+    objcopy "vs cat" "vs objcopy" "peak KiB"
+for records in 16 32; do
+    file=$work/r$records.hex
+    python3 bench/genhex.py $((mib * 1024 * 1024)) "$file" --sizes $records --bin "$work/r.image"
+    t_cat=$(best_ms "$work/none" cat "$file")
+    t_catfile=$(best_ms "$work/cat.out" sh -c 'cat "$1" >"$2"' sh "$file" "$work/cat.out")
+    t_hex=$(best_ms "$work/r.bin" "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
+    t_obj=$(best_ms "$work/r.objcopy" objcopy -I ihex -O binary "$file" "$work/r.objcopy")
+    cmp "$work/r.bin" "$work/r.image"
+    cmp "$work/r.objcopy" "$work/r.image"
+    peak=$(peak_kib "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
+    printf '%-10s %9s %8s %11s %8s %8s %10sx %10sx %8s\n' "$records-byte" "$(stat -c %s "$file")" \
+        "$t_cat" "$t_catfile" "$t_hex" "$t_obj" "$(ratio "$t_hex" "$t_cat")" \
+        "$(ratio "$t_obj" "$t_hex")" "$peak"
+    echo "  stages ($records-byte records, in-process, best of 7):" \
+        "$("$bindir/hex2bin_stages" "$file" "$work/r.bin")"
+    rm -f "$file" "$work"/r.* "$work/cat.out"
+done
+echo "goals: hex2bin at most 2.0x cat, objcopy at least 20x hex2bin, peak memory flat" \
+    "(outputs cmp equal to the image and to objcopy's)"
 
 # A typical firmware file, about 113 KB of HEX from address 0: start-up dominates.
 small=$work/small.hex

@@ -151,6 +151,7 @@ int run(const Options& options) {
     placement.strict = options.strict;
     placement.maxSize = options.maxSize;
     placement.warn = Report;
+    placement.prediction = Prediction::Best;
 
     // From the lowest address: in most files that is the first record's, so the image
     // begins there at once. A record that lies lower is rare: then the lowest is looked
@@ -164,7 +165,7 @@ int run(const Options& options) {
         if (placed.belowOrigin != 0) {
             placement.reportedThrough = placed.belowOrigin;
             input.rewind();
-            origin = LowestDataAddress(lines.emplace(input));
+            origin = LowestDataAddress(lines.emplace(input), Prediction::Best);
             input.rewind();
             lines.emplace(input);
             output.resize(0);

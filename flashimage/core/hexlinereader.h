@@ -32,6 +32,19 @@ public:
     // end of the input. A read error throws as the source does.
     bool next(std::string_view& line);
 
+    // For a caller that recognises whole lines itself: the text after the line returned
+    // last, to the end of the block read; empty while a CR may still pair with an LF of
+    // the next block.
+    std::string_view unsplit() const {
+        return skipLf_ ? std::string_view()
+                       : std::string_view(block_.data() + pos_, size_t(end_ - pos_));
+    }
+    // Takes the first `chars` of unsplit() as `lines` lines.
+    void skipLines(size_t chars, uint32_t lines) {
+        pos_ += ptrdiff_t(chars);
+        lineNumber_ += lines;
+    }
+
     uint64_t bytesRead() const { return bytesRead_; }
     // Lines returned so far: the number of the line returned last, counted from 1.
     uint32_t lineNumber() const { return lineNumber_; }

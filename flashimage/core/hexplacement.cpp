@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -64,7 +65,8 @@ std::string HexAddress(uint64_t value) {
 
 RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                                const WalkReports& reports,
-                               const std::function<bool(const DataRecord&)>& onData) {
+                               const std::function<WalkOn(const DataRecord&)>& onData,
+                               Prediction prediction) {
     RecordCounts counts;
     uint8_t data[kMaxRecordBytes];
     uint32_t base = 0;
@@ -77,11 +79,48 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
         if (reports.debug)
             reports.debug(atLine(name, lineNumber, text()));
     };
-    while (lines.next(line)) {
+
+    // After a data record the next line most likely continues it: a run of such lines is
+    // recognised without splitting lines and handed over in one piece. A run handed back
+    // goes the general way, line by line.
+    if (reports.debug)
+        prediction = Prediction::Off;
+    std::unique_ptr<uint8_t[]> runData;
+    if (prediction != Prediction::Off)
+        runData = std::make_unique_for_overwrite<uint8_t[]>(kRunBufferSize);
+    std::optional<uint32_t> nextOffset; // where the data record just walked ends
+    uint32_t generalThrough = 0;        // lines of a split run
+    for (;;) {
+        if (nextOffset && lines.lineNumber() >= generalThrough) {
+            const RecordRun run =
+                DecodeRecordRun(lines.unsplit(), *nextOffset, runData.get(), prediction);
+            if (run.lines > 0) {
+                const uint32_t first = lines.lineNumber() + 1;
+                const uint64_t address = uint64_t(base) + *nextOffset;
+                switch (onData(
+                    {first, {{address, runData.get(), run.size}, {}}, 1, false, run.lines})) {
+                case WalkOn::Stop:
+                    ++counts.type0;
+                    return counts;
+                case WalkOn::Split:
+                    generalThrough = first + run.lines - 1;
+                    break;
+                case WalkOn::Next:
+                    lines.skipLines(run.chars, run.lines);
+                    counts.type0 += run.lines;
+                    previous = uint64_t(base) + run.lastOffset;
+                    *nextOffset += uint32_t(run.size);
+                    continue;
+                }
+            }
+        }
+        if (!lines.next(line))
+            break;
         const uint32_t lineNumber = lines.lineNumber();
         if (isBlank(line))
             continue;
         anyRecord = true;
+        nextOffset.reset();
         int32_t size = 0;
         int32_t offset = 0;
         const uint8_t type = DecodeHexRecord(line, size, offset, data);
@@ -118,11 +157,14 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
             if (wrapped && reports.warn)
                 reports.warn(lineNumber, "the record crosses 4 GiB; its bytes from there on wrap "
                                          "to address 0");
-            if (!onData({lineNumber,
-                         {{address, data, first}, {wrapped ? 0 : base, data + first, rest}},
-                         rest ? 2 : 1,
-                         wrapped}))
+            if (onData({lineNumber,
+                        {{address, data, first}, {wrapped ? 0 : base, data + first, rest}},
+                        rest ? 2 : 1,
+                        wrapped,
+                        1}) == WalkOn::Stop)
                 return counts;
+            if (prediction != Prediction::Off && rest == 0)
+                nextOffset = uint32_t(offset + size);
             break;
         }
         case 1:
@@ -161,16 +203,19 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
     return counts;
 }
 
-std::optional<uint64_t> LowestDataAddress(HexLineReader& lines) {
+std::optional<uint64_t> LowestDataAddress(HexLineReader& lines, Prediction prediction) {
     std::optional<uint64_t> lowest;
     try {
-        ForEachDataRecord(lines, std::string(), {}, [&](const DataRecord& record) {
-            for (const DataRecord::Piece& piece : record.pieces()) {
-                if (piece.size > 0 && (!lowest || piece.address < *lowest))
-                    lowest = piece.address;
-            }
-            return true;
-        });
+        ForEachDataRecord(
+            lines, std::string(), {},
+            [&](const DataRecord& record) {
+                for (const DataRecord::Piece& piece : record.pieces()) {
+                    if (piece.size > 0 && (!lowest || piece.address < *lowest))
+                        lowest = piece.address;
+                }
+                return WalkOn::Next;
+            },
+            prediction);
     } catch (const HexLineError&) {
         // The placing pass reports the bad line; the image ends before it anyway.
     }
@@ -195,7 +240,10 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
     Placement placement;
     placement.lowest = UINT64_MAX;
     uint64_t mergedGap = 0;
-    placement.counts = ForEachDataRecord(lines, name, reports, [&](const DataRecord& record) {
+    const auto onData = [&](const DataRecord& record) {
+        // A run names its first line: what would be said of one of its records is said
+        // by the record itself.
+        const bool run = record.records > 1;
         uint64_t lowest = placement.lowest;
         uint64_t end = placement.end;
         for (const DataRecord::Piece& piece : record.pieces()) {
@@ -206,13 +254,19 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
             const auto overlap = image.overlap(piece.address, piece.size);
             if (!overlap)
                 continue;
+            if (run)
+                return WalkOn::Split;
             const std::string text = "bytes " + HexAddress(overlap->first) + "-" +
                                      HexAddress(overlap->last) + " were already written";
             if (options.strict)
                 failAt(name, record.lineNumber, text);
             reports.warn(record.lineNumber, text);
         }
-        if (lowest != UINT64_MAX && end - image.originWith(lowest) > options.maxSize)
+        const bool tooLarge =
+            lowest != UINT64_MAX && end - image.originWith(lowest) > options.maxSize;
+        if (tooLarge && run)
+            return WalkOn::Split;
+        if (tooLarge)
             failAt(name, record.lineNumber,
                    "records from " + HexAddress(lowest) + " to " + HexAddress(end - 1) +
                        " make an image of " + std::to_string(end - image.originWith(lowest)) +
@@ -221,7 +275,7 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         for (const DataRecord::Piece& piece : record.pieces()) {
             if (!image.place(piece.address, piece.data, piece.size)) {
                 placement.belowOrigin = record.lineNumber;
-                return false;
+                return WalkOn::Stop;
             }
         }
         placement.lowest = lowest;
@@ -232,8 +286,9 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
                                                 std::to_string(mergedGap) +
                                                 " bytes now count as written");
         }
-        return true;
-    });
+        return WalkOn::Next;
+    };
+    placement.counts = ForEachDataRecord(lines, name, reports, onData, options.prediction);
     if (placement.lowest == UINT64_MAX)
         placement.lowest = 0;
     return placement;

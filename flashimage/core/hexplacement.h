@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hexrecord.h"
+#include "hexrun.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +32,15 @@ struct DataRecord {
     Piece storage[2];
     int count;
     bool wrapped; // past 4 GiB
+    // More than 1: the records of a run from lineNumber on, in one piece.
+    uint32_t records;
 
     std::span<const Piece> pieces() const { return {storage, size_t(count)}; }
 };
+
+// What a walk does after a data record. Split hands a run's records over again one
+// by one (for the messages a single record may earn).
+enum class WalkOn { Next, Stop, Split };
 
 // What a walk reports besides the data; either may be empty.
 struct WalkReports {
@@ -44,15 +51,18 @@ struct WalkReports {
 // Walks the records of a HEX text by the Intel HEX rules: the record length must match
 // its byte count, type 2 adds segment x 16 (the offset wraps inside the segment), type 4
 // gives the upper 16 bits (the address wraps at 4 GiB), type 1 ends the walk, and so
-// does onData returning false. Blank lines are skipped. A bad line throws HexLineError,
+// does onData returning Stop. Blank lines are skipped. A bad line throws HexLineError,
 // and so does an input without any record. Returns the counts; went-back counts
-// records below the previous data record.
+// records below the previous data record. With a prediction (and no debug lines) the
+// data records that continue the one before come as runs of records.
 RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                                const WalkReports& reports,
-                               const std::function<bool(const DataRecord&)>& onData);
+                               const std::function<WalkOn(const DataRecord&)>& onData,
+                               Prediction prediction = Prediction::Off);
 
 // The lowest data address up to the first bad line or the end; none without data.
-std::optional<uint64_t> LowestDataAddress(HexLineReader& lines);
+std::optional<uint64_t> LowestDataAddress(HexLineReader& lines,
+                                          Prediction prediction = Prediction::Off);
 
 struct PlacementOptions {
     std::function<void(const std::string&)> debug; // a line per record when set
@@ -62,6 +72,8 @@ struct PlacementOptions {
     std::function<void(const std::string&)> warn;
     // Lines up to this one were reported by an earlier pass: no debug lines or warnings.
     uint32_t reportedThrough = 0;
+    // Bytes, warnings and errors are the same with every prediction.
+    Prediction prediction = Prediction::Off;
 };
 
 struct Placement {

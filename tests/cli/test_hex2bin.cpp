@@ -195,6 +195,19 @@ private slots:
                "of 1024 (--max-size)";
         QTest::newRow("no records")
             << QByteArray("\r\n  \r\n") << QStringList{} << ": no Intel HEX records";
+        // Inside a long run of records that follow each other, which goes the fast way.
+        QList<QByteArray> run;
+        for (int i = 0; i < 3000; ++i)
+            run << HexRecordLine(0, (16 * i) & 0xFFFF, bytes(16, i));
+        QList<QByteArray> badInRun = run;
+        badInRun[2500][20] = badInRun[2500][20] == '0' ? '1' : '0';
+        QTest::newRow("bad line inside a run")
+            << HexText(badInRun) << QStringList{} << ":2501: checksum error";
+        QList<QByteArray> overlapInRun = run;
+        overlapInRun.prepend(HexRecordLine(0, 16 * 2000 + 8, a));
+        QTest::newRow("overlap inside a run under --strict")
+            << HexText(overlapInRun) << QStringList{"--strict"}
+            << ":2002: bytes 0x7D08-0x7D0B were already written";
     }
     void noPartialOutput() {
         QFETCH(QByteArray, hex);

@@ -367,7 +367,7 @@ private slots:
         ForEachDataRecord(lines, "in.hex", reports, [&](const DataRecord& record) {
             for (const DataRecord::Piece& piece : record.pieces())
                 gotPieces << Format(u"%x:%u", {piece.address, piece.size});
-            return true;
+            return WalkOn::Next;
         });
         QCOMPARE(gotPieces, pieces);
         QCOMPARE(gotWarnings, warnings);
