@@ -127,9 +127,9 @@ void summary(const std::string& input, const std::string& output, const Placemen
     const RecordCounts& c = placed.counts;
     Report(input + ": " + std::to_string(c.interpreted()) + " records: " + std::to_string(c.type0) +
            " data, " + std::to_string(c.type1) + " end of file, " + std::to_string(c.type2) +
-           " segment base, " + std::to_string(c.type4) + " linear base, " +
-           std::to_string(c.type5) + " start address; the address went back " +
-           std::to_string(c.wentBack) + " times");
+           " segment base, " + std::to_string(c.type3) + " start segment address, " +
+           std::to_string(c.type4) + " linear base, " + std::to_string(c.type5) +
+           " start address; the address went back " + std::to_string(c.wentBack) + " times");
     const uint64_t size = placed.end > origin ? placed.end - origin : 0;
     Report(output + ": " + std::to_string(size) + " bytes" +
            (size ? " from " + HexAddress(origin) + " to " + HexAddress(placed.end - 1) : ""));
@@ -171,6 +171,9 @@ int run(const Options& options) {
             output.resize(0);
             continue;
         }
+        // Like the peers: a file of records without a single data byte is no image.
+        if (placed.counts.type0 == 0)
+            throw HexLineError(input.name() + ": no data records");
         image.finish();
         const uint64_t begin = options.fromLowest ? placed.lowest : 0;
         if (!options.fromLowest && placed.lowest > kFillWarning)

@@ -60,7 +60,11 @@ void removePendingAndRaise(int signal) {
 
 // A file in the temporary folder that has no name, so nothing is left if we stop.
 int unnamedTemporary() {
-    const fs::path folder = fs::temp_directory_path();
+    // A TMPDIR that is not a folder must not stop a run that has a place to spool.
+    std::error_code noTemporaryFolder;
+    fs::path folder = fs::temp_directory_path(noTemporaryFolder);
+    if (noTemporaryFolder)
+        folder = "/tmp";
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EOPNOTSUPP) { // not every file system has unnamed files
         std::string pattern = (folder / "tarvik.XXXXXX").native();

@@ -184,8 +184,13 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                        HexAddress(base);
             });
             break;
-        case 3:
-            break; // the start address of a real-mode program means nothing in an image
+        case 3: // the start address of a real-mode program means nothing in an image
+            ++counts.type3;
+            debug(lineNumber, [&] {
+                return "start segment address " + HexAddress(uint32_t(data[0]) << 8 | data[1]) +
+                       ":" + HexAddress(uint32_t(data[2]) << 8 | data[3]);
+            });
+            break;
         case 5:
             ++counts.type5;
             debug(lineNumber, [&] {

@@ -41,9 +41,10 @@ struct RecordCounts {
     uint32_t type0 = 0;
     uint32_t type1 = 0;
     uint32_t type2 = 0;
+    uint32_t type3 = 0; // only hex2bin reads them; the window skips them as unknown lines
     uint32_t type4 = 0;
     uint32_t type5 = 0;
     uint32_t wentBack = 0;
 
-    uint32_t interpreted() const { return type0 + type1 + type2 + type4 + type5; }
+    uint32_t interpreted() const { return type0 + type1 + type2 + type3 + type4 + type5; }
 };

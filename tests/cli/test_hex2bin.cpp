@@ -109,12 +109,14 @@ private slots:
         const Result toStdout = run(kHex2Bin, {"-v", "-o", "-", input});
         QCOMPARE(toStdout.exitCode, 0);
         QCOMPARE(toStdout.out, image);
-        QCOMPARE(toStdout.err,
-                 "hex2bin: " + input +
-                     ": 8 records: 4 data, 1 end of file, 1 segment base, 1 linear base, 1 "
-                     "start address; the address went back 1 times\n"
-                     "hex2bin: standard output: " +
-                     QString::number(image.size()) + " bytes from 0x0 to 0x2010E\n");
+        QCOMPARE(
+            toStdout.err,
+            "hex2bin: " + input +
+                ": 8 records: 4 data, 1 end of file, 1 segment base, 0 start segment address, 1 "
+                "linear base, 1 "
+                "start address; the address went back 1 times\n"
+                "hex2bin: standard output: " +
+                QString::number(image.size()) + " bytes from 0x0 to 0x2010E\n");
     }
 
     void debugLines() {
@@ -128,6 +130,21 @@ private slots:
                  qPrintable(r.err));
         QVERIFY2(r.err.contains(":3: address went back from 0x8001000 to 0x8000800\n"),
                  qPrintable(r.err));
+    }
+
+    // A start segment address is reported like the other records; standard output is
+    // spooled in /tmp when TMPDIR names no folder.
+    void startSegmentAndMissingTmpdir() {
+        const QByteArray hex = HexText({HexRecordLine(3, 0, QByteArray("\x12\x34\x56\x78")),
+                                        HexRecordLine(0, 0, "\x41"), HexRecordLine(1, 0)});
+        const Result r =
+            run(QStringLiteral("/bin/sh"),
+                {"-c", "TMPDIR=/nonexistent exec \"$0\" --debug -o - -", kHex2Bin}, hex);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("\x41"));
+        QVERIFY2(
+            r.err.startsWith("hex2bin: standard input:1: start segment address 0x1234:0x5678\n"),
+            qPrintable(r.err));
     }
 
     // A record below the first one makes --from-lowest build the image again; every
@@ -195,6 +212,9 @@ private slots:
                "of 1024 (--max-size)";
         QTest::newRow("no records")
             << QByteArray("\r\n  \r\n") << QStringList{} << ": no Intel HEX records";
+        QTest::newRow("no data records")
+            << HexText({HexRecordLine(4, 0, QByteArray("\x00\x01", 2)), HexRecordLine(1, 0)})
+            << QStringList{} << ": no data records";
         // Inside a long run of records that follow each other, which goes the fast way.
         QList<QByteArray> run;
         for (int i = 0; i < 3000; ++i)
