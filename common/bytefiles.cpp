@@ -107,8 +107,12 @@ void WriteStandardOutput(const std::string& text) {
 }
 
 void RemoveTemporaryOnSignals() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(signal, removePendingAndRaise);
+    // A signal the caller ignores stays ignored (then a too-large write fails with a
+    // message instead).
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
+        if (std::signal(signal, removePendingAndRaise) == SIG_IGN)
+            std::signal(signal, SIG_IGN);
+    }
 }
 
 InputFile::InputFile(const fs::path& path) : owned_(path != "-"), name_(path.native()) {

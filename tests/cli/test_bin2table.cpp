@@ -229,6 +229,19 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
 
+    // Killed by the file-size limit itself: the old table stays and no temporary is left.
+    void killedByFileSizeLimit() {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("big.bin"), QByteArray(100000, '\x5A'));
+        writeFile(dir.filePath("table.txt"), "keep me");
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        const Run run =
+            shell("cd \"$1\" && ulimit -f 128 && exec \"$0\" -o table.txt big.bin", {dir.path()});
+        QVERIFY(run.exitCode != 0);
+        QCOMPARE(readFile(dir.filePath("table.txt")), QByteArray("keep me"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+    }
+
     // Bytes that do not fill a last element are worth a word.
     void trailingBytesWarning_data() {
         QTest::addColumn<int>("size");
