@@ -14,47 +14,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 head -c $((mib * 1024 * 1024)) /dev/urandom >"$work/in.bin"
 
-# Best of three wall-clock runs, in milliseconds.
-best_ms() {
-    best=
-    for _ in 1 2 3; do
-        start=$(date +%s%N)
-        "$@"
-        ms=$((($(date +%s%N) - start) / 1000000))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best"
-}
-
-# Total wall-clock milliseconds of N runs in a row: small inputs, where starting the
-# program is most of the work.
-many_ms() {
-    n=$1
-    shift
-    start=$(date +%s%N)
-    i=0
-    while [ "$i" -lt "$n" ]; do
-        "$@"
-        i=$((i + 1))
-    done
-    echo $((($(date +%s%N) - start) / 1000000))
-}
-
-peak_kib() {
-    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
-}
-
-ratio() { # slower-ms faster-ms
-    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'
-}
+. bench/timing.sh
 
 mbps() { # ms
     awk -v ms="$1" -v mib="$mib" 'BEGIN { printf "%.0f", mib * 1.048576 / (ms > 0 ? ms : 1) * 1000 }'
 }
 
-xxd_ms=$(best_ms xxd -i "$work/in.bin" "$work/xxd.txt")
-c_ms=$(best_ms "$bin" -o "$work/c.txt" "$work/in.bin")
-vhdl_ms=$(best_ms "$bin" --width 4 --format vhdl -o "$work/vhdl.txt" "$work/in.bin")
+xxd_ms=$(best_ms "$work/xxd.txt" xxd -i "$work/in.bin" "$work/xxd.txt")
+c_ms=$(best_ms "$work/c.txt" "$bin" -o "$work/c.txt" "$work/in.bin")
+vhdl_ms=$(best_ms "$work/vhdl.txt" "$bin" --width 4 --format vhdl -o "$work/vhdl.txt" "$work/in.bin")
 
 # Same bytes in the same order: the hex tokens of both C tables, in one case.
 grep -o '0x[0-9a-fA-F][0-9a-fA-F]' "$work/xxd.txt" | tr a-f A-F >"$work/xxd.tok"

@@ -10,6 +10,7 @@
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
 #include "flashimage/ui/convertwindow.h"
+#include "support/peakmemory.h"
 #include "support/recordinglog.h"
 #include "support/scripteddialogs.h"
 
@@ -38,17 +39,6 @@ RecordingLog debugLines(const QString& hexPath) {
     image.close();
     QFile::remove(hexPath + QStringLiteral(".engine.bin"));
     return log;
-}
-
-long peakKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 int window(const QString& hexPath, bool debug) {

@@ -4,29 +4,18 @@
 // Prints both times, the ratio, the page's peak memory (VmHWM, taken before the naive
 // run) and whether both memos match. Runs offscreen unless QT_QPA_PLATFORM says else.
 //   modtable_bench [LINES]   (default 1000000; the naive run takes minutes)
+#include "support/peakmemory.h"
 #include "support/scripteddialogs.h"
 #include "toolbox/core/modtable.h"
 #include "toolbox/ui/modtabletab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cstdio>
 
 namespace {
-
-long peakKib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 // A memo set up like the page's, shown at the page's size.
 void prepare(QPlainTextEdit* memo) {

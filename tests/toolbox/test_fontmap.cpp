@@ -75,11 +75,11 @@ private:
 };
 
 // "76=#........./#........./######...." : a code and its rows.
-std::map<int, QStringList> parseGlyphs(const QStringList& specs) {
+std::map<int, QStringList> parseGlyphs(const QStringList& drawings) {
     std::map<int, QStringList> glyphs;
-    for (const QString& spec : specs) {
-        const qsizetype eq = spec.indexOf(u'=');
-        glyphs[spec.left(eq).toInt()] = spec.mid(eq + 1).split(u'/');
+    for (const QString& drawing : drawings) {
+        const qsizetype eq = drawing.indexOf(u'=');
+        glyphs[drawing.left(eq).toInt()] = drawing.mid(eq + 1).split(u'/');
     }
     return glyphs;
 }
