@@ -8,7 +8,8 @@
 
 // Room for the byte order mark in the first block, however small the blocks.
 HexLineReader::HexLineReader(ByteSource& input, size_t blockSize)
-    : input_(input), blockSize_(blockSize), block_(std::max<size_t>(blockSize, 3)) {}
+    : input_(input), blockSize_(blockSize), capacity_(std::max<size_t>(blockSize, 3)),
+      block_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 void HexLineReader::readFirstBlock() {
     if (atStart_)
@@ -17,10 +18,10 @@ void HexLineReader::readFirstBlock() {
 
 bool HexLineReader::fill() {
     // A short read is not the end of a pipe: read until the block is full or input ends.
-    const size_t size = atStart_ ? block_.size() : blockSize_;
+    const size_t size = atStart_ ? capacity_ : blockSize_;
     size_t filled = 0;
     while (filled < size) {
-        const size_t n = input_.read(block_.data() + filled, size - filled);
+        const size_t n = input_.read(block_.get() + filled, size - filled);
         if (n == 0)
             break;
         filled += n;
@@ -39,7 +40,7 @@ bool HexLineReader::fill() {
 }
 
 void HexLineReader::skipByteOrderMark() {
-    if (end_ >= 3 && std::memcmp(block_.data(), "\xEF\xBB\xBF", 3) == 0)
+    if (end_ >= 3 && std::memcmp(block_.get(), "\xEF\xBB\xBF", 3) == 0)
         pos_ = 3;
 }
 
@@ -48,11 +49,11 @@ void HexLineReader::skipByteOrderMark() {
 // each line.
 ptrdiff_t HexLineReader::lineEnd() {
     if (nextLf_ < pos_) {
-        const void* lf = std::memchr(block_.data() + pos_, '\n', size_t(end_ - pos_));
-        nextLf_ = lf ? static_cast<const char*>(lf) - block_.data() : end_;
+        const void* lf = std::memchr(block_.get() + pos_, '\n', size_t(end_ - pos_));
+        nextLf_ = lf ? static_cast<const char*>(lf) - block_.get() : end_;
     }
-    const void* cr = std::memchr(block_.data() + pos_, '\r', size_t(nextLf_ - pos_));
-    return cr ? static_cast<const char*>(cr) - block_.data() : nextLf_;
+    const void* cr = std::memchr(block_.get() + pos_, '\r', size_t(nextLf_ - pos_));
+    return cr ? static_cast<const char*>(cr) - block_.get() : nextLf_;
 }
 
 void HexLineReader::keep(std::string_view piece) {
@@ -91,11 +92,11 @@ bool HexLineReader::next(std::string_view& line) {
         }
         const ptrdiff_t end = lineEnd();
         if (end == end_) {
-            keep({block_.data() + pos_, size_t(end_ - pos_)});
+            keep({block_.get() + pos_, size_t(end_ - pos_)});
             pos_ = end_;
             continue;
         }
-        const std::string_view piece(block_.data() + pos_, size_t(end - pos_));
+        const std::string_view piece(block_.get() + pos_, size_t(end - pos_));
         pos_ = end + 1;
         if (block_[size_t(end)] == '\r') {
             if (pos_ == end_)

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class ByteSource;
 
@@ -37,7 +37,7 @@ public:
     // the next block.
     std::string_view unsplit() const {
         return skipLf_ ? std::string_view()
-                       : std::string_view(block_.data() + pos_, size_t(end_ - pos_));
+                       : std::string_view(block_.get() + pos_, size_t(end_ - pos_));
     }
     // Takes the first `chars` of unsplit() as `lines` lines.
     void skipLines(size_t chars, uint32_t lines) {
@@ -60,7 +60,9 @@ private:
 
     ByteSource& input_;
     size_t blockSize_;
-    std::vector<char> block_;
+    size_t capacity_;
+    // Not zeroed first: a small file touches only the pages it is read into.
+    std::unique_ptr<char[]> block_;
     ptrdiff_t pos_ = 0;
     ptrdiff_t end_ = 0;
     ptrdiff_t nextLf_ = -1; // the first LF at or after pos_ in the block, or end_

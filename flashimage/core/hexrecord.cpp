@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -36,17 +37,17 @@ int32_t parseField(std::string_view line, size_t pos, size_t width) {
 
 // The value of every two-character pair, indexed by the pair read as one native 16-bit
 // word, -1 where either character is not a digit: one load and one look-up per byte.
-const std::array<int16_t, 65536> kPairValue = [] {
-    std::array<int16_t, 65536> table{};
-    for (int first = 0; first < 256; ++first) {
-        for (int second = 0; second < 256; ++second) {
-            const unsigned char pair[2] = {uint8_t(first), uint8_t(second)};
-            uint16_t word;
-            std::memcpy(&word, pair, 2);
-            const int hi = kDigitValue[first];
-            const int lo = kDigitValue[second];
-            table[word] = int16_t(hi < 0 || lo < 0 ? -1 : hi * 16 + lo);
-        }
+// Built by the compiler, so a run starts without computing or touching it.
+struct PairTable {
+    int16_t value[65536];
+};
+constexpr PairTable kPairValue = [] {
+    PairTable table{};
+    for (int word = 0; word < 65536; ++word) {
+        const bool little = std::endian::native == std::endian::little;
+        const int hi = kDigitValue[size_t(little ? word & 0xFF : word >> 8)];
+        const int lo = kDigitValue[size_t(little ? word >> 8 : word & 0xFF)];
+        table.value[word] = int16_t(hi < 0 || lo < 0 ? -1 : hi * 16 + lo);
     }
     return table;
 }();
@@ -54,7 +55,7 @@ const std::array<int16_t, 65536> kPairValue = [] {
 inline int pairValue(const unsigned char* p) {
     uint16_t word;
     std::memcpy(&word, p, 2);
-    return kPairValue[word];
+    return kPairValue.value[word];
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "hexrecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -12,30 +13,47 @@
 
 namespace {
 
-int digitValue(char c) {
+constexpr int digitValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     c = char(c | 0x20);
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// A line of the predicted length holds a data record of `count` bytes at `offset`.
+// The checks below are made once for a byte count, then asked of line after line:
+// does `line` (from ':' to the checksum, the length of a record of that count) hold a
+// data record of that count at `offset`? If it does, its bytes are in `data`, which
+// must have room for 32 bytes more than the count.
+
 // The portable check is the general decoder itself.
-bool checkScalar(std::string_view line, size_t count, uint32_t offset, uint8_t* data) {
-    int32_t byteCount = 0;
-    int32_t address = 0;
-    return DecodeHexRecord(line, byteCount, address, data) == 0 && size_t(byteCount) == count &&
-           uint32_t(address) == offset;
+struct ScalarLines {
+    explicit ScalarLines(size_t count) : count(count) {}
+    bool check(const char* line, uint32_t offset, uint8_t* data) const {
+        int32_t byteCount = 0;
+        int32_t address = 0;
+        return DecodeHexRecord({line, 11 + 2 * count}, byteCount, address, data) == 0 &&
+               size_t(byteCount) == count && uint32_t(address) == offset;
+    }
+    size_t count;
+};
+
+// Count, address high and low, and type 0 as the first four bytes of a line decode.
+inline uint32_t dataHeader(size_t count, uint32_t offset) {
+    return uint32_t(count) | (offset >> 8) << 8 | (offset & 0xFF) << 16;
 }
 
-// Walks the lines, each checked by Check; inlined into each entry below so the check
-// is compiled for that entry's instruction set.
-template <bool (*Check)(std::string_view, size_t, uint32_t, uint8_t*)>
+// Walks the lines, each checked by Lines; inlined into each entry below so the check
+// is compiled for that entry's instruction set. Lines of one shape (byte count and
+// terminator) follow each other in most files, so the shape is worked out from a line's
+// text only when the one before had another, and the check is made for it once.
+template <typename Lines>
 [[gnu::always_inline]] inline RecordRun walkRun(std::string_view text, uint32_t offset,
                                                 uint8_t* data) {
-    RecordRun run;
+    size_t at = 0;
+    size_t size = 0;
+    uint32_t records = 0;
+    uint32_t lastOffset = 0;
     for (;;) {
-        const size_t at = run.chars;
         if (text.size() - at < 3 || text[at] != ':')
             break;
         const int high = digitValue(text[at + 1]);
@@ -43,32 +61,44 @@ template <bool (*Check)(std::string_view, size_t, uint32_t, uint8_t*)>
         if (high < 0 || low < 0)
             break;
         const size_t count = size_t(high * 16 + low);
-        // Empty records and a record whose offset wraps go the general way.
-        if (count == 0 || offset + count > 0x10000 || run.size + count > kMaxRunBytes)
+        // Empty records go the general way.
+        if (count == 0)
             break;
-        const size_t end = at + 11 + 2 * count; // where the terminator must be
-        if (end >= text.size())
+        const Lines lines(count);
+        const size_t digits = 11 + 2 * count; // where the terminator begins
+        const bool crlf = digits < text.size() - at && text[at + digits] == '\r';
+        const size_t length = digits + (crlf ? 2 : 1);
+        // The lines that may join: whole in the text (a cut one may go on in the next
+        // block), no offset wrapping, the run not full.
+        const size_t fit = std::min({(text.size() - at) / length, (0x10000 - offset) / count,
+                                     (kMaxRunBytes - size) / count});
+        // Then a lone CR, a longer line, a line of another shape, and every error end it.
+        // Start code, terminator and check are asked at once (each line lies whole in
+        // the text), so a line costs one branch.
+        const char* const first = text.data() + at;
+        const char* const last = first + fit * length;
+        const char* line = first;
+        uint8_t* out = data + size;
+        while (line != last && (line[0] == ':') & (line[length - 1] == '\n') &
+                                   (!crlf | (line[digits] == '\r')) &
+                                   lines.check(line, offset, out)) {
+            line += length;
+            out += count;
+            offset += uint32_t(count);
+        }
+        const size_t taken = size_t(line - first) / length;
+        at += size_t(line - first);
+        size += taken * count;
+        if (taken == 0)
             break;
-        size_t next;
-        if (text[end] == '\n')
-            next = end + 1;
-        else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            next = end + 2;
-        else
-            break; // a lone CR, a longer line, or one that may go on in the next block
-        if (!Check(text.substr(at, end - at), count, offset, data + run.size))
-            break;
-        run.lastOffset = offset;
-        run.size += count;
-        offset += uint32_t(count);
-        ++run.lines;
-        run.chars = next;
+        records += uint32_t(taken);
+        lastOffset = offset - uint32_t(count);
     }
-    return run;
+    return {at, records, size, lastOffset};
 }
 
 RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
-    return walkRun<checkScalar>(text, offset, data);
+    return walkRun<ScalarLines>(text, offset, data);
 }
 
 #ifdef HEXRUN_X86
@@ -93,97 +123,123 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
 
 // Records of 15 bytes and more: 16 pairs at a time, then the last 16 pairs again for
 // the rest, so every load stays in the line. The data goes straight to `data`; the
-// header and the checksum are checked in registers. Up to 16 bytes past the data are
-// overwritten.
-[[gnu::target("avx2")]] bool checkAvx2(std::string_view line, size_t count, uint32_t offset,
-                                       uint8_t* data) {
-    const size_t pairs = count + 5;
-    if (count < 15)
-        return checkScalar(line, count, offset, data);
-    // 0xFF from the 16th byte on: loaded at the count of new pairs, it keeps those.
-    static constexpr uint8_t kNewPairs[32] = {0,    0,    0,    0,    0,    0,    0,    0,
-                                              0,    0,    0,    0,    0,    0,    0,    0,
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    const char* chars = line.data() + 1;
-    const __m128i zero = _mm_setzero_si128();
-    __m256i valid = _mm256_set1_epi8(-1);
-    const __m128i head = decode32(chars, valid);
-    __m128i sums = _mm_sad_epu8(head, zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(data), _mm_srli_si128(head, 4));
-    size_t pair = 16;
-    for (; pair + 16 <= pairs; pair += 16) {
-        const __m128i bytes = decode32(chars + 2 * pair, valid);
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pair - 4), bytes);
+// header and the checksum are checked in registers. Shorter records are left to the
+// general decoder.
+struct Avx2Lines {
+    explicit Avx2Lines(size_t count) : count(count), pairs(count + 5) {}
+
+    [[gnu::target("avx2")]] bool check(const char* line, uint32_t offset, uint8_t* data) const {
+        if (count < 15)
+            return ScalarLines(count).check(line, offset, data);
+        // 0xFF from the 16th byte on: loaded at the count of new pairs, it keeps those.
+        static constexpr uint8_t kNewPairs[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                                  0,    0,    0,    0,    0,    0,    0,    0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const char* chars = line + 1;
+        const __m128i zero = _mm_setzero_si128();
+        __m256i valid = _mm256_set1_epi8(-1);
+        const __m128i head = decode32(chars, valid);
+        __m128i sums = _mm_sad_epu8(head, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(data), _mm_srli_si128(head, 4));
+        size_t pair = 16;
+        for (; pair + 16 <= pairs; pair += 16) {
+            const __m128i bytes = decode32(chars + 2 * pair, valid);
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pair - 4), bytes);
+        }
+        if (pair < pairs) {
+            const __m128i bytes = decode32(chars + 2 * (pairs - 16), valid);
+            const __m128i mask =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNewPairs + (pairs - pair)));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(bytes, mask), zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pairs - 20), bytes);
+        }
+        const unsigned sum = unsigned(_mm_cvtsi128_si32(sums) + _mm_extract_epi32(sums, 2));
+        return _mm256_movemask_epi8(valid) == -1 && (sum & 0xFF) == 0 &&
+               uint32_t(_mm_cvtsi128_si32(head)) == dataHeader(count, offset);
     }
-    if (pair < pairs) {
-        const __m128i bytes = decode32(chars + 2 * (pairs - 16), valid);
-        const __m128i mask =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNewPairs + (pairs - pair)));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(bytes, mask), zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pairs - 20), bytes);
-    }
-    const unsigned sum = unsigned(_mm_cvtsi128_si32(sums) + _mm_extract_epi32(sums, 2));
-    // Count, address high and low, type 0, as they lie in the line.
-    const uint32_t header = uint32_t(count) | (offset >> 8) << 8 | (offset & 0xFF) << 16;
-    return _mm256_movemask_epi8(valid) == -1 && (sum & 0xFF) == 0 &&
-           uint32_t(_mm_cvtsi128_si32(head)) == header;
-}
+
+    size_t count;
+    size_t pairs;
+};
 
 [[gnu::target("avx2")]] RecordRun runAvx2(std::string_view text, uint32_t offset, uint8_t* data) {
-    return walkRun<checkAvx2>(text, offset, data);
+    return walkRun<Avx2Lines>(text, offset, data);
 }
 
-#define HEXRUN_AVX512 "avx512f,avx512bw,avx512vl,bmi2"
+#define HEXRUN_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"
 
-// Any record: 64 characters at a time, the last ones by a masked load that reads
-// nothing past the line, the data stored by masked stores that write nothing past it.
-[[gnu::target(HEXRUN_AVX512)]] bool checkAvx512(std::string_view line, size_t count,
-                                                uint32_t offset, uint8_t* data) {
-    const size_t chars = 2 * (count + 5);
-    const char* in = line.data() + 1;
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i sums = zero;
-    __mmask64 bad = 0;
-    uint32_t header = 0;
-    for (size_t at = 0; at < chars; at += 64) {
-        const __mmask64 mask =
-            chars - at >= 64 ? ~__mmask64(0) : _bzhi_u64(~0ULL, unsigned(chars - at));
-        const __m512i c = _mm512_maskz_loadu_epi8(mask, in + at);
-        const __m512i digit = _mm512_sub_epi8(c, _mm512_set1_epi8('0'));
-        const __m512i letter =
-            _mm512_sub_epi8(_mm512_or_si512(c, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('a'));
-        const __mmask64 isDigit = _mm512_cmple_epu8_mask(digit, _mm512_set1_epi8(9));
-        const __mmask64 isLetter = _mm512_cmple_epu8_mask(letter, _mm512_set1_epi8(5));
-        bad |= mask & ~(isDigit | isLetter);
-        const __m512i nibble = _mm512_maskz_mov_epi8(
-            mask,
-            _mm512_mask_blend_epi8(isDigit, _mm512_add_epi8(letter, _mm512_set1_epi8(10)), digit));
-        const __m512i words = _mm512_maddubs_epi16(nibble, _mm512_set1_epi16(0x0110));
-        const __m256i bytes = _mm512_cvtepi16_epi8(words);
-        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, zero));
-        // The data are pairs 4 to count + 3.
-        const size_t pair = at / 2;
-        if (pair == 0) {
-            header = uint32_t(_mm256_cvtsi256_si32(bytes));
-            _mm256_mask_storeu_epi8(data, _bzhi_u32(~0U, unsigned(std::min<size_t>(count, 28))),
-                                    _mm256_alignr_epi32(zero, bytes, 1));
-        } else if (pair - 4 < count) {
-            _mm256_mask_storeu_epi8(data + pair - 4, _bzhi_u32(~0U, unsigned(count - (pair - 4))),
-                                    bytes);
+// Nibble values of the 128 ASCII characters, 0x80 for every other character.
+constexpr std::array<int8_t, 128> kNibbles = [] {
+    std::array<int8_t, 128> table{};
+    for (size_t c = 0; c < table.size(); ++c)
+        table[c] = int8_t(digitValue(char(c)) < 0 ? 0x80 : digitValue(char(c)));
+    return table;
+}();
+
+// Any record: the line's digits 64 at a time by masked loads that read nothing past
+// them, each chunk's 32 bytes stored by a masked store that writes its data bytes
+// alone. The masks for the count are worked out once.
+struct Avx512Lines {
+    static constexpr size_t kMaxChunks = (2 * (kMaxRecordBytes + 5) + 63) / 64;
+
+    [[gnu::target(HEXRUN_AVX512)]] explicit Avx512Lines(size_t count)
+        : count(count), chunks((2 * (count + 5) + 63) / 64),
+          low(_mm512_loadu_si512(kNibbles.data())), high(_mm512_loadu_si512(kNibbles.data() + 64)) {
+        // Chunk k holds digits 64k to 64k + 63 and decodes pairs 32k to 32k + 31; the
+        // data are pairs 4 to count + 3. The first chunk's bytes are shifted down past
+        // the four header bytes.
+        for (size_t k = 0; k < chunks; ++k) {
+            loads[k] = _bzhi_u64(~0ULL, unsigned(std::min<size_t>(64, 2 * (count + 5) - 64 * k)));
+            stores[k] = _bzhi_u32(~0U, unsigned(std::min<size_t>(32, count + 4 - 32 * k)));
         }
+        stores[0] = _bzhi_u32(~0U, unsigned(std::min<size_t>(count, 28)));
     }
-    const __m128i halves =
-        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    const unsigned sum = unsigned(_mm_cvtsi128_si32(halves) + _mm_extract_epi32(halves, 2));
-    const uint32_t expected = uint32_t(count) | (offset >> 8) << 8 | (offset & 0xFF) << 16;
-    return bad == 0 && (sum & 0xFF) == 0 && header == expected;
-}
+
+    // 64 digits at most into 32 bytes, the nibbles' signs gathered in `signs`: a sign
+    // marks a character that is no digit.
+    [[gnu::target(HEXRUN_AVX512)]] __m256i decode64(const char* in, __mmask64 load,
+                                                    __m512i& signs) const {
+        const __m512i c = _mm512_maskz_loadu_epi8(load, in);
+        // Looked up by the low 7 bits; a character of 0x80 and above keeps its sign.
+        const __m512i nibble = _mm512_maskz_permutex2var_epi8(load, low, c, high);
+        signs = _mm512_ternarylogic_epi32(signs, nibble, c, 0xFE); // a | b | c
+        const __m512i words = _mm512_maddubs_epi16(nibble, _mm512_set1_epi16(0x0110));
+        return _mm512_cvtepi16_epi8(words);
+    }
+
+    [[gnu::target(HEXRUN_AVX512)]] bool check(const char* line, uint32_t offset,
+                                              uint8_t* data) const {
+        const char* in = line + 1;
+        const __m256i zero = _mm256_setzero_si256();
+        __m512i signs = _mm512_setzero_si512();
+        const __m256i head = decode64(in, loads[0], signs);
+        __m256i sums = _mm256_sad_epu8(head, zero);
+        _mm256_mask_storeu_epi8(data, stores[0], _mm256_alignr_epi32(zero, head, 1));
+        for (size_t k = 1; k < chunks; ++k) {
+            const __m256i bytes = decode64(in + 64 * k, loads[k], signs);
+            sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, zero));
+            _mm256_mask_storeu_epi8(data + 32 * k - 4, stores[k], bytes);
+        }
+        const __m128i halves =
+            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        const unsigned sum = unsigned(_mm_cvtsi128_si32(halves) + _mm_extract_epi32(halves, 2));
+        return _mm512_movepi8_mask(signs) == 0 && (sum & 0xFF) == 0 &&
+               uint32_t(_mm256_cvtsi256_si32(head)) == dataHeader(count, offset);
+    }
+
+    size_t count;
+    size_t chunks;
+    __m512i low; // the nibble table's halves
+    __m512i high;
+    __mmask64 loads[kMaxChunks];
+    uint32_t stores[kMaxChunks];
+};
 
 [[gnu::target(HEXRUN_AVX512)]] RecordRun runAvx512(std::string_view text, uint32_t offset,
                                                    uint8_t* data) {
-    return walkRun<checkAvx512>(text, offset, data);
+    return walkRun<Avx512Lines>(text, offset, data);
 }
 
 #endif
@@ -203,7 +259,8 @@ RunDecoder bestDecoder() {
 #ifdef HEXRUN_X86
     static const RunDecoder best =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2")
+                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                __builtin_cpu_supports("bmi2")
             ? runAvx512
             : avx2Decoder();
     return best;
