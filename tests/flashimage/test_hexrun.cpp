@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("16-byte records, CR LF, type 4") << Shape{{16}, 1, 4, 0, false};
         QTest::newRow("32-byte records, LF, type 4") << Shape{{32}, 0, 4, 0, false};
         QTest::newRow("sizes 1-255, either end, type 2")
-            << Shape{{1, 2, 10, 11, 12, 15, 16, 27, 32, 64, 200, 255}, 2, 2, 0, false};
+            << Shape{{1, 2, 10, 11, 12, 15, 16, 27, 28, 32, 59, 60, 64, 200, 255}, 2, 2, 0, false};
         QTest::newRow("gaps, no base records") << Shape{{8, 16, 32}, 2, 0, 20, false};
         QTest::newRow("unordered and overlapping, type 4") << Shape{{16, 32}, 1, 4, 5, true};
         QTest::newRow("unordered, type 2") << Shape{{11, 16, 32}, 0, 2, 0, true};
@@ -216,6 +216,8 @@ private slots:
         QTest::newRow("count says more") << with(300, shortLine) << "in.hex:301: " + invalid;
         QTest::newRow("no start code")
             << with(300, run[300].mid(1)) << "in.hex:301: a record must begin with ':'";
+        QTest::newRow("another start code")
+            << with(300, ";" + run[300].mid(1)) << "in.hex:301: a record must begin with ':'";
         QTest::newRow("unknown type") << with(300, HexRecordLine(7, 0, QByteArray(16, 'x')))
                                       << "in.hex:301: unknown record type 7";
         QTest::newRow("address record of the wrong size")
