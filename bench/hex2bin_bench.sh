@@ -66,8 +66,8 @@ echo "window run / hex2bin: $(ratio "$t_window" "$t_ours") (goal: at most 1.5)"
 
 # The read ceiling: hex2bin --from-lowest against `cat FILE >/dev/null` (and against cat
 # into a file, which pays for writing too) and objcopy, on one record size at a time.
-# Best of three each, then what read, decode and write cost inside one process.
-echo "read ceiling: ms, best of 3; cat to /dev/null is the goal's reference"
+# Best of five each, then what read, decode and write cost inside one process.
+echo "read ceiling: ms, best of 5; cat to /dev/null is the goal's reference"
 printf '%-10s %9s %8s %11s %8s %8s %11s %11s %8s\n' records "HEX bytes" cat "cat>file" hex2bin \
     objcopy "vs cat" "vs objcopy" "peak KiB"
 for records in 16 32; do

@@ -1,19 +1,9 @@
-# Timing helpers the shell benchmarks share (sourced, not run).
+# Timing helpers the shell benchmarks share (sourced from the repository root, not run).
 
-# Best of three wall-clock runs, in milliseconds. The output named first is removed
-# before each run, so no tool pays for truncating the last one's file.
+# Best of five wall-clock runs, in milliseconds to a tenth. The output named first is
+# removed before each run, so no tool pays for replacing the last one's file.
 best_ms() { # output command...
-    output=$1
-    shift
-    best=
-    for _ in 1 2 3; do
-        rm -f "$output"
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        ms=$((($(date +%s%N) - start) / 1000000))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best"
+    python3 bench/walltime.py 5 "$@"
 }
 
 # Total wall-clock milliseconds of N runs in a row: small inputs, where starting the
