@@ -85,6 +85,10 @@ for records in 16 32; do
         "$(ratio "$t_obj" "$t_hex")" "$peak"
     echo "  stages ($records-byte records, in-process, best of 7):" \
         "$("$bindir/hex2bin_stages" "$file" "$work/r.bin")"
+    # The output is written to a temporary file renamed over the old one: replacing an
+    # image frees the old file's pages, which a new output does not pay for.
+    t_replace=$(best_ms - "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
+    echo "  replacing an existing output: $t_replace ms (a new output: $t_hex ms)"
     rm -f "$file" "$work"/r.* "$work/cat.out"
 done
 echo "goals: hex2bin at most 2.0x cat, objcopy at least 20x hex2bin, peak memory flat" \
