@@ -156,8 +156,8 @@ struct Avx2Lines {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pairs - 20), bytes);
         }
         const unsigned sum = unsigned(_mm_cvtsi128_si32(sums) + _mm_extract_epi32(sums, 2));
-        return _mm256_movemask_epi8(valid) == -1 && (sum & 0xFF) == 0 &&
-               uint32_t(_mm_cvtsi128_si32(head)) == dataHeader(count, offset);
+        return (_mm256_movemask_epi8(valid) == -1) & ((sum & 0xFF) == 0) &
+               (uint32_t(_mm_cvtsi128_si32(head)) == dataHeader(count, offset));
     }
 
     size_t count;
@@ -225,8 +225,8 @@ struct Avx512Lines {
         const __m128i halves =
             _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
         const unsigned sum = unsigned(_mm_cvtsi128_si32(halves) + _mm_extract_epi32(halves, 2));
-        return _mm512_movepi8_mask(signs) == 0 && (sum & 0xFF) == 0 &&
-               uint32_t(_mm256_cvtsi256_si32(head)) == dataHeader(count, offset);
+        return (_mm512_movepi8_mask(signs) == 0) & ((sum & 0xFF) == 0) &
+               (uint32_t(_mm256_cvtsi256_si32(head)) == dataHeader(count, offset));
     }
 
     size_t count;
