@@ -7,6 +7,7 @@
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
+#include <charconv>
 #include <getopt.h>
 #include <optional>
 
@@ -49,14 +50,22 @@ struct Options {
     bool verbose = false;
 };
 
-uint64_t sizeOption(std::string text) {
+// Bytes, or KiB, MiB or GiB with a suffix; above 4 GiB no image can reach the limit.
+uint64_t sizeOption(const std::string& text) {
+    std::string_view digits = text;
     uint64_t unit = 1;
     const char suffix = text.empty() ? '\0' : char(text.back() & ~0x20);
     if (suffix == 'K' || suffix == 'M' || suffix == 'G') {
         unit = uint64_t(1) << (suffix == 'K' ? 10 : suffix == 'M' ? 20 : 30);
-        text.pop_back();
+        digits.remove_suffix(1);
     }
-    return uint64_t(OptionValue("--max-size", text.c_str(), 1, INT32_MAX)) * unit;
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        value == 0 || value > UINT64_MAX / unit)
+        throw UsageError("--max-size needs a whole number of bytes from 1, or of K, M or G, not '" +
+                         text + "'");
+    return value * unit;
 }
 
 // Returns nothing when --help or --version was answered.

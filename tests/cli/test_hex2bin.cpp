@@ -206,6 +206,12 @@ private slots:
             << QStringList{"--fill", "0xFF"}
             << ":3: records from 0x0 to 0xFFFF0003 make an image of 4294901764 bytes, above "
                "the limit of 1073741824 (--max-size)";
+        QTest::newRow("image above a limit of more than 2 GiB in bytes")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(4, 0, "\xFF\xFF"),
+                        HexRecordLine(0, 0, a)})
+            << QStringList{"--max-size", "3000000000"}
+            << ":3: records from 0x0 to 0xFFFF0003 make an image of 4294901764 bytes, above "
+               "the limit of 3000000000 (--max-size)";
         QTest::newRow("image above a given limit")
             << HexText({HexRecordLine(0, 0x3FD, a)}) << QStringList{"--max-size", "1K"}
             << ":1: records from 0x3FD to 0x400 make an image of 1025 bytes, above the limit "
@@ -473,11 +479,15 @@ private slots:
                                        << "--fill needs a whole number from 0 to 255, not "
                                           "'-1'\n@";
         QTest::newRow("size of 0") << QStringList{"--max-size", "0", "a"} << 2
-                                   << "--max-size needs a whole number from 1 to 2147483647, "
-                                      "not '0'\n@";
+                                   << "--max-size needs a whole number of bytes from 1, or of K, "
+                                      "M or G, not '0'\n@";
         QTest::newRow("size with an unknown unit")
             << QStringList{"--max-size", "3T", "a"} << 2
-            << "--max-size needs a whole number from 1 to 2147483647, not '3T'\n@";
+            << "--max-size needs a whole number of bytes from 1, or of K, M or G, not '3T'\n@";
+        QTest::newRow("size past 64 bits")
+            << QStringList{"--max-size", "17179869184G", "a"} << 2
+            << "--max-size needs a whole number of bytes from 1, or of K, M or G, not "
+               "'17179869184G'\n@";
         QTest::newRow("missing input") << QStringList{"/nonexistent/x.hex"} << 1
                                        << "/nonexistent/x.hex: No such file or directory\n";
         QTest::newRow("input is a folder")
