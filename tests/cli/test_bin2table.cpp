@@ -132,6 +132,11 @@ private slots:
                                         << "--tabs needs a whole number from 0 to 255";
         QTest::newRow("name that is no identifier")
             << QStringList{"--name", "rom-1", "x"} << 2 << "--name needs a letter";
+        QTest::newRow("name reserved in C")
+            << QStringList{"--name", "int", "x"} << 2 << "--name 'int' is a reserved word in C";
+        QTest::newRow("name reserved in VHDL, in any case")
+            << QStringList{"--name", "Signal", "x"} << 2
+            << "--name 'Signal' is a reserved word in VHDL";
         QTest::newRow("name with a double underscore")
             << QStringList{"--name", "a__b", "x"} << 2 << "--name needs a letter";
         QTest::newRow("standard input has no name to change")
