@@ -195,11 +195,13 @@ OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native(
     // A file we may not write is not replaced behind its back.
     if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0)
         FailSystem(name_, errno);
-    // A link keeps pointing where it did: the file it names is replaced.
-    if (fs::is_symlink(path, ec)) {
-        const fs::path resolved = fs::canonical(path, ec);
-        if (!ec)
-            target_ = resolved;
+    // A link keeps pointing where it did: the file it names is replaced, or made when
+    // the link dangles.
+    for (int hops = 0; fs::is_symlink(fs::symlink_status(target_, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(target_, ec);
+        if (ec || hops == 40)
+            FailSystem(name_, ec ? ec.value() : ELOOP);
+        target_ = next.is_absolute() ? next : target_.parent_path() / next;
     }
     std::string pattern = target_.native() + ".XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);

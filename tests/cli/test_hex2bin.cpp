@@ -433,6 +433,31 @@ private slots:
         QCOMPARE(r.err.count(u'\n'), error.isEmpty() ? 0 : 1);
     }
 
+    // An output named through a link lands where the link points, made there when the
+    // link dangles; the link stays. A loop of links is an error.
+    void outputThroughLinks() {
+        const QString input = dir_.filePath("linked.hex");
+        writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1))}));
+        QVERIFY(QDir(dir_.path()).mkpath("images"));
+        const QString target = dir_.filePath("images/fw.bin");
+        writeFile(target, bytes(9, 9));
+        QVERIFY(QFile::link("images/fw.bin", dir_.filePath("to-file")));
+        QVERIFY(QFile::link("images/new.bin", dir_.filePath("dangling")));
+        for (const char* link : {"to-file", "dangling"}) {
+            QCOMPARE(run(kHex2Bin, {"-o", dir_.filePath(link), input}).exitCode, 0);
+            QVERIFY(QFileInfo(dir_.filePath(link)).isSymLink());
+        }
+        QCOMPARE(readFile(target), bytes(4, 1));
+        QCOMPARE(readFile(dir_.filePath("images/new.bin")), bytes(4, 1));
+
+        QVERIFY(QFile::link("loop-b", dir_.filePath("loop-a")));
+        QVERIFY(QFile::link("loop-a", dir_.filePath("loop-b")));
+        const Result r = run(kHex2Bin, {"-o", dir_.filePath("loop-a"), input});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err,
+                 "hex2bin: " + dir_.filePath("loop-a") + ": Too many levels of symbolic links\n");
+    }
+
     // A file that opens but cannot be read: its name and the reason, and no image.
     void unreadableInputLeavesNoImage() {
         if (!QFileInfo::exists("/proc/self/mem"))
