@@ -2,6 +2,7 @@
 // writes, for build scripts.
 
 #include "toolbox/core/fontmap.h"
+#include "common/bytefiles.h"
 #include "common/error.h"
 #include "common/numbertext.h"
 #include "common/outputpath.h"
@@ -58,14 +59,19 @@ int wholeNumber(const QString& text, int low, int high, const QString& what) {
     return *value;
 }
 
-Options parseOptions(const QStringList& arguments) {
+// Nothing when --help or --version was answered. Their text is written like any output:
+// a failed write is an error. -v is no version here, as in the other tools.
+std::optional<Options> parseOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Renders the characters 0 to 255 of FONT at SIZE points (96 dpi, no smoothing) into a "
         "C header holding a bitmap font: one string of bytes per character, one bit per "
         "pixel, and a tFONTBIN descriptor."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Print the version."));
+    parser.addOptions({help, version});
     const QCommandLineOption id(QStringLiteral("id"),
                                 QStringLiteral("Font number in the file name and the C names "
                                                "fontmapN and fontbinN (default 0)."),
@@ -90,10 +96,11 @@ Options parseOptions(const QStringList& arguments) {
 
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
-    if (parser.isSet(help))
-        parser.showHelp(Success);
-    if (parser.isSet(version))
-        parser.showVersion();
+    if (parser.isSet(help) || parser.isSet(version)) {
+        WriteStandardOutput(parser.isSet(help) ? parser.helpText().toStdString()
+                                               : "fontmap " PROJECT_VERSION "\n");
+        return std::nullopt;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
@@ -199,7 +206,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
 
     try {
-        run(parseOptions(app.arguments()));
+        if (const std::optional<Options> options = parseOptions(app.arguments()))
+            run(*options);
         return Success;
     } catch (const UsageError& e) {
         printError(e.text);

@@ -230,6 +230,11 @@ private slots:
         run = fontmap({"--version"}, dir_->path());
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("fontmap "));
+        // A help that cannot be written is an error; -v is no version.
+        run = fontmap({"--help"}, dir_->path(), "/dev/full");
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("fontmap: standard output: No space left on device\n"));
+        QCOMPARE(fontmap({"-v"}, dir_->path()).exitCode, 2);
     }
 };
 
