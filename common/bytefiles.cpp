@@ -154,7 +154,8 @@ std::optional<uint64_t> InputFile::size() const {
 }
 
 void InputFile::spool() {
-    if (size())
+    // Files such as those in /proc say they are empty and are not: they are copied too.
+    if (size() > 0u)
         return;
     const int spool = unnamedTemporary();
     try {

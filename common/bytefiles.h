@@ -55,8 +55,9 @@ public:
     const std::string& name() const { return name_; }
     // The size when it is a regular file (or was spooled).
     std::optional<uint64_t> size() const;
-    // Copies what is left of a pipe or device into an unnamed temporary file that is
-    // read from then on: its size is known and it can be read again.
+    // Copies what is left of a pipe, a device or a file that says it is empty into an
+    // unnamed temporary file that is read from then on: its size is known and it can be
+    // read again.
     void spool();
     // Back to the start; a pipe or device must be spooled first.
     void rewind();

@@ -186,6 +186,18 @@ private slots:
         QCOMPARE(run.out, panelTable({ElementWidth::Byte, TableFormat::Vhdl, 8, 1}));
     }
 
+    // A file that says it is empty and is not (as in /proc) gives its bytes.
+    void fileThatSaysItIsEmpty() {
+        QFile version("/proc/version");
+        if (!version.open(QIODevice::ReadOnly))
+            QSKIP("no /proc here");
+        const QByteArray bytes = version.readAll();
+        const Run run = bin2table({"--columns", "0", "-o", "-", "/proc/version"}, {});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.count("0x"), bytes.size());
+        QVERIFY(run.out.contains("0x4C, 0x69, 0x6E, 0x75, 0x78")); // "Linux"
+    }
+
     // Any byte string is a file name; the output's is made from it.
     void nameNotUtf8() {
         const Run run = shell("cd \"$1\" && n=$(printf 'lat\\351') && cp fw.bin \"$n.bin\" && "
