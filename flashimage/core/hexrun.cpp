@@ -69,9 +69,11 @@ template <typename Lines>
         const bool crlf = digits < text.size() - at && text[at + digits] == '\r';
         const size_t length = digits + (crlf ? 2 : 1);
         // The lines that may join: whole in the text (a cut one may go on in the next
-        // block), no offset wrapping, the run not full.
-        const size_t fit = std::min({(text.size() - at) / length, (0x10000 - offset) / count,
-                                     (kMaxRunBytes - size) / count});
+        // block), no offset wrapping (a linear record may have ended past 64 KiB), the
+        // run not full.
+        const size_t segmentRoom = offset < 0x10000 ? 0x10000 - offset : 0;
+        const size_t fit = std::min(
+            {(text.size() - at) / length, segmentRoom / count, (kMaxRunBytes - size) / count});
         // Then a lone CR, a longer line, a line of another shape, and every error end it.
         // Start code, terminator and check are asked at once (each line lies whole in
         // the text), so a line costs one branch.

@@ -185,6 +185,18 @@ private slots:
         }
     }
 
+    // A linear record that ends past 64 KiB, then records from offset 8: those lie at
+    // the base's start, not after the record, and are placed there (the origin is 0).
+    void recordPastSegmentEnd() {
+        QList<QByteArray> lines{HexRecordLine(4, 0, QByteArray(2, '\0'))};
+        for (int i = 0; i < 4; ++i)
+            lines << HexRecordLine(0, 0xFFC8 + 16 * i, QByteArray(16, char(i)));
+        for (int i = 0; i < 4; ++i)
+            lines << HexRecordLine(0, 8 + 16 * i, QByteArray(16, char(0x40 + i)));
+        compareAll(HexText(lines), {});
+        QCOMPARE(place(HexText(lines), {}, Prediction::Best).image.mid(8, 2), "@@");
+    }
+
     // One bad line inside a long run of good ones: found on its own line, with the
     // general decoder's message, and the image holds what came before it.
     void badLineInsideRun_data() {
