@@ -36,10 +36,11 @@ python3 bench/genhex.py $((mib * 1024 * 1024)) "$hex" --bin "$work/image.bin"
 size=$(stat -c %s "$hex")
 echo "input: $mib MiB image at 0x08000000 as Intel HEX, $size bytes (16/32-byte records, type 4)"
 
-t_objcopy=$(best_ms "$work/objcopy.bin" objcopy -I ihex -O binary "$hex" "$work/objcopy.bin")
-t_srec=$(best_ms "$work/srec.bin" srec_cat "$hex" -Intel -o "$work/srec.bin" -Binary)
-t_ours=$(best_ms "$work/ours.bin" "$bindir/hex2bin" -q "$hex" -o "$work/ours.bin")
-t_lowest=$(best_ms "$work/lowest.bin" "$bindir/hex2bin" -q --from-lowest "$hex" -o "$work/lowest.bin")
+set -- $(python3 bench/walltime.py 5 "$work/objcopy.bin" objcopy -I ihex -O binary "$hex" \
+    "$work/objcopy.bin" -- "$work/srec.bin" srec_cat "$hex" -Intel -o "$work/srec.bin" -Binary \
+    -- "$work/ours.bin" "$bindir/hex2bin" -q "$hex" -o "$work/ours.bin" \
+    -- "$work/lowest.bin" "$bindir/hex2bin" -q --from-lowest "$hex" -o "$work/lowest.bin")
+t_objcopy=$1 t_srec=$2 t_ours=$3 t_lowest=$4
 cmp "$work/ours.bin" "$work/srec.bin"
 cmp "$work/lowest.bin" "$work/objcopy.bin"
 cmp "$work/lowest.bin" "$work/image.bin"
@@ -66,17 +67,19 @@ echo "window run / hex2bin: $(ratio "$t_window" "$t_ours") (goal: at most 1.5)"
 
 # The read ceiling: hex2bin --from-lowest against `cat FILE >/dev/null` (and against cat
 # into a file, which pays for writing too) and objcopy, on one record size at a time.
-# Best of five each, then what read, decode and write cost inside one process.
-echo "read ceiling: ms, best of 5; cat to /dev/null is the goal's reference"
+# Best of seven rounds, then what read, decode and write cost inside one process.
+echo "read ceiling: ms, best of 7 rounds; cat to /dev/null is the goal's reference"
 printf '%-10s %9s %8s %11s %8s %8s %11s %11s %8s\n' records "HEX bytes" cat "cat>file" hex2bin \
     objcopy "vs cat" "vs objcopy" "peak KiB"
 for records in 16 32; do
     file=$work/r$records.hex
     python3 bench/genhex.py $((mib * 1024 * 1024)) "$file" --sizes $records --bin "$work/r.image"
-    t_cat=$(best_ms "$work/none" cat "$file")
-    t_catfile=$(best_ms "$work/cat.out" sh -c 'cat "$1" >"$2"' sh "$file" "$work/cat.out")
-    t_hex=$(best_ms "$work/r.bin" "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
-    t_obj=$(best_ms "$work/r.objcopy" objcopy -I ihex -O binary "$file" "$work/r.objcopy")
+    # In turn in each of 7 rounds, so a slow moment of the machine falls on all four.
+    set -- $(python3 bench/walltime.py 7 - cat "$file" \
+        -- "$work/cat.out" sh -c 'cat "$1" >"$2"' sh "$file" "$work/cat.out" \
+        -- "$work/r.bin" "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin" \
+        -- "$work/r.objcopy" objcopy -I ihex -O binary "$file" "$work/r.objcopy")
+    t_cat=$1 t_catfile=$2 t_hex=$3 t_obj=$4
     cmp "$work/r.bin" "$work/r.image"
     cmp "$work/r.objcopy" "$work/r.image"
     peak=$(peak_kib "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
