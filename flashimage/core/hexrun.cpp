@@ -22,17 +22,18 @@ constexpr int digitValue(char c) {
 
 // The checks below are made once for a byte count, then asked of line after line:
 // does `line` (from ':' to the checksum, the length of a record of that count) hold a
-// data record of that count at `offset`? If it does, its bytes are in `data`, which
-// must have room for 32 bytes more than the count.
+// data record of that count at `offset`? faults() is 0 when it does, and its bytes are
+// then in `data`; a check may write up to 16 bytes past them. An integer rather than a
+// truth value, so the walk joins it with its own tests into one branch.
 
 // The portable check is the general decoder itself.
 struct ScalarLines {
     explicit ScalarLines(size_t count) : count(count) {}
-    bool check(const char* line, uint32_t offset, uint8_t* data) const {
+    uint64_t faults(const char* line, uint32_t offset, uint8_t* data) const {
         int32_t byteCount = 0;
         int32_t address = 0;
-        return DecodeHexRecord({line, 11 + 2 * count}, byteCount, address, data) == 0 &&
-               size_t(byteCount) == count && uint32_t(address) == offset;
+        return DecodeHexRecord({line, 11 + 2 * count}, byteCount, address, data) != 0 ||
+               size_t(byteCount) != count || uint32_t(address) != offset;
     }
     size_t count;
 };
@@ -81,9 +82,9 @@ template <typename Lines>
         const char* const last = first + fit * length;
         const char* line = first;
         uint8_t* out = data + size;
-        while (line != last && (line[0] == ':') & (line[length - 1] == '\n') &
-                                   (!crlf | (line[digits] == '\r')) &
-                                   lines.check(line, offset, out)) {
+        while (line != last &&
+               (uint8_t(line[0] ^ ':') | uint8_t(line[length - 1] ^ '\n') |
+                (crlf ? uint8_t(line[digits] ^ '\r') : 0) | lines.faults(line, offset, out)) == 0) {
             line += length;
             out += count;
             offset += uint32_t(count);
@@ -130,9 +131,10 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
 struct Avx2Lines {
     explicit Avx2Lines(size_t count) : count(count), pairs(count + 5) {}
 
-    [[gnu::target("avx2")]] bool check(const char* line, uint32_t offset, uint8_t* data) const {
+    [[gnu::target("avx2")]] uint64_t faults(const char* line, uint32_t offset,
+                                            uint8_t* data) const {
         if (count < 15)
-            return ScalarLines(count).check(line, offset, data);
+            return ScalarLines(count).faults(line, offset, data);
         // 0xFF from the 16th byte on: loaded at the count of new pairs, it keeps those.
         static constexpr uint8_t kNewPairs[32] = {0,    0,    0,    0,    0,    0,    0,    0,
                                                   0,    0,    0,    0,    0,    0,    0,    0,
@@ -158,8 +160,8 @@ struct Avx2Lines {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pairs - 20), bytes);
         }
         const unsigned sum = unsigned(_mm_cvtsi128_si32(sums) + _mm_extract_epi32(sums, 2));
-        return (_mm256_movemask_epi8(valid) == -1) & ((sum & 0xFF) == 0) &
-               (uint32_t(_mm_cvtsi128_si32(head)) == dataHeader(count, offset));
+        return ~uint32_t(_mm256_movemask_epi8(valid)) | (sum & 0xFF) |
+               (uint32_t(_mm_cvtsi128_si32(head)) ^ dataHeader(count, offset));
     }
 
     size_t count;
@@ -211,8 +213,8 @@ struct Avx512Lines {
         return _mm512_cvtepi16_epi8(words);
     }
 
-    [[gnu::target(HEXRUN_AVX512)]] bool check(const char* line, uint32_t offset,
-                                              uint8_t* data) const {
+    [[gnu::target(HEXRUN_AVX512)]] uint64_t faults(const char* line, uint32_t offset,
+                                                   uint8_t* data) const {
         const char* in = line + 1;
         const __m256i zero = _mm256_setzero_si256();
         __m512i signs = _mm512_setzero_si512();
@@ -227,8 +229,8 @@ struct Avx512Lines {
         const __m128i halves =
             _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
         const unsigned sum = unsigned(_mm_cvtsi128_si32(halves) + _mm_extract_epi32(halves, 2));
-        return (_mm512_movepi8_mask(signs) == 0) & ((sum & 0xFF) == 0) &
-               (uint32_t(_mm256_cvtsi256_si32(head)) == dataHeader(count, offset));
+        return _mm512_movepi8_mask(signs) | (sum & 0xFF) |
+               (uint32_t(_mm256_cvtsi256_si32(head)) ^ dataHeader(count, offset));
     }
 
     size_t count;
