@@ -1,8 +1,10 @@
 // The MOD page's memo filled with a long range, offscreen, two ways in one run:
-//   block: the page's own "Calculate" (the table built in one go, one insert)
+//   block: the page's own "Calculate" (the table built in one go, put in in steps of
+//          many lines, the event loop turning between them), to its last step
 //   naive: the same lines put into a memo of the same kind one append at a time
-// Prints both times, the ratio, the page's peak memory (VmHWM, taken before the naive
-// run) and whether both memos match. Runs offscreen unless QT_QPA_PLATFORM says else.
+// Prints both times, the ratio, the longest the page's run held the event loop (the
+// window's longest freeze), the page's peak memory (VmHWM, taken before the naive run)
+// and whether both memos match. Runs offscreen unless QT_QPA_PLATFORM says else.
 //   modtable_bench [LINES]   (default 1000000; the naive run takes minutes)
 #include "support/peakmemory.h"
 #include "support/scripteddialogs.h"
@@ -13,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -40,10 +44,18 @@ int main(int argc, char* argv[]) {
     page.edtModFim()->setText(QString::number(lines - 1));
     page.edtMod()->setText(QString::number(kModulus));
     prepare(memo);
+    auto* button = page.findChild<QPushButton*>(QStringLiteral("btnMod"));
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer turn;
+    turn.start();
     page.btnModClick();
-    QCoreApplication::processEvents(); // the first paint after the insert
+    qint64 freezeMs = turn.restart();
+    while (!button->isEnabled()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        freezeMs = std::max(freezeMs, turn.restart());
+    }
+    QCoreApplication::processEvents(); // the first paint after the last step
     const qint64 blockMs = clock.elapsed();
     const long peak = peakKib();
 
@@ -61,8 +73,9 @@ int main(int argc, char* argv[]) {
 
     const bool same = dialogs.messages.isEmpty() && memo->document()->blockCount() == lines &&
                       memo->toPlainText() == naive.toPlainText();
-    std::printf("lines=%d block_ms=%lld naive_ms=%lld ratio=%.1f peak_kib=%ld same=%d\n", lines,
-                blockMs, naiveMs, double(naiveMs) / double(blockMs > 0 ? blockMs : 1), peak,
-                same ? 1 : 0);
+    std::printf(
+        "lines=%d block_ms=%lld naive_ms=%lld ratio=%.1f freeze_ms=%lld peak_kib=%ld same=%d\n",
+        lines, blockMs, naiveMs, double(naiveMs) / double(blockMs > 0 ? blockMs : 1), freezeMs,
+        peak, same ? 1 : 0);
     return same ? 0 : 1;
 }

@@ -128,6 +128,27 @@ private slots:
         QCOMPARE(lines(tab_.get()), modLines(0, 3, 2));
     }
 
+    // A table longer than a step goes in over several turns of the event loop, the
+    // button held until the last step; "Clean" meanwhile drops the steps left.
+    void longTableInSteps() {
+        const int count = 2 * ModTableTab::kStepLines + 5;
+        setRange(QStringLiteral("0"), QString::number(count - 1), QStringLiteral("7"));
+        auto* button = child<QPushButton>(tab_.get(), "btnMod");
+        click(tab_.get(), "btnMod");
+        QCOMPARE(memo(tab_.get())->document()->blockCount(), ModTableTab::kStepLines);
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(lines(tab_.get()), modLines(0, count - 1, 7));
+
+        click(tab_.get(), "btnMod");
+        QVERIFY(!button->isEnabled());
+        click(tab_.get(), "Button3");
+        QVERIFY(button->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(memo(tab_.get())->toPlainText().isEmpty());
+        QVERIFY(dialogs_.messages.isEmpty());
+    }
+
     // "Clean" and a double click on the memo both empty it; the next table starts at
     // the first line.
     void emptying_data() {

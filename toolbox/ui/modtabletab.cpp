@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -30,8 +31,8 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     range->addRow(newLabel(QStringLiteral("lblModFim"), QStringLiteral("Fim"), panel), edtModFim_);
     range->addRow(newLabel(QStringLiteral("lblMod"), QStringLiteral("MOD"), panel), edtMod_);
 
-    auto* btnMod = new QPushButton(QStringLiteral("Calculate"), panel);
-    btnMod->setObjectName(QStringLiteral("btnMod"));
+    btnMod_ = new QPushButton(QStringLiteral("Calculate"), panel);
+    btnMod_->setObjectName(QStringLiteral("btnMod"));
     auto* button3 = new QPushButton(QStringLiteral("Clean"), panel);
     button3->setObjectName(QStringLiteral("Button3"));
 
@@ -40,7 +41,7 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     panelLayout->setSpacing(10);
     panelLayout->addLayout(range);
     panelLayout->addSpacing(6);
-    for (QPushButton* b : {btnMod, button3}) {
+    for (QPushButton* b : {btnMod_, button3}) {
         b->setMinimumHeight(34);
         panelLayout->addWidget(b);
     }
@@ -70,7 +71,7 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     page->addWidget(memMOD_);
     page->addStretch(1);
 
-    connect(btnMod, &QPushButton::clicked, this, &ModTableTab::btnModClick);
+    connect(btnMod_, &QPushButton::clicked, this, &ModTableTab::btnModClick);
     connect(button3, &QPushButton::clicked, this, &ModTableTab::memMODDblClick);
 }
 
@@ -79,14 +80,45 @@ void ModTableTab::btnModClick() {
         const QString table =
             BuildModTable(StrToIntDef(edtModInit_->text(), 0), StrToIntDef(edtModFim_->text(), 20),
                           StrToIntDef(edtMod_->text(), 10));
-        // One insert of the whole table: a layout pass per line would freeze the window
-        // on long ranges.
-        if (!table.isEmpty())
-            memMOD_->appendPlainText(table);
+        if (table.isEmpty())
+            return;
+        // Many lines per insert: a layout pass per line would freeze the window on long
+        // ranges. A table asked for while one is still going in follows it.
+        if (!pending_.isEmpty()) {
+            pending_ += u'\n' + table;
+            return;
+        }
+        pending_ = table;
+        pendingFrom_ = 0;
+        appendStep();
     });
 }
 
+void ModTableTab::appendStep() {
+    if (pending_.isEmpty())
+        return; // emptied by "Clean" since
+    qsizetype cut = pendingFrom_;
+    for (int line = 0; line < kStepLines && cut >= 0; ++line) {
+        cut = pending_.indexOf(u'\n', cut);
+        if (cut >= 0)
+            ++cut;
+    }
+    if (cut < 0) { // the rest is the last step
+        memMOD_->appendPlainText(QStringView(pending_).mid(pendingFrom_).toString());
+        pending_.clear();
+        btnMod_->setEnabled(true);
+        return;
+    }
+    memMOD_->appendPlainText(
+        QStringView(pending_).mid(pendingFrom_, cut - 1 - pendingFrom_).toString());
+    pendingFrom_ = cut;
+    btnMod_->setEnabled(false);
+    QTimer::singleShot(0, this, &ModTableTab::appendStep);
+}
+
 void ModTableTab::memMODDblClick() {
+    pending_.clear();
+    btnMod_->setEnabled(true);
     memMOD_->clear();
 }
 

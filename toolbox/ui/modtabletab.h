@@ -5,12 +5,19 @@
 class Dialogs;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 // The page "MOD": a table of the remainders of a range of integers by a modulus,
 // appended to a read-only memo that only the user empties.
 class ModTableTab : public QWidget {
     Q_OBJECT
 public:
+    // Lines the memo takes in one go. A longer table goes in in steps of this many,
+    // between which the window repaints and answers: a range of millions of values
+    // takes seconds to lay out, and must not freeze it meanwhile. "Calculate" waits
+    // for the last step; "Clean" drops the steps left.
+    static constexpr int kStepLines = 20000;
+
     explicit ModTableTab(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The fields the settings file carries between runs.
@@ -26,9 +33,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void appendStep();
+
     Dialogs& dialogs_;
     QLineEdit* edtModInit_;
     QLineEdit* edtModFim_;
     QLineEdit* edtMod_;
     QPlainTextEdit* memMOD_;
+    QPushButton* btnMod_;
+    QString pending_;           // the table being appended
+    qsizetype pendingFrom_ = 0; // where its next step begins
 };
