@@ -118,14 +118,31 @@ private slots:
         QVERIFY(dialogs_.messages.isEmpty());
     }
 
-    void divisionByZeroAddsNothing() {
+    // A refused range shows why and adds no line, not even a first step.
+    void refusedRangeAddsNothing_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("modulus");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("division by zero")
+            << "3"
+            << "0" << QStringLiteral("Division by zero: the modulus must not be 0");
+        QTest::newRow("more values than a table holds")
+            << "10000000"
+            << "7"
+            << QStringLiteral("The range 0 to 10000000 has 10000001 values; one table holds at "
+                              "most 10000000 lines");
+    }
+    void refusedRangeAddsNothing() {
+        QFETCH(QString, end);
+        QFETCH(QString, modulus);
+        QFETCH(QString, error);
         setRange(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("2"));
         click(tab_.get(), "btnMod");
-        setRange(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0"));
+        setRange(QStringLiteral("0"), end, modulus);
         click(tab_.get(), "btnMod");
-        QCOMPARE(dialogs_.errors(),
-                 QStringList{QStringLiteral("Division by zero: the modulus must not be 0")});
+        QCOMPARE(dialogs_.errors(), QStringList{error});
         QCOMPARE(lines(tab_.get()), modLines(0, 3, 2));
+        QVERIFY(child<QPushButton>(tab_.get(), "btnMod")->isEnabled());
     }
 
     // A table longer than a step goes in over several turns of the event loop, the

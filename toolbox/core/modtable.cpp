@@ -3,17 +3,24 @@
 #include "common/error.h"
 #include "common/format.h"
 
-QString BuildModTable(int32_t start, int32_t end, int32_t modulus) {
+void CheckModRange(int32_t start, int32_t end, int32_t modulus) {
     if (end < start)
-        return {};
+        return;
     if (modulus == 0)
         ThrowError(QStringLiteral("Division by zero: the modulus must not be 0"));
+    const int64_t values = int64_t(end) - start + 1;
+    if (values > kMaxModLines)
+        ThrowError(Format(u"The range %d to %d has %d values; one table holds at most %d lines",
+                          {start, end, values, kMaxModLines}));
+}
+
+QString BuildModTable(int32_t start, int32_t end, int32_t modulus) {
+    CheckModRange(start, end, modulus);
+    if (end < start)
+        return {};
     // 64-bit, so the loop ends after INT32_MAX and INT32_MIN mod -1 is 0, not a trap.
     const int64_t first = start;
     const int64_t last = end;
-    if (last - first + 1 > kMaxModLines)
-        ThrowError(Format(u"The range %d to %d has %d values; one table holds at most %d lines",
-                          {start, end, last - first + 1, kMaxModLines}));
     QString table;
     table.reserve(qsizetype(last - first + 1) * 16);
     for (int64_t i = first; i <= last; ++i) {

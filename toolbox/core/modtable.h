@@ -10,6 +10,10 @@
 // values, throws before any line is made.
 QString BuildModTable(int32_t start, int32_t end, int32_t modulus);
 
+// Throws what BuildModTable throws for the range, so a caller that builds the table in
+// pieces refuses it before the first.
+void CheckModRange(int32_t start, int32_t end, int32_t modulus);
+
 // A memo holds a line in about 200 bytes: ten million lines take some 2 GB, while the
 // whole 32-bit range would exhaust any machine's memory and end the program.
 constexpr int64_t kMaxModLines = 10'000'000;

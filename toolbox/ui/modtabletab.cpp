@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     auto* panel = new QFrame(this);
@@ -77,43 +78,32 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
 
 void ModTableTab::btnModClick() {
     RunGuarded(dialogs_, [this] {
-        const QString table =
-            BuildModTable(StrToIntDef(edtModInit_->text(), 0), StrToIntDef(edtModFim_->text(), 20),
-                          StrToIntDef(edtMod_->text(), 10));
-        if (table.isEmpty())
+        const int32_t start = StrToIntDef(edtModInit_->text(), 0);
+        const int32_t end = StrToIntDef(edtModFim_->text(), 20);
+        const int32_t modulus = StrToIntDef(edtMod_->text(), 10);
+        CheckModRange(start, end, modulus);
+        if (end < start)
             return;
         // Many lines per insert: a layout pass per line would freeze the window on long
         // ranges. A table asked for while one is still going in follows it.
-        if (!pending_.isEmpty()) {
-            pending_ += u'\n' + table;
-            return;
-        }
-        pending_ = table;
-        pendingFrom_ = 0;
-        appendStep();
+        pending_.append({start, end, modulus});
+        if (pending_.size() == 1)
+            appendStep();
     });
 }
 
 void ModTableTab::appendStep() {
     if (pending_.isEmpty())
         return; // emptied by "Clean" since
-    qsizetype cut = pendingFrom_;
-    for (int line = 0; line < kStepLines && cut >= 0; ++line) {
-        cut = pending_.indexOf(u'\n', cut);
-        if (cut >= 0)
-            ++cut;
-    }
-    if (cut < 0) { // the rest is the last step
-        memMOD_->appendPlainText(QStringView(pending_).mid(pendingFrom_).toString());
-        pending_.clear();
-        btnMod_->setEnabled(true);
-        return;
-    }
-    memMOD_->appendPlainText(
-        QStringView(pending_).mid(pendingFrom_, cut - 1 - pendingFrom_).toString());
-    pendingFrom_ = cut;
-    btnMod_->setEnabled(false);
-    QTimer::singleShot(0, this, &ModTableTab::appendStep);
+    PendingTable& table = pending_.first();
+    const int64_t last = std::min<int64_t>(table.end, table.next + kStepLines - 1);
+    memMOD_->appendPlainText(BuildModTable(int32_t(table.next), int32_t(last), table.modulus));
+    table.next = last + 1;
+    if (table.next > table.end)
+        pending_.removeFirst();
+    btnMod_->setEnabled(pending_.isEmpty());
+    if (!pending_.isEmpty())
+        QTimer::singleShot(0, this, &ModTableTab::appendStep);
 }
 
 void ModTableTab::memMODDblClick() {

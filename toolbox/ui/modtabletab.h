@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+#include <cstdint>
 
 class Dialogs;
 class QLineEdit;
@@ -12,10 +14,10 @@ class QPushButton;
 class ModTableTab : public QWidget {
     Q_OBJECT
 public:
-    // Lines the memo takes in one go. A longer table goes in in steps of this many,
-    // between which the window repaints and answers: a range of millions of values
-    // takes seconds to lay out, and must not freeze it meanwhile. "Calculate" waits
-    // for the last step; "Clean" drops the steps left.
+    // Lines the memo takes in one go. A longer table is made and put in in steps of
+    // this many, between which the window repaints and answers: a range of millions of
+    // values takes seconds, and must not freeze it meanwhile. "Calculate" waits for the
+    // last step; "Clean" drops the steps left.
     static constexpr int kStepLines = 20000;
 
     explicit ModTableTab(Dialogs& dialogs, QWidget* parent = nullptr);
@@ -41,6 +43,11 @@ private:
     QLineEdit* edtMod_;
     QPlainTextEdit* memMOD_;
     QPushButton* btnMod_;
-    QString pending_;           // the table being appended
-    qsizetype pendingFrom_ = 0; // where its next step begins
+    // The tables still to append, the first one under way: from `next` to `end`.
+    struct PendingTable {
+        int64_t next;
+        int64_t end;
+        int32_t modulus;
+    };
+    QList<PendingTable> pending_;
 };
