@@ -56,137 +56,29 @@ bool isIdentifier(std::string_view name) {
 // The language whose reserved word `name` is (C's as written, VHDL's in any case), or
 // null: such a name makes a table neither compiler takes.
 const char* reservedIn(std::string_view name) {
-    static constexpr std::string_view c[] = {
-        "alignas",      "alignof",  "auto",          "bool",      "break",
-        "case",         "char",     "const",         "constexpr", "continue",
-        "default",      "do",       "double",        "else",      "enum",
-        "extern",       "false",    "float",         "for",       "goto",
-        "if",           "inline",   "int",           "long",      "nullptr",
-        "register",     "restrict", "return",        "short",     "signed",
-        "sizeof",       "static",   "static_assert", "struct",    "switch",
-        "thread_local", "true",     "typedef",       "typeof",    "typeof_unqual",
-        "union",        "unsigned", "void",          "volatile",  "while"};
-    static constexpr std::string_view vhdl[] = {"abs",
-                                                "access",
-                                                "after",
-                                                "alias",
-                                                "all",
-                                                "and",
-                                                "architecture",
-                                                "array",
-                                                "assert",
-                                                "assume",
-                                                "assume_guarantee",
-                                                "attribute",
-                                                "begin",
-                                                "block",
-                                                "body",
-                                                "buffer",
-                                                "bus",
-                                                "case",
-                                                "component",
-                                                "configuration",
-                                                "constant",
-                                                "context",
-                                                "cover",
-                                                "default",
-                                                "disconnect",
-                                                "downto",
-                                                "else",
-                                                "elsif",
-                                                "end",
-                                                "entity",
-                                                "exit",
-                                                "fairness",
-                                                "file",
-                                                "for",
-                                                "force",
-                                                "function",
-                                                "generate",
-                                                "generic",
-                                                "group",
-                                                "guarded",
-                                                "if",
-                                                "impure",
-                                                "in",
-                                                "inertial",
-                                                "inout",
-                                                "is",
-                                                "label",
-                                                "library",
-                                                "linkage",
-                                                "literal",
-                                                "loop",
-                                                "map",
-                                                "mod",
-                                                "nand",
-                                                "new",
-                                                "next",
-                                                "nor",
-                                                "not",
-                                                "null",
-                                                "of",
-                                                "on",
-                                                "open",
-                                                "or",
-                                                "others",
-                                                "out",
-                                                "package",
-                                                "parameter",
-                                                "port",
-                                                "postponed",
-                                                "procedure",
-                                                "process",
-                                                "property",
-                                                "protected",
-                                                "pure",
-                                                "range",
-                                                "record",
-                                                "register",
-                                                "reject",
-                                                "release",
-                                                "rem",
-                                                "report",
-                                                "restrict",
-                                                "restrict_guarantee",
-                                                "return",
-                                                "rol",
-                                                "ror",
-                                                "select",
-                                                "sequence",
-                                                "severity",
-                                                "shared",
-                                                "signal",
-                                                "sla",
-                                                "sll",
-                                                "sra",
-                                                "srl",
-                                                "strong",
-                                                "subtype",
-                                                "then",
-                                                "to",
-                                                "transport",
-                                                "type",
-                                                "unaffected",
-                                                "units",
-                                                "until",
-                                                "use",
-                                                "variable",
-                                                "vmode",
-                                                "vprop",
-                                                "vunit",
-                                                "wait",
-                                                "when",
-                                                "while",
-                                                "with",
-                                                "xnor",
-                                                "xor"};
-    if (std::find(std::begin(c), std::end(c), name) != std::end(c))
+    // Blank-separated, with a blank at both ends, so " word " finds a whole word.
+    static constexpr std::string_view c =
+        " alignas alignof auto bool break case char const constexpr continue default do double"
+        " else enum extern false float for goto if inline int long nullptr register restrict"
+        " return short signed sizeof static static_assert struct switch thread_local true"
+        " typedef typeof typeof_unqual union unsigned void volatile while ";
+    static constexpr std::string_view vhdl =
+        " abs access after alias all and architecture array assert assume assume_guarantee"
+        " attribute begin block body buffer bus case component configuration constant context"
+        " cover default disconnect downto else elsif end entity exit fairness file for force"
+        " function generate generic group guarded if impure in inertial inout is label library"
+        " linkage literal loop map mod nand new next nor not null of on open or others out"
+        " package parameter port postponed procedure process property protected pure range"
+        " record register reject release rem report restrict restrict_guarantee return rol ror"
+        " select sequence severity shared signal sla sll sra srl strong subtype then to"
+        " transport type unaffected units until use variable vmode vprop vunit wait when while"
+        " with xnor xor ";
+    std::string word = ' ' + std::string(name) + ' ';
+    if (c.find(word) != std::string_view::npos)
         return "C";
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
+    std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char ch) { return char(std::tolower(ch)); });
-    return std::find(std::begin(vhdl), std::end(vhdl), lower) != std::end(vhdl) ? "VHDL" : nullptr;
+    return vhdl.find(word) != std::string_view::npos ? "VHDL" : nullptr;
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {
