@@ -1,6 +1,6 @@
 // The MOD page's memo filled with a long range, offscreen, two ways in one run:
-//   block: the page's own "Calculate" (the table built in one go, put in in steps of
-//          many lines, the event loop turning between them), to its last step
+//   block: the page's own "Calculate" (the table made and put in in steps of many
+//          lines, the event loop turning between them), to its last step
 //   naive: the same lines put into a memo of the same kind one append at a time
 // Prints both times, the ratio, the longest the page's run held the event loop (the
 // window's longest freeze), the page's peak memory (VmHWM, taken before the naive run)

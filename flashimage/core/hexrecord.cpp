@@ -43,8 +43,8 @@ struct PairTable {
 };
 constexpr PairTable kPairValue = [] {
     PairTable table{};
+    constexpr bool little = std::endian::native == std::endian::little;
     for (int word = 0; word < 65536; ++word) {
-        const bool little = std::endian::native == std::endian::little;
         const int hi = kDigitValue[size_t(little ? word & 0xFF : word >> 8)];
         const int lo = kDigitValue[size_t(little ? word >> 8 : word & 0xFF)];
         table.value[word] = int16_t(hi < 0 || lo < 0 ? -1 : hi * 16 + lo);
