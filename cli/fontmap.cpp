@@ -9,7 +9,6 @@
 #include "common/wholefile.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -94,8 +93,14 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("SIZE"),
                                  QStringLiteral("The size in points, 1 to %1.").arg(kMaxPoints));
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(arguments)) {
+        // The parser takes "-1" for an option; it is a SIZE out of range.
+        for (const QString& argument : arguments.mid(1)) {
+            if (argument.size() > 1 && argument[0] == u'-' && argument[1].isDigit())
+                wholeNumber(argument, 1, kMaxPoints, QStringLiteral("SIZE"));
+        }
         throw UsageError{parser.errorText()};
+    }
     if (parser.isSet(help) || parser.isSet(version)) {
         WriteStandardOutput(parser.isSet(help) ? parser.helpText().toStdString()
                                                : "fontmap " PROJECT_VERSION "\n");
@@ -154,26 +159,13 @@ Face fontFace(const QString& font, int size) {
         return fileFace(font, size);
     if (looksLikeFontFile(font) || QFileInfo::exists(font))
         ThrowError(QStringLiteral("%1: %2").arg(font, QFileInfo::exists(font)
-                                                          ? QStringLiteral("not a file")
+                                                          ? QStringLiteral("not a regular file")
                                                           : QStringLiteral("No such file")));
     const QString found = QFontInfo(GlyphFont(font, size)).family();
     if (found.compare(font, Qt::CaseInsensitive) != 0)
         ThrowError(
             QStringLiteral("%1: no such font family (the nearest is \"%2\")").arg(font, found));
     return {found, {}, found};
-}
-
-void writeToStandardOutput(const Options& options, const QString& name, const FontMap& map) {
-    QFile out;
-    try {
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            ThrowError(out.errorString());
-        WriteFontMapHeader(out, options.id, name, options.size, map);
-        if (!out.flush())
-            ThrowError(out.errorString());
-    } catch (const std::exception& e) {
-        ThrowError(QStringLiteral("standard output: %1").arg(ErrorText(e)));
-    }
 }
 
 void run(const Options& options) {
@@ -186,17 +178,16 @@ void run(const Options& options) {
 
     ImageGlyphRaster raster(face.style);
     const FontMap map = BuildFontMap(raster, face.family, options.size, options.debugImage);
-    if (toStdout)
-        writeToStandardOutput(options, face.name, map);
-    else
-        WriteWholeFile(options.output, [&](QIODevice& file) {
-            WriteFontMapHeader(file, options.id, face.name, options.size, map);
-        });
+    WriteWholeFile(options.output, [&](QIODevice& file) {
+        WriteFontMapHeader(file, options.id, face.name, options.size, map);
+    });
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    GuardStandardStreams();
+    RemoveTemporaryOnSignals();
     // Rendering needs no display: without one named, draw off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #include "bytefiles.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +77,18 @@ int unnamedTemporary() {
     if (fd < 0)
         FailSystem(folder.native(), errno);
     return fd;
+}
+
+// Space for the whole output is taken before the first byte of a file written in place
+// is overwritten, so a full disk or a size limit leaves the old content whole.
+void reserve(int fd, off_t size, const std::string& name) {
+    rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(size) > limit.rlim_cur)
+        FailSystem(name, EFBIG);
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        FailSystem(name, errno);
 }
 
 mode_t newFileMode() {
@@ -206,6 +220,11 @@ OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native(
     }
     std::string pattern = target_.native() + ".XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0 && (errno == EACCES || errno == EPERM) && fs::is_regular_file(status)) {
+        replace_ = false; // a file we may write in a folder we may not: in place
+        fd_ = unnamedTemporary();
+        return;
+    }
     if (fd_ < 0)
         FailSystem(name_, errno);
     temporary_ = pattern;
@@ -247,11 +266,17 @@ void OutputFile::resize(uint64_t size) {
 
 void OutputFile::copyOut() {
     const bool toStdout = target_ == "-";
-    const int out =
-        toStdout ? STDOUT_FILENO : ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int out = toStdout ? STDOUT_FILENO : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0)
         FailSystem(name_, errno);
+    struct stat info;
+    const bool regular = !toStdout && ::fstat(out, &info) == 0 && S_ISREG(info.st_mode);
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
     try {
+        if (size < 0)
+            FailSystem(name_, errno);
+        if (regular)
+            reserve(out, size, name_);
         auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
         for (off_t at = 0;;) {
             const ssize_t n = ::pread(fd_, block.get(), 1 << 20, at);
@@ -264,6 +289,8 @@ void OutputFile::copyOut() {
             writeAll(out, block.get(), size_t(n), name_);
             at += n;
         }
+        if (regular && ::ftruncate(out, size) != 0)
+            FailSystem(name_, errno);
     } catch (...) {
         if (!toStdout)
             ::close(out);
@@ -293,6 +320,53 @@ void OutputFile::commit() {
         FailSystem(name_, errno);
     pendingTemporary = nullptr;
     temporary_.clear();
+}
+
+std::string ReadRegularFile(const fs::path& path, size_t limit) {
+    const std::string& name = path.native();
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        FailSystem(name, errno);
+    // Checked again on the open file: the name may have changed hands in between.
+    const auto refuseUnlessRegular = [&] {
+        if (!S_ISREG(info.st_mode))
+            Fail(name + ": " +
+                 (S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
+    };
+    refuseUnlessRegular();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        FailSystem(name, errno);
+    std::string bytes;
+    try {
+        if (::fstat(fd, &info) != 0)
+            FailSystem(name, errno);
+        refuseUnlessRegular();
+        bytes.resize(std::min<uint64_t>(uint64_t(info.st_size), limit));
+        size_t size = 0;
+        // The file may have grown or shrunk since: read to its end or the limit.
+        for (;;) {
+            if (size == bytes.size()) {
+                if (size == limit)
+                    break;
+                bytes.resize(std::min<uint64_t>(uint64_t(size) * 2 + 4096, limit));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                FailSystem(name, errno);
+            if (n == 0)
+                break;
+            size += size_t(n);
+        }
+        bytes.resize(size);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return bytes;
 }
 
 void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {

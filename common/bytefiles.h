@@ -70,8 +70,10 @@ private:
 
 // An output that appears whole or not at all: the bytes go to a temporary file beside
 // the target, renamed over it by commit(). Standard output ("-") and devices get the
-// finished bytes copied at commit(). Without commit() the temporary file goes away and
-// the target is untouched.
+// finished bytes copied at commit(). So does a file the user may write in a folder they
+// may not: it is written in place once the output is complete, after the space for it
+// was taken, so a full disk or a size limit leaves it as it was. Without commit() the
+// temporary file goes away and the target is untouched.
 class OutputFile : public ByteTarget {
 public:
     explicit OutputFile(const std::filesystem::path& path);
@@ -96,6 +98,10 @@ private:
     bool replace_; // renamed over the target, else copied to it
     uint64_t position_ = 0;
 };
+
+// The first `limit` bytes of a regular file. Anything else (a FIFO, a device, a folder)
+// is refused without being opened, so nothing is ever waited on. Throws "NAME: reason".
+std::string ReadRegularFile(const std::filesystem::path& path, size_t limit = SIZE_MAX);
 
 // Refuses, before anything is written, an output that names the input itself (also
 // through links).

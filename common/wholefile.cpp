@@ -1,49 +1,60 @@
 #include "wholefile.h"
 
+#include "bytefiles.h"
 #include "error.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+#include <QIODevice>
+#include <exception>
 
 namespace {
 
-[[noreturn]] void fail(const QString& path, const QString& reason) {
-    ThrowError(QStringLiteral("%1: %2").arg(path, reason));
-}
-
-void openAndWrite(QFileDevice& file, const QString& path,
-                  const std::function<void(QIODevice&)>& write) {
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, file.errorString());
-    try {
-        write(file);
-    } catch (const std::exception& e) {
-        fail(path, ErrorText(e));
+// Qt's writers (LineWriter) on an OutputFile. A failed write keeps the file's own
+// error, with the system's reason, to be thrown as it is.
+class OutputDevice : public QIODevice {
+public:
+    explicit OutputDevice(OutputFile& file) : file_(file) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-}
+    void throwFailure() const {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            file_.write(data, size_t(size));
+            return size;
+        } catch (const std::exception& e) {
+            if (!failure_)
+                failure_ = std::current_exception();
+            setErrorString(ErrorText(e));
+            return -1;
+        }
+    }
+
+private:
+    OutputFile& file_;
+    std::exception_ptr failure_;
+};
 
 } // namespace
 
 void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write) {
-    // A device or a pipe (/dev/null, /dev/stdout) is written to, never replaced by a file.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile file(path);
-        openAndWrite(file, path, write);
-        if (!file.flush())
-            fail(path, file.errorString());
-        return;
+    OutputFile file(QFile::encodeName(path).toStdString());
+    OutputDevice device(file);
+    try {
+        write(device);
+    } catch (const std::exception& e) {
+        device.throwFailure();
+        ThrowError(QStringLiteral("%1: %2").arg(path, ErrorText(e)));
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    openAndWrite(file, path, write);
-    if (!file.commit())
-        fail(path, file.errorString());
+    device.throwFailure(); // also when the writer did not look at its results
+    file.commit();
 }
 
 void WriteWholeFile(const QString& path, QByteArrayView data) {
-    WriteWholeFile(path, [data](QIODevice& file) {
-        if (file.write(data.data(), data.size()) != data.size())
-            ThrowError(file.errorString());
-    });
+    WriteWholeFile(path, [data](QIODevice& device) { device.write(data.data(), data.size()); });
 }

@@ -6,9 +6,10 @@
 
 class QIODevice;
 
-// Writes a whole file through a temporary file beside it that replaces the target only
-// when every write succeeded, so a failure never leaves a partial file where a good one
-// was. A folder the user may not write to can still hold a file they may write: that
-// file is written in place, and so is a device or a pipe. Errors read "<path>: <reason>".
+// The windows' way to OutputFile: a whole file written through a temporary file beside
+// it that replaces the target only when every write, the flush and the close succeeded.
+// A file the user may write in a folder they may not is written in place, and so is a
+// device; "-" is standard output. Errors read "<path>: <reason>", the system's reason
+// where the system gave one.
 void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write);
 void WriteWholeFile(const QString& path, QByteArrayView data);

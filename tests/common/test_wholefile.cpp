@@ -1,4 +1,6 @@
+#include "common/linewriter.h"
 #include "common/wholefile.h"
+#include "support/childprocess.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -44,6 +46,68 @@ private slots:
         QCOMPARE(error, path("b.h") + QStringLiteral(": disk on fire"));
         QCOMPARE(readFile(path("b.h")), QByteArray("good"));
         QCOMPARE(QDir(dir_.path()).entryList({"b.h*"}, QDir::Files), QStringList{"b.h"});
+    }
+
+    // A write past the file-size limit fails as on a full disk, whether the output fits
+    // a buffer or not: the error gives the system's reason and the old file stays whole.
+    void failedWriteKeepsTheOldFile_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("lines"); // through a LineWriter, whose buffer flushes at the end
+        QTest::newRow("small") << 6000 << false;
+        QTest::newRow("large") << 300000 << false;
+        QTest::newRow("small, in lines") << 6000 << true;
+        QTest::newRow("large, in lines") << 3000000 << true;
+    }
+    void failedWriteKeepsTheOldFile() {
+        QFETCH(int, size);
+        QFETCH(bool, lines);
+        const QByteArray old(30000, 'o');
+        writeFile(path("t.h"), old);
+        const QString error = runInChild({.fileSizeLimit = 1000}, [&] {
+            if (!lines) {
+                WriteWholeFile(path("t.h"), QByteArray(size, 'n'));
+                return QString();
+            }
+            WriteWholeFile(path("t.h"), [&](QIODevice& file) {
+                LineWriter writer(file);
+                for (int i = 0; i < size / 100; ++i)
+                    WriteLine(writer, QString(98, u'n'));
+            });
+            return QString();
+        });
+        QCOMPARE(error, path("t.h") + QStringLiteral(": File too large"));
+        QCOMPARE(readFile(path("t.h")), old);
+        QCOMPARE(QDir(dir_.path()).entryList({"t.h*"}, QDir::Files), QStringList{"t.h"});
+    }
+
+    // A file the user may write in a folder they may not is written in place; a write
+    // that cannot complete there leaves it whole too.
+    void writableFileInALockedFolder_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("shorter") << QByteArray("new") << QString();
+        QTest::newRow("past the limit")
+            << QByteArray(6000, 'n') << QStringLiteral("@: File too large");
+    }
+    void writableFileInALockedFolder() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        const QString folder = path("locked");
+        const QString file = folder + QStringLiteral("/s.ini");
+        const QByteArray old(5000, 'o');
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(file, old);
+        QVERIFY(giveToChild(dir_.path()) && giveToChild(folder) && giveToChild(file));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QString seen = runInChild({.fileSizeLimit = 5500, .otherUser = true}, [&] {
+            WriteWholeFile(file, content);
+            return QString();
+        });
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(seen, QString(error).replace(u'@', file));
+        QCOMPARE(readFile(file), error.isEmpty() ? content : old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"s.ini"});
     }
 
     void errorsNameTheFile_data() {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <climits>
 #include <functional>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(CursorPattern)
 
@@ -175,12 +176,17 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("load missing") << "load"
                                       << "missing.bin"
-                                      << "Cannot open \"@\": "
+                                      << "@: "
                                       << "No such file";
         QTest::newRow("load folder") << "load"
                                      << "folder"
-                                     << "Cannot open \"@\": "
+                                     << "@: "
                                      << "directory";
+        // Refused, not waited on.
+        QTest::newRow("load FIFO") << "load"
+                                   << "fifo"
+                                   << "@: "
+                                   << "not a regular file";
         QTest::newRow("header into missing folder") << "header"
                                                     << "nowhere/c.h"
                                                     << "@: "
@@ -196,6 +202,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, reason);
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder")));
+        QVERIFY(mkfifo(QFile::encodeName(dir_.filePath(QStringLiteral("fifo"))), 0600) == 0);
         const QString target = dir_.filePath(name);
         CursorPixels image = cleared();
         SetCursorPixel(image, 3, 4, 1);
@@ -215,6 +222,7 @@ private slots:
         }
         QVERIFY(image == before);
         QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("folder"))).isDir());
+        QVERIFY(QFile::remove(dir_.filePath(QStringLiteral("fifo"))));
     }
 };
 

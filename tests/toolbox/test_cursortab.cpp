@@ -1,3 +1,4 @@
+#include "support/childprocess.h"
 #include "support/children.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
@@ -8,6 +9,7 @@
 #include "toolbox/ui/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(CursorPattern)
 
@@ -318,15 +321,49 @@ private slots:
         QCOMPARE(colourOf(QPoint(0, 0)), rgb(0x000000));
     }
 
+    // A FIFO is refused at once, never waited on.
+    void loadFailureKeepsTheImage_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << false << "No such file";
+        QTest::newRow("FIFO") << true << "not a regular file";
+    }
     void loadFailureKeepsTheImage() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, reason);
+        if (fifo)
+            QVERIFY(mkfifo(QFile::encodeName(path("pipe.bin")).constData(), 0600) == 0);
         QTest::mouseClick(grid(), Qt::LeftButton, {}, centre(QPoint(2, 2)));
         const CursorPixels before = tab_->cursorPixels();
-        dialogs_.fileNames.enqueue(path("missing.bin"));
+        dialogs_.fileNames.enqueue(path(fifo ? "pipe.bin" : "missing.bin"));
         click("btn_CurLoadBin");
         QCOMPARE(dialogs_.errors().size(), 1);
-        QVERIFY2(dialogs_.errors().first().contains(QStringLiteral("No such file")),
-                 qPrintable(dialogs_.errors().first()));
+        QVERIFY2(dialogs_.errors().first().contains(reason), qPrintable(dialogs_.errors().first()));
         QVERIFY(tab_->cursorPixels() == before);
+    }
+
+    // A write that fails past the first bytes (a full disk) is reported with the
+    // system's reason and leaves the old file whole, for an output that fits a buffer
+    // and for one that does not.
+    void failedSaveKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("oldSize");
+        QTest::newRow("Create File ,H") << "btn_CurCreate" << 6000;
+        QTest::newRow("Save BIN") << "btn_CurSaveBin" << 20000;
+    }
+    void failedSaveKeepsTheOldFile() {
+        QFETCH(QString, button);
+        QFETCH(int, oldSize);
+        const QByteArray old(oldSize, 'o');
+        writeFile(path("cursor.out"), old);
+        const QString error = runInChild({.fileSizeLimit = 1000}, [&] {
+            dialogs_.fileNames.enqueue(path("cursor.out"));
+            click(qPrintable(button));
+            return dialogs_.errors().join(u'\n');
+        });
+        QCOMPARE(error, path("cursor.out") + QStringLiteral(": File too large"));
+        QCOMPARE(readFile(path("cursor.out")), old);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"cursor.out"});
     }
 
     // The window clears the image as it starts, and shows the page as its fourth.

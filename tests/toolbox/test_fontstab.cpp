@@ -1,4 +1,5 @@
 #include "common/ui/reportlog.h"
+#include "support/childprocess.h"
 #include "support/children.h"
 #include "support/recordinglog.h"
 #include "support/scripteddialogs.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +28,16 @@ const QString kDone = QString::fromUtf8("Conversão conluída.");
 
 QByteArray lineOf(const QByteArray& text, int index) {
     return text.split('\n').value(index);
+}
+
+// A 48 x 48 24-bit bitmap cut after 3,000 of its 6,912 pixel bytes.
+QByteArray cutBitmap() {
+    QImage image(48, 48, QImage::Format_RGB888);
+    image.fill(Qt::green);
+    QBuffer bmp;
+    bmp.open(QIODevice::WriteOnly);
+    image.save(&bmp, "BMP");
+    return bmp.data().first(bmp.data().size() - 6912 + 3000);
 }
 
 } // namespace
@@ -195,7 +207,8 @@ private slots:
         QCOMPARE(bmb.mid(6912, 3), QByteArray("\xC8\x64\x32"));
     }
 
-    // Nothing is written for a refused or unreadable sheet; each gets its own box.
+    // Nothing is written for a refused or unreadable sheet, an old output stays as it
+    // was, and each gets its own box.
     void bmbRefused_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QByteArray>("content"); // empty: a 100 x 48 bitmap
@@ -210,6 +223,11 @@ private slots:
             << "sheet.bmb" << QByteArray() << QString() << QStringLiteral("The output file");
         QTest::newRow("missing file: silent")
             << "gone.bmp" << QByteArray() << QString() << QString();
+        QTest::newRow("pixels cut short") << "cut.bmp" << cutBitmap() << QString()
+                                          << QStringLiteral("/work/cut.bmp: the file ends");
+        QTest::newRow("a FIFO, not waited on")
+            << "pipe.bmp" << QByteArray("FIFO") << QString()
+            << QStringLiteral("/work/pipe.bmp: not a regular file");
     }
     void bmbRefused() {
         QFETCH(QString, chosen);
@@ -217,14 +235,21 @@ private slots:
         QFETCH(QString, information);
         QFETCH(QString, error);
         const QString path = work(chosen);
-        if (!content.isEmpty()) {
+        const bool fifo = content == "FIFO";
+        if (fifo) {
+            QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (!content.isEmpty()) {
             writeFile(path, content);
         } else if (!chosen.startsWith(u"gone")) {
             QImage image(chosen.startsWith(u"wide") ? 100 : 48, 48, QImage::Format_RGB32);
             image.fill(Qt::red);
             QVERIFY(image.save(path, "BMP"));
         }
-        const QByteArray before = readFile(path);
+        const QByteArray before = fifo ? QByteArray("") : readFile(path);
+        const bool oldOutput = chosen.endsWith(u".bmp");
+        const QString output = work(QFileInfo(chosen).completeBaseName() + QStringLiteral(".bmb"));
+        if (oldOutput)
+            writeFile(output, "old");
         dialogs_.fileNames.enqueue(path);
         click("Button6");
         QCOMPARE(dialogs_.informations(),
@@ -233,9 +258,34 @@ private slots:
         if (!error.isEmpty())
             QVERIFY2(dialogs_.errors().first().contains(error),
                      qPrintable(dialogs_.errors().first()));
-        QCOMPARE(readFile(path), before);
-        QCOMPARE(QDir(work({})).entryList(QDir::Files),
-                 before.isNull() ? QStringList() : QStringList{chosen});
+        if (!fifo)
+            QCOMPARE(readFile(path), before);
+        QStringList files;
+        if (!before.isNull())
+            files << chosen;
+        if (oldOutput) {
+            QCOMPARE(readFile(output), QByteArray("old"));
+            files << QFileInfo(output).fileName();
+        }
+        files.sort();
+        QCOMPARE(QDir(work({})).entryList(QDir::Files | QDir::System), files);
+    }
+
+    // A write that fails part-way (a full disk) leaves the old BMB whole.
+    void bmbWriteFailureKeepsTheOldFile() {
+        QImage sheet(96, 48, QImage::Format_RGB32);
+        sheet.fill(Qt::blue);
+        QVERIFY(sheet.save(work(QStringLiteral("icones.bmp")), "BMP"));
+        const QByteArray old(20000, 'x');
+        writeFile(work(QStringLiteral("icones.bmb")), old);
+        const QString error = runInChild({.fileSizeLimit = 5000}, [&] {
+            dialogs_.fileNames.enqueue(work(QStringLiteral("icones.bmp")));
+            click("Button6");
+            return (dialogs_.informations() + dialogs_.errors()).join(u'\n');
+        });
+        QCOMPARE(error, work(QStringLiteral("icones.bmb: File too large")));
+        QCOMPARE(readFile(work(QStringLiteral("icones.bmb"))), old);
+        QCOMPARE(QDir(work({})).entryList(QDir::Files), QStringList({"icones.bmb", "icones.bmp"}));
     }
 
     // In the window the page sits on "Fonts" and logs into the report page.

@@ -1,5 +1,6 @@
 #include "cursorimage.h"
 
+#include "common/bytefiles.h"
 #include "common/error.h"
 #include "common/linewriter.h"
 #include "common/wholefile.h"
@@ -90,22 +91,10 @@ void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
 }
 
 void LoadCursorBinary(CursorPixels& pixels, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowError(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    // A read may hand out less than asked; the file's end is where it hands out nothing.
-    QByteArray bytes(kCursorFileSize, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < kCursorFileSize) {
-        const qint64 got = file.read(bytes.data() + size, kCursorFileSize - size);
-        if (got < 0)
-            ThrowError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-        if (got == 0)
-            break;
-        size += got;
-    }
+    const std::string bytes =
+        ReadRegularFile(QFile::encodeName(path).toStdString(), size_t(kCursorFileSize));
     // Byte i of the file is byte i % 4, counted from the lowest, of element i / 4.
-    for (qsizetype i = 0; i < size; ++i) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         const int shift = 8 * int(i % 4);
         auto element = uint32_t(pixels.elements[i / 4]);
         element = (element & ~(0xFFu << shift)) | (uint32_t(uint8_t(bytes[i])) << shift);

@@ -39,5 +39,6 @@ void StampCursorPattern(CursorPixels& pixels, CursorPattern pattern, int32_t val
 void SaveCursorHeader(const CursorPixels& pixels, const QString& path);
 void SaveCursorBinary(const CursorPixels& pixels, const QString& path);
 // Copies the file's first bytes (up to the binary file's size) over the image's bytes
-// from its start; the rest keeps its content. A failed open or read changes nothing.
+// from its start; the rest keeps its content. A failed open or read changes nothing,
+// and anything but a regular file is refused.
 void LoadCursorBinary(CursorPixels& pixels, const QString& path);

@@ -88,7 +88,8 @@ void FontsTab::Button6Click() {
     request.filter = QStringLiteral("*.bmp");
     request.presetName = QStringLiteral("icones.bmp");
     const QString sheetPath = dialogs_.openFileName(request);
-    if (sheetPath.isEmpty() || !QFileInfo(sheetPath).isFile())
+    // A name that is not there ends it silently; anything else there gets a message.
+    if (sheetPath.isEmpty() || !QFileInfo::exists(sheetPath))
         return;
     RunGuarded(dialogs_, [&] {
         const QImage sheet = LoadBmbSheet(sheetPath);
