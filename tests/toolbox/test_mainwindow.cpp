@@ -275,12 +275,33 @@ private slots:
         QVERIFY(readFile(ini_).startsWith("[APP]"));
     }
 
+    // One box at exit: the file cannot be made, or what stands in its place is left as
+    // it is.
+    void writeFailure_data() {
+        QTest::addColumn<QString>("blocker"); // a file or folder made first
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("error"); // @ stands for the settings path
+        QTest::newRow("its folder is a file") << "plain"
+                                              << "plain/t.ini"
+                                              << "Unable to write to @";
+        QTest::newRow("a folder in its place")
+            << "folder.ini/"
+            << "folder.ini"
+            << "The settings file was not read and is left as it is; this run's settings are "
+               "not saved. @: Is a directory";
+    }
     void writeFailure() {
-        ini_ = dir_.filePath(QStringLiteral("folder.ini"));
-        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder.ini")));
+        QFETCH(QString, blocker);
+        QFETCH(QString, ini);
+        QFETCH(QString, error);
+        ini_ = dir_.filePath(ini);
+        if (blocker.endsWith(u'/'))
+            QVERIFY(QDir(dir_.path()).mkpath(blocker));
+        else
+            writeFile(dir_.filePath(blocker), "x");
         auto w = open({});
         w->close();
-        QCOMPARE(dialogs_.errors(), QStringList({QStringLiteral("Unable to write to ") + ini_}));
+        QCOMPARE(dialogs_.errors(), QStringList{error.replace(u'@', ini_)});
         QVERIFY(!w->isVisible());
     }
 

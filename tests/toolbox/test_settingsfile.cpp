@@ -1,3 +1,4 @@
+#include "support/childprocess.h"
 #include "support/testfiles.h"
 #include "toolbox/core/persistedvalues.h"
 #include "toolbox/core/settingsfile.h"
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -17,6 +19,8 @@ class TestSettingsFile : public QObject {
 private slots:
     void init() {
         path_ = dir_.filePath(QStringLiteral("tarviktools.ini"));
+        // Whatever a test left there, a folder too.
+        QDir(path_).removeRecursively();
         QFile::remove(path_);
     }
 
@@ -103,13 +107,48 @@ private slots:
                                              "[APP]\nPC=4\n"));
     }
 
-    // A file in another 8-bit encoding keeps its bytes when a key is written.
-    void latin1FileKeepsItsBytes() {
-        writeFile(path_, "[EDIT]\r\nNAME=Simb\xF3lico\r\n");
+    // Each line is read in its own encoding; the lines the program does not write go
+    // back byte for byte, with their line ends and a byte order mark.
+    void linesKeepTheirBytes_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QStringList>("writes"); // "KEY=value" in section S
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("UTF-8 and Latin-1 lines")
+            << QByteArray(
+                   "[S]\r\nDIR=/home/jos\xC3\xA9/fw\r\nOLD=caf\xE9\r\n[X]\r\nname=\xD0\x96\r\n")
+            << "DIR"
+            << "/home/josé/fw" << QStringList{"DIR=/home/josé/fw", "COL=8"}
+            << QByteArray("[S]\r\nDIR=/home/jos\xC3\xA9/fw\r\nOLD=caf\xE9\r\nCOL=8\r\n[X]\r\n"
+                          "name=\xD0\x96\r\n");
+        QTest::newRow("a Latin-1 line stays Latin-1")
+            << QByteArray("[S]\r\nOLD=caf\xE9\r\nDIR=x\r\n") << "OLD"
+            << "café" << QStringList{"OLD=cafés"} << QByteArray("[S]\r\nOLD=caf\xE9s\r\nDIR=x\r\n");
+        QTest::newRow("8-bit new lines, UTF-8 where Latin-1 cannot hold it")
+            << QByteArray("[S]\r\nOLD=caf\xE9\r\n") << "OLD"
+            << "café" << QStringList{"NEW=é", "OLD=Ж"}
+            << QByteArray("[S]\r\nOLD=\xD0\x96\r\nNEW=\xE9\r\n");
+        QTest::newRow("carriage returns alone")
+            << QByteArray("[S]\rK=1\rOTHER=x\r") << "OTHER"
+            << "x" << QStringList{"K=2", "N=3"} << QByteArray("[S]\rK=2\rOTHER=x\rN=3\r");
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBF[S]\nK=\xC3\xA9\n") << "K"
+            << "é" << QStringList{"K=2"} << QByteArray("\xEF\xBB\xBF[S]\nK=2\n");
+        QTest::newRow("mixed line ends, no final one")
+            << QByteArray("[S]\nA=1\r\nK=1") << "A"
+            << "1" << QStringList{"N=2"} << QByteArray("[S]\nA=1\r\nK=1\nN=2\n");
+    }
+    void linesKeepTheirBytes() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, key);
+        QFETCH(QStringList, writes);
+        writeFile(path_, content);
         SettingsFile file(path_);
-        QCOMPARE(file.readString("EDIT", "NAME", {}), QStringLiteral("Simbólico"));
-        file.writeString("EDIT", "COL", "8");
-        QCOMPARE(readFile(path_), QByteArray("[EDIT]\r\nNAME=Simb\xF3lico\r\nCOL=8\r\n"));
+        QTEST(file.readString("S", key, {}), "read");
+        for (const QString& write : writes)
+            file.writeString("S", write.section(u'=', 0, 0), write.section(u'=', 1));
+        QTEST(readFile(path_), "after");
     }
 
     // Whatever a box holds comes back whole, and the file keeps one line per key.
@@ -137,22 +176,8 @@ private slots:
         QCOMPARE(file.readString("RG", "BYTE", "none"), QStringLiteral("none"));
     }
 
-    // An 8-bit file turns into UTF-8 when a character it cannot hold is written, and
-    // every value, old and new, reads back the same.
-    void latin1FileTakesAnyCharacter() {
-        writeFile(path_, "[EDIT]\r\nNAME=Simb\xF3lico\r\n");
-        SettingsFile file(path_);
-        const QString typed = QStringLiteral("Ďábel €");
-        file.writeString("EDIT", "DIR", typed);
-        QCOMPARE(readFile(path_),
-                 QByteArray("[EDIT]\r\nNAME=Simb\xC3\xB3lico\r\nDIR=") + typed.toUtf8() + "\r\n");
-        QCOMPARE(file.readString("EDIT", "NAME", {}), QStringLiteral("Simbólico"));
-        QCOMPARE(file.readString("EDIT", "DIR", {}), typed);
-    }
-
     void writeFailure_data() {
         QTest::addColumn<QString>("path");
-        QTest::newRow("path is a folder") << dir_.path();
         QTest::newRow("parent is a file") << QStringLiteral("/parentfile/tarviktools.ini");
     }
     void writeFailure() {
@@ -169,6 +194,90 @@ private slots:
         } catch (const std::runtime_error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + path);
         }
+    }
+
+    // A write that cannot complete (a full disk: here a file-size limit) leaves the old
+    // file whole, beside a temporary file or written in place in a folder the user may
+    // not write to; the user's own 6,000 keys are all still there.
+    void shortWriteKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("lockedFolder");
+        QTest::newRow("replaced") << false;
+        QTest::newRow("in place") << true;
+    }
+    void shortWriteKeepsTheOldFile() {
+        QFETCH(bool, lockedFolder);
+        QByteArray old = "[APP]\r\nPC=1\r\n[USER]\r\n";
+        for (int i = 0; i < 6000; ++i)
+            old += "key" + QByteArray::number(i) + "=some value of the user's own\r\n";
+        QVERIFY(old.size() > 148000);
+        writeFile(path_, old);
+        QVERIFY(giveToChild(dir_.path()) && giveToChild(path_));
+        if (lockedFolder)
+            QVERIFY(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const QString error = runInChild({.fileSizeLimit = 49 * 1024, .otherUser = true}, [&] {
+            SettingsFile(path_).writeInteger("APP", "PC", 2);
+            return QString();
+        });
+        QVERIFY(QFile::setPermissions(dir_.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(error, QStringLiteral("Unable to write to ") + path_);
+        QCOMPARE(readFile(path_), old);
+        QCOMPARE(QDir(dir_.path()).entryList({"tarviktools.ini*"}, QDir::Files),
+                 QStringList{"tarviktools.ini"});
+    }
+
+    // A file that exists but cannot be read, or is not a regular file, is never waited
+    // on, read nor replaced: reads give their defaults, a write says why.
+    void fileLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unreadable") << "unreadable"
+                                    << "Permission denied";
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+    }
+    void fileLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray content = "[APP]\r\nPC=3\r\n[USER]\r\nmine=1\r\n";
+        QVERIFY(giveToChild(dir_.path()));
+        if (kind == u"unreadable") {
+            writeFile(path_, content);
+            QVERIFY(giveToChild(path_));
+            QVERIFY(QFile::setPermissions(path_, QFile::WriteOwner));
+        } else if (kind == u"fifo") {
+            QVERIFY(mkfifo(QFile::encodeName(path_).constData(), 0600) == 0);
+        } else if (kind == u"zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path_));
+        } else {
+            QVERIFY(QDir().mkpath(path_));
+        }
+        const QString seen = runInChild({.fileSizeLimit = {}, .otherUser = true}, [&] {
+            SettingsFile file(path_);
+            const int page = file.readInteger("APP", "PC", 7);
+            try {
+                file.writeInteger("APP", "PC", 1);
+            } catch (const std::exception& e) {
+                return QString::number(page) + u'|' + QString::fromUtf8(e.what());
+            }
+            return QStringLiteral("written");
+        });
+        QCOMPARE(seen, QStringLiteral("7|The settings file was not read and is left as it is; "
+                                      "this run's settings are not saved. ") +
+                           path_ + QStringLiteral(": ") + reason);
+        const QFileInfo info(path_);
+        if (kind == u"unreadable") {
+            QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner));
+            QCOMPARE(readFile(path_), content);
+        }
+        QCOMPARE(info.isSymLink(), kind == u"zero");
+        QCOMPARE(info.isDir(), kind == u"folder");
+        QCOMPARE(QDir(dir_.path()).entryList({"tarviktools.ini*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"tarviktools.ini"});
     }
 
     void settingsFolder() {

@@ -1,21 +1,56 @@
 #include "settingsfile.h"
 
+#include "common/bytefiles.h"
 #include "common/error.h"
 #include "common/numbertext.h"
+#include "common/wholefile.h"
 #include "programfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QStringList>
 #include <algorithm>
-#include <optional>
+#include <filesystem>
 
 namespace {
 
 constexpr auto kFileName = "tarviktools.ini";
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// A line without its end.
+QByteArrayView body(const QByteArray& line) {
+    QByteArrayView view(line);
+    if (view.endsWith('\n'))
+        view.chop(1);
+    if (view.endsWith('\r'))
+        view.chop(1);
+    return view;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Each line is read in its own encoding: UTF-8 when it is valid UTF-8, else Latin-1.
+bool isUtf8(QByteArrayView bytes) {
+    if (isAscii(bytes))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = utf8(bytes);
+    return !utf8.hasError();
+}
+
+QString decodeLine(QByteArrayView bytes) {
+    return isUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
+QByteArray encodeLine(const QString& text, bool eightBit) {
+    const bool latin1 = eightBit && std::all_of(text.begin(), text.end(),
+                                                [](QChar c) { return c.unicode() <= 0xFF; });
+    return latin1 ? text.toLatin1() : text.toUtf8();
+}
 
 std::optional<QString> sectionName(const QString& line) {
     const QString t = line.trimmed();
@@ -107,11 +142,12 @@ struct Location {
     qsizetype lastEntry = -1;   // last key line of the section
 };
 
-Location locate(const QStringList& lines, const QString& section, const QString& key) {
+Location locate(const QList<QByteArray>& lines, const QString& section, const QString& key) {
     Location at;
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const auto s = sectionName(lines[i])) {
+        const QString line = decodeLine(body(lines[i]));
+        if (const auto s = sectionName(line)) {
             if (inSection)
                 break; // only the first section of that name counts
             inSection = sameName(*s, section);
@@ -121,7 +157,7 @@ Location locate(const QStringList& lines, const QString& section, const QString&
         }
         if (!inSection)
             continue;
-        if (const auto k = keyName(lines[i])) {
+        if (const auto k = keyName(line)) {
             at.lastEntry = i;
             if (at.keyLine < 0 && sameName(*k, key))
                 at.keyLine = i;
@@ -134,33 +170,45 @@ Location locate(const QStringList& lines, const QString& section, const QString&
 
 SettingsFile::Content SettingsFile::load() const {
     Content content;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::filesystem::path file = QFile::encodeName(path_).toStdString();
+    std::error_code unknown;
+    if (!std::filesystem::exists(std::filesystem::status(file, unknown)))
+        return content; // the first write creates it
+    QByteArray data;
+    try {
+        data = QByteArray::fromStdString(ReadRegularFile(file));
+    } catch (const std::exception& e) {
+        content.refusal = QStringLiteral("The settings file was not read and is left as it is; "
+                                         "this run's settings are not saved. %1")
+                              .arg(ErrorText(e));
         return content;
-    const QByteArray data = file.readAll();
-    content.crlf = data.indexOf('\n') < 0 || data.contains("\r\n");
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(data);
-    content.utf8 = !utf8.hasError();
-    if (!content.utf8)
-        text = QString::fromLatin1(data);
-    content.lines = text.split(u'\n');
-    if (content.lines.last().isEmpty())
-        content.lines.removeLast(); // the final terminator opens no line
-    for (QString& line : content.lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
     }
+    if (data.startsWith(kBom)) {
+        content.bom = kBom;
+        data.remove(0, content.bom.size());
+    }
+    // A file without line feeds may still break its lines with carriage returns alone.
+    const char end = data.contains('\n') ? '\n' : '\r';
+    for (qsizetype from = 0; from < data.size();) {
+        const qsizetype next = data.indexOf(end, from);
+        const qsizetype to = next < 0 ? data.size() : next + 1;
+        content.lines << data.mid(from, to - from);
+        from = to;
+    }
+    content.eightBit = std::any_of(content.lines.begin(), content.lines.end(),
+                                   [](const QByteArray& line) { return !isUtf8(body(line)); });
+    if (!content.lines.isEmpty() && content.lines.first().endsWith(end))
+        content.eol = content.lines.first().sliced(body(content.lines.first()).size());
     return content;
 }
 
 QString SettingsFile::readString(const QString& section, const QString& key,
                                  const QString& fallback) const {
-    const QStringList lines = load().lines;
+    const QList<QByteArray> lines = load().lines;
     const Location at = locate(lines, section, key);
     if (at.keyLine < 0)
         return fallback;
-    const QString& line = lines[at.keyLine];
+    const QString line = decodeLine(body(lines[at.keyLine]));
     return decodeValue(line.mid(line.indexOf(u'=') + 1).trimmed()).left(kMaxTextLength);
 }
 
@@ -176,32 +224,37 @@ bool SettingsFile::readBool(const QString& section, const QString& key, bool fal
 
 void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) {
     Content content = load();
-    QStringList& lines = content.lines;
+    if (content.refusal)
+        ThrowError(*content.refusal);
+    QList<QByteArray>& lines = content.lines;
     const QString stored = encodeValue(value);
     const Location at = locate(lines, section, key);
     if (at.keyLine >= 0) {
-        const QString& old = lines[at.keyLine];
-        lines[at.keyLine] = old.left(old.indexOf(u'=')).trimmed() + u'=' + stored;
-    } else if (at.sectionLine >= 0) {
-        lines.insert(at.lastEntry + 1, key + u'=' + stored);
+        // The key keeps its own spelling, and the line its encoding and end.
+        QByteArray& line = lines[at.keyLine];
+        const QByteArrayView old = body(line);
+        const bool eightBit = isAscii(old) ? content.eightBit : !isUtf8(old);
+        line = old.first(old.indexOf('=')).trimmed().toByteArray() + '=' +
+               encodeLine(stored, eightBit) + line.sliced(old.size());
     } else {
-        lines << u'[' + section + u']' << key + u'=' + stored;
+        QStringList added;
+        if (at.sectionLine < 0)
+            added << u'[' + section + u']';
+        added << key + u'=' + stored;
+        qsizetype to = at.sectionLine >= 0 ? at.lastEntry + 1 : lines.size();
+        if (to > 0 && body(lines[to - 1]).size() == lines[to - 1].size())
+            lines[to - 1] += content.eol; // the last line had no end
+        for (const QString& line : added)
+            lines.insert(to++, encodeLine(line, content.eightBit) + content.eol);
     }
 
-    const QString eol = content.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    const QString text = lines.join(eol) + eol;
-    // An 8-bit file stays 8-bit while everything fits; a character it cannot hold turns
-    // the whole file into UTF-8, which reads back every value the same.
-    const bool latin1 = !content.utf8 && std::all_of(text.begin(), text.end(),
-                                                     [](QChar c) { return c.unicode() <= 0xFF; });
-    QSaveFile file(path_);
-    // A folder the user may not write to can still hold a settings file they may write.
-    file.setDirectWriteFallback(true);
-    const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write(latin1 ? text.toLatin1() : text.toUtf8()) >= 0 && file.commit();
-    if (!ok)
+    const QByteArray text = content.bom + lines.join();
+    try {
+        WriteWholeFile(path_, text);
+    } catch (const std::exception&) {
         ThrowError(QStringLiteral("Unable to write to %1")
                        .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())));
+    }
 }
 
 void SettingsFile::writeInteger(const QString& section, const QString& key, int32_t value) {
