@@ -146,6 +146,11 @@ Location locate(const QList<QByteArray>& lines, const QString& section, const QS
     Location at;
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Outside the section only a header matters: the other lines (thousands, in a
+        // user's own sections) are not decoded.
+        const QByteArrayView raw = body(lines[i]).trimmed();
+        if (!inSection && (raw.isEmpty() || (raw[0] != '[' && uchar(raw[0]) < 0x80)))
+            continue;
         const QString line = decodeLine(body(lines[i]));
         if (const auto s = sectionName(line)) {
             if (inSection)
