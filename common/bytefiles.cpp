@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,12 +79,9 @@ int unnamedTemporary() {
 }
 
 // Space for the whole output is taken before the first byte of a file written in place
-// is overwritten, so a full disk or a size limit leaves the old content whole.
+// is overwritten, so a full disk leaves the old content whole. (A size limit already
+// stopped the complete copy made first.)
 void reserve(int fd, off_t size, const std::string& name) {
-    rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        rlim_t(size) > limit.rlim_cur)
-        FailSystem(name, EFBIG);
     if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS)
         FailSystem(name, errno);
