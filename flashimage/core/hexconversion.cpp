@@ -9,6 +9,7 @@
 #include "common/qtbytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -109,6 +110,9 @@ RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& lo
 }
 
 RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks) {
+    // A FIFO or a device would be waited on, not read.
+    if (const QFileInfo info(hexPath); info.exists() && !info.isFile())
+        ThrowError(QStringLiteral("%1: not a regular file").arg(hexPath));
     QFile input(hexPath);
     if (!input.open(QIODevice::ReadOnly))
         ThrowError(QStringLiteral("%1: %2").arg(hexPath, input.errorString()));

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +302,16 @@ private slots:
             }
             QVERIFY(!QFile::exists(dir.filePath("memx.bin")));
         }
+
+        // A FIFO is refused, never waited on.
+        QVERIFY(mkfifo(QFile::encodeName(dir.filePath("pipe.hex")).constData(), 0600) == 0);
+        try {
+            ConvertHexFile(dir.filePath("pipe.hex"), log, run.hooks());
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), dir.filePath("pipe.hex: not a regular file"));
+        }
+        QVERIFY(!QFile::exists(dir.filePath("pipe.bin")));
 
         // A HEX file named like its own image is never replaced.
         const QByteArray hex = HexText({HexRecordLine(0, 0, pattern(2))});
