@@ -23,14 +23,14 @@ struct ChildSetting {
     bool otherUser = false;
 };
 
-inline const passwd* otherUser() {
+inline const passwd* nobodyUser() {
     return getpwnam("nobody");
 }
 
 // As root, gives `path` to the other user, so that the child owns it as the test's own
 // user would; otherwise leaves it.
 inline bool giveToChild(const QString& path) {
-    const passwd* user = otherUser();
+    const passwd* user = nobodyUser();
     return geteuid() != 0 ||
            (user && chown(QFile::encodeName(path).constData(), user->pw_uid, user->pw_gid) == 0);
 }
@@ -56,7 +56,7 @@ inline QString runInChild(const ChildSetting& setting, const std::function<QStri
                     throw std::runtime_error("no file-size limit");
             }
             if (setting.otherUser && geteuid() == 0) {
-                const passwd* user = otherUser();
+                const passwd* user = nobodyUser();
                 if (!user || setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 ||
                     setuid(user->pw_uid) != 0)
                     throw std::runtime_error("cannot become another user");
