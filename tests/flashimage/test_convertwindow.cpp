@@ -127,7 +127,9 @@ private slots:
                          "800080 Processados 0 comandos do tipo 2",
                          "800080 Processados 1 comandos do tipo 4",
                          "800080 Processados 0 comandos do tipo 5",
-                         "008000 Retrocedeu 1 vezes o endereço"}));
+                         "008000 Retrocedeu 1 vezes o endereço",
+                         "FF0000 Os registros foram gravados na ordem do arquivo, não nos seus "
+                         "endereços; o hex2bin coloca cada byte no seu próprio endereço"}));
         QCOMPARE(readFile(dir_.filePath("run.bin")), QByteArray(0x10004, '\0') + "\x01\x02\xAB");
         QVERIFY(idle());
         QVERIFY(dialogs_.messages.isEmpty());
