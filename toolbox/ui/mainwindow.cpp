@@ -149,7 +149,7 @@ void TfrmMain::buildPages() {
 
     steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
     placeOnPage(kSteinhartPage, steinhartTab_);
-    filesPage_ = new FilesPage(dialogs_, starter_, programFolder_);
+    filesPage_ = new FilesPage(dialogs_, starter_, *memoLog_, programFolder_);
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
