@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,21 @@ private slots:
                 order << w->objectName();
         }
         QCOMPARE(order, (QStringList{"btnStop", "btnOpen", "btnQuit", "cbxDebug"}));
+    }
+
+    // The test platform's screen (800x600) is smaller than the window: it fits the
+    // screen's available area with every control inside it; at the design's width
+    // "Sair" is where the design has it.
+    void fitsTheScreen() {
+        QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+        for (const char* name : {"btnOpen", "btnStop", "cbxDebug", "barProgress", "btnQuit"}) {
+            auto* control = child<QWidget>(name);
+            const QRect place(control->mapTo(window_.get(), QPoint()), control->size());
+            QVERIFY2(window_->rect().contains(place), name);
+        }
+        window_->resize(869, 500);
+        QCOMPARE(child<QWidget>("btnQuit")->geometry(), QRect(784, 8, 75, 25));
+        QCOMPARE(child<QWidget>("barProgress")->geometry().right(), 784 - 9);
     }
 
     void runWithDebug() {
