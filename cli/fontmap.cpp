@@ -27,9 +27,10 @@ constexpr int kMaxPoints = 500;
 
 // How to use the header: it names a type it does not define.
 const char kHeaderUse[] = R"(
-The header is C (C99 or later), not C++: each character's string fills its place in
-the array exactly, with no room for a terminating NUL, which C allows and C++ does not.
-It defines its objects, so include it in one .c file, after a definition of tFONTBIN:
+The header is C (C99 or later), not C++: each character's string fills its
+place in the array exactly, with no room for a terminating NUL, which C allows
+and C++ does not. It defines its objects, so include it in one .c file, after a
+definition of tFONTBIN:
 
 typedef struct {
     int bpc;           /* bytes per character */
@@ -42,9 +43,10 @@ typedef struct {
 
 #include "fontmap0.h"
 
-Character c begins at pfont + (c - first) * bpc: height rows of (width + 7) / 8 bytes,
-the leftmost pixel in the highest bit. With -pedantic, add -Wno-overlength-strings: the
-array is one string longer than the 4095 characters a C compiler must accept.
+Character c begins at pfont + (c - first) * bpc: height rows of (width + 7) / 8
+bytes, the leftmost pixel in the highest bit. With -pedantic, add
+-Wno-overlength-strings: the array is one string, longer than the 4095
+characters a C compiler must accept.
 )";
 
 struct UsageError {
