@@ -24,6 +24,30 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 // Far beyond any display font; a map that size is already tens of megabytes of text.
 constexpr int kMaxPoints = 500;
 
+// How to use the header: it names a type it does not define.
+const char kHeaderUse[] = R"(
+The header is C (C99 or later), not C++: each character's string fills its
+place in the array exactly, with no room for a terminating NUL, which C allows
+and C++ does not. It defines its objects, so include it in one .c file, after a
+definition of tFONTBIN:
+
+typedef struct {
+    int bpc;           /* bytes per character */
+    int width;         /* cell width in pixels */
+    int height;        /* rows per character */
+    int first;         /* first character code */
+    int last;          /* last character code */
+    const char *pfont; /* bpc bytes per character, from first to last */
+} tFONTBIN;
+
+#include "fontmap0.h"
+
+Character c begins at pfont + (c - first) * bpc: height rows of (width + 7) / 8
+bytes, the leftmost pixel in the highest bit. With -pedantic, add
+-Wno-overlength-strings: the array is one string, longer than the 4095
+characters a C compiler must accept.
+)";
+
 struct UsageError {
     QString text;
 };
@@ -34,6 +58,7 @@ struct Options {
     int id = 0;
     QString output;
     QString debugImage;
+    bool strict = false;
 };
 
 void printError(const QString& text) {
@@ -85,7 +110,11 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
         QStringLiteral("Also save the union of the glyphs, with red marks on the blank rows, as "
                        "an 8-bit BMP."),
         QStringLiteral("FILE"));
-    parser.addOptions({id, output, debugImage});
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        QStringLiteral("Fail (exit 1, nothing written) when a glyph is cut by its cell or the "
+                       "font lacks a printable character; without it they are warnings."));
+    parser.addOptions({id, output, debugImage, strict});
     parser.addPositionalArgument(
         QStringLiteral("FONT"),
         QStringLiteral("A font family name (its regular face), or a font file (.ttf, .otf) "
@@ -102,7 +131,7 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
         throw UsageError{parser.errorText()};
     }
     if (parser.isSet(help) || parser.isSet(version)) {
-        WriteStandardOutput(parser.isSet(help) ? parser.helpText().toStdString()
+        WriteStandardOutput(parser.isSet(help) ? parser.helpText().toStdString() + kHeaderUse
                                                : "fontmap " PROJECT_VERSION "\n");
         return std::nullopt;
     }
@@ -117,6 +146,7 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
     options.id = wholeNumber(parser.value(id), 0, INT32_MAX, QStringLiteral("--id"));
     options.output = parser.isSet(output) ? parser.value(output) : FontMapFileName(options.id);
     options.debugImage = parser.value(debugImage);
+    options.strict = parser.isSet(strict);
     return options;
 }
 
@@ -168,7 +198,7 @@ Face fontFace(const QString& font, int size) {
     return {found, {}, found};
 }
 
-void run(const Options& options) {
+int run(const Options& options) {
     const Face face = fontFace(options.font, options.size);
     const bool toStdout = options.output == u"-";
     if (!toStdout)
@@ -178,9 +208,17 @@ void run(const Options& options) {
 
     ImageGlyphRaster raster(face.style);
     const FontMap map = BuildFontMap(raster, face.family, options.size, options.debugImage);
+    const QStringList warnings = FontMapWarnings(map);
+    for (const QString& warning : warnings)
+        printError(QStringLiteral("%1: %2%3")
+                       .arg(options.font, options.strict ? QString() : QStringLiteral("warning: "),
+                            warning));
+    if (options.strict && !warnings.isEmpty())
+        return Failure;
     WriteWholeFile(options.output, [&](QIODevice& file) {
         WriteFontMapHeader(file, options.id, face.name, options.size, map);
     });
+    return Success;
 }
 
 } // namespace
@@ -197,9 +235,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
 
     try {
-        if (const std::optional<Options> options = parseOptions(app.arguments()))
-            run(*options);
-        return Success;
+        const std::optional<Options> options = parseOptions(app.arguments());
+        return options ? run(*options) : Success;
     } catch (const UsageError& e) {
         printError(e.text);
         return Usage;

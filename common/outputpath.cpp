@@ -1,14 +1,14 @@
 #include "outputpath.h"
 
 #include "bytefiles.h"
-#include "filenames.h"
 
 #include <QFile>
 #include <filesystem>
 
-QString ChangeFileExt(const QString& path, const QString& extension) {
-    return QFile::decodeName(QByteArray::fromStdString(ChangeFileExt(
-        QFile::encodeName(path).toStdString(), QFile::encodeName(extension).toStdString())));
+QString ChangeFileExt(const QString& path, const QString& extension, LeadingDot leadingDot) {
+    return QFile::decodeName(QByteArray::fromStdString(
+        ChangeFileExt(QFile::encodeName(path).toStdString(),
+                      QFile::encodeName(extension).toStdString(), leadingDot)));
 }
 
 void EnsureNotOwnInput(const QString& input, const QString& output) {

@@ -68,13 +68,16 @@ private:
         image_.write(record_, size_t(byteCount_));
         outputPosition_ += byteCount_;
         ++counts_.type0;
+        // Counted with or without the debug lines: the summary must not hide a record
+        // that was appended instead of placed at its address.
+        const int32_t previousTarget = previousTarget_;
+        previousTarget_ = target;
+        if (target < previousTarget)
+            ++counts_.wentBack;
         if (!hooks_.debug())
             return;
-        if (target < previousTarget_) {
-            ++counts_.wentBack;
-            LogWentBack(log_, uint32_t(previousTarget_), uint32_t(target));
-        }
-        previousTarget_ = target;
+        if (target < previousTarget)
+            LogWentBack(log_, uint32_t(previousTarget), uint32_t(target));
         LogDataRecord(log_, byteCount_, uint32_t(target), uint32_t(base_), address_, record_);
     }
 

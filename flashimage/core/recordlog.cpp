@@ -51,4 +51,8 @@ void LogSummary(LogSink& log, const RecordCounts& counts) {
     LogFmt(log, clPurple, u"Processados %u comandos do tipo 4", {counts.type4});
     LogFmt(log, clPurple, u"Processados %u comandos do tipo 5", {counts.type5});
     LogFmt(log, clGreen, u"Retrocedeu %u vezes o endereço", {counts.wentBack});
+    if (counts.wentBack != 0)
+        LogMsg(log, clRed,
+               u"Os registros foram gravados na ordem do arquivo, não nos seus endereços; "
+               u"o hex2bin coloca cada byte no seu próprio endereço");
 }

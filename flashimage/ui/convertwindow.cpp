@@ -5,15 +5,16 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/ui/reportlog.h"
+#include "common/ui/windowfit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -27,6 +28,11 @@ constexpr qint64 kMessageIntervalMs = 15;
 // Reading the clock costs more than a line: it is read once in so many lines.
 constexpr int kLinesPerClockRead = 64;
 constexpr int kProgressSteps = 1000;
+constexpr QSize kDesignSize(869, 719);
+// "Sair" lies this far from the right edge at the design's width, the bar 8 pixels left
+// of it.
+constexpr int kQuitFromRight = 85;
+constexpr int kMinBarWidth = 40;
 
 QFont familyOrFallback(const QString& family, QFontDatabase::SystemFont fallback, int pixels) {
     QFont font =
@@ -76,6 +82,8 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
                           {barLeft, 10, btnQuit_->x() - 8 - barLeft, 21});
     barProgress_->setRange(0, kProgressSteps);
     barProgress_->setValue(0);
+    // A window narrower than the design still shows "Sair": the bar gives way.
+    setMinimumWidth(barLeft + kMinBarWidth + kQuitFromRight);
 
     memoLog_ = new ReportLog(ReportLog::Mode::Live, this);
     memoLog_->setFont(familyOrFallback(QStringLiteral("Consolas"), QFontDatabase::FixedFont, 15));
@@ -105,9 +113,27 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
     connect(btnStop_, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
     connect(btnQuit_, &QPushButton::clicked, this, &TfrmMain::btnQuitClick);
 
-    resize(869, 719);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    resize(kDesignSize);
+}
+
+// Placed once its frame is known: the design's size where the screen holds it, else
+// the screen's room, where the log shows fewer lines.
+void TfrmMain::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        resize(FitClientSize(kDesignSize, ClientRoom(*this, *screen()), 0));
+        CentreOnScreen(*this, *screen());
+    }
+    QWidget::showEvent(event);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int quitLeft = std::min(kDesignSize.width(), width()) - kQuitFromRight;
+    btnQuit_->move(quitLeft, btnQuit_->y());
+    QRect bar = barProgress_->geometry();
+    bar.setRight(quitLeft - 9);
+    barProgress_->setGeometry(bar);
 }
 
 void TfrmMain::btnOpenClick() {

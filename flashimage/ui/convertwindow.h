@@ -29,6 +29,8 @@ protected:
     // Closing during a run stops it after the current line; the window closes once the
     // image file is closed, never leaving the run going on in a hidden window.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void processMessages(qint64 bytesDone, qint64 bytesTotal);
@@ -45,6 +47,7 @@ private:
     int runFlag_ = 0; // btnOpen's Tag
     bool running_ = false;
     bool closeRequested_ = false;
+    bool placed_ = false;
     QElapsedTimer sinceMessages_;
     int linesToClockRead_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,6 +60,14 @@ class TestFontmapTool : public QObject {
         WriteFontMapHeader(buffer, id, name.isEmpty() ? face : name, points, map);
         return buffer.data();
     }
+    // What fontmap says on standard error of the test family's cut glyphs at that size.
+    QByteArray engineWarnings(const QString& font, int points) {
+        ImageGlyphRaster raster;
+        QByteArray text;
+        for (const QString& line : FontMapWarnings(BuildFontMap(raster, family_, points, {})))
+            text += "fontmap: " + font.toUtf8() + ": warning: " + line.toUtf8() + '\n';
+        return text;
+    }
     QString path(const QString& name) const { return dir_->filePath(name); }
     QStringList files() const { return QDir(dir_->path()).entryList(QDir::Files); }
 
@@ -83,7 +92,7 @@ private slots:
         QFETCH(int, id);
         const Run run = fontmap(idOption + QStringList{fontFile_, "12"}, dir_->path());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, engineWarnings(fontFile_, 12));
         QCOMPARE(run.out, QByteArray());
         const QString name = QStringLiteral("fontmap%1.h").arg(id);
         QCOMPARE(files(), QStringList{name});
@@ -106,7 +115,7 @@ private slots:
             fontmap({"-o", toStdout ? QStringLiteral("-") : out, byFile ? fontFile_ : family_, "9"},
                     dir_->path());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, engineWarnings(byFile ? fontFile_ : family_, 9));
         QCOMPARE(toStdout ? run.out : readFile(out), engineHeader(0, 9));
         QCOMPARE(files(), QStringList{"font.h"});
     }
@@ -205,6 +214,87 @@ private slots:
         QCOMPARE(readFile(path(QStringLiteral("notes.txt"))), QByteArray("plain text"));
     }
 
+    // A proportional font in the fixed cell: the cut glyphs are named on standard
+    // error; --strict makes that a failure that writes nothing.
+    void cutGlyphs_data() {
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("warning") << false;
+        QTest::newRow("--strict") << true;
+    }
+    void cutGlyphs() {
+        QFETCH(bool, strict);
+        const QString sans = testFontFile("DejaVuSans.ttf");
+        QStringList arguments{sans, "12"};
+        if (strict)
+            arguments.prepend(QStringLiteral("--strict"));
+        const Run run = fontmap(arguments, dir_->path());
+        QCOMPARE(run.exitCode, strict ? 1 : 0);
+        const QList<QByteArray> lines = run.err.trimmed().split('\n');
+        const QByteArray prefix =
+            "fontmap: " + QFile::encodeName(sans) + ": " + (strict ? "" : "warning: ");
+        const QByteArray wider = lines.value(0);
+        QVERIFY2(wider.startsWith(prefix) && wider.contains(" wider than the "), wider);
+        const QList<QByteArray> cut = wider.mid(wider.indexOf(": ", prefix.size()) + 2).split(' ');
+        for (const char* code : {"W", "m", "@", "%"})
+            QVERIFY2(cut.contains(code), code);
+        QVERIFY2(!run.err.contains("no glyph"), run.err.constData()); // Latin-1 is all there
+        QCOMPARE(files(), strict ? QStringList() : QStringList{"fontmap0.h"});
+    }
+
+    // The tFONTBIN of --help (and of the README and the man page) compiles with a
+    // generated header as C, pedantic and warning-free, and reads every glyph back.
+    void headerCompilesAsC() {
+        const QByteArray help = fontmap({"--help"}, dir_->path()).out;
+        const qsizetype begin = help.indexOf("typedef struct {");
+        const qsizetype end = help.indexOf("} tFONTBIN;");
+        QVERIFY(begin >= 0 && end > begin);
+        const QByteArray definition = help.mid(begin, end - begin) + "} tFONTBIN;\n";
+        for (const char* doc : {"/README.md", "/man/fontmap.1"})
+            QVERIFY2(readFile(QStringLiteral(TARVIK_SOURCE_DIR) + QLatin1String(doc))
+                         .contains(definition),
+                     doc);
+
+        QCOMPARE(fontmap({"--id", "3", fontFile_, "12"}, dir_->path()).exitCode, 0);
+        writeFile(path(QStringLiteral("main.c")), definition + R"(
+#include "fontmap3.h"
+#include <stdio.h>
+
+int main(void) {
+    const tFONTBIN *f = &fontbin3;
+    printf("%d %d %d %d %d\n", f->bpc, f->width, f->height, f->first, f->last);
+    for (int c = f->first; c <= f->last; ++c) {
+        const char *glyph = f->pfont + (c - f->first) * f->bpc;
+        for (int i = 0; i < f->bpc; ++i)
+            printf("%02X", (unsigned char)glyph[i]);
+        printf("\n");
+    }
+    return 0;
+}
+)");
+        QProcess cc;
+        cc.setWorkingDirectory(dir_->path());
+        cc.start(QStringLiteral(TARVIK_COMPILER),
+                 {"-x", "c", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                  "-Wno-overlength-strings", "main.c", "-o", "glyphs"});
+        QVERIFY(cc.waitForFinished(60000));
+        QVERIFY2(cc.exitCode() == 0, cc.readAllStandardError().constData());
+        QProcess glyphs;
+        glyphs.start(path(QStringLiteral("glyphs")), QStringList());
+        QVERIFY(glyphs.waitForFinished(10000));
+
+        ImageGlyphRaster raster;
+        const FontMap map = BuildFontMap(raster, family_, 12, {});
+        QByteArray expected = QStringLiteral("%1 %2 %3 0 255\n")
+                                  .arg(map.bytesPerChar)
+                                  .arg(map.width)
+                                  .arg(map.height)
+                                  .toLatin1();
+        for (int c = 0; c < 256; ++c)
+            expected +=
+                map.data.mid(c * map.bytesPerChar, map.bytesPerChar).toHex().toUpper() + '\n';
+        QCOMPARE(glyphs.readAllStandardOutput(), expected);
+    }
+
     // A font file is never replaced by the header made from it.
     void outputOntoTheFontFile() {
         const QString copy = path(QStringLiteral("mono.ttf"));
@@ -219,13 +309,14 @@ private slots:
     void fullStandardOutput() {
         const Run run = fontmap({"-o", "-", fontFile_, "8"}, dir_->path(), "/dev/full");
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, QByteArray("fontmap: standard output: No space left on device\n"));
+        QCOMPARE(run.err, engineWarnings(fontFile_, 8) +
+                              "fontmap: standard output: No space left on device\n");
     }
 
     void helpAndVersion() {
         Run run = fontmap({"--help"}, dir_->path());
         QCOMPARE(run.exitCode, 0);
-        for (const char* word : {"--id", "--output", "--debug-image", "FONT", "SIZE"})
+        for (const char* word : {"--id", "--output", "--debug-image", "--strict", "FONT", "SIZE"})
             QVERIFY2(run.out.contains(word), word);
         run = fontmap({"--version"}, dir_->path());
         QCOMPARE(run.exitCode, 0);

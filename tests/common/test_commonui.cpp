@@ -1,5 +1,6 @@
 #include "common/ui/guard.h"
 #include "common/ui/radiogroup.h"
+#include "common/ui/windowfit.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -22,6 +23,26 @@ private slots:
         QVERIFY(RunGuarded(dialogs, [&] { after = true; }));
         QVERIFY(after);
         QCOMPARE(dialogs.errors().size(), 1);
+    }
+
+    // A 917x791 client area with 15-pixel scroll bars on screens of several sizes.
+    void fitClientSize_data() {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("room to spare") << QSize(1920, 1050) << QSize(917, 791);
+        QTest::newRow("exactly") << QSize(917, 791) << QSize(917, 791);
+        QTest::newRow("too low: a vertical bar widens it") << QSize(1366, 740) << QSize(932, 740);
+        QTest::newRow("too low, no room for the bar") << QSize(920, 700) << QSize(920, 700);
+        QTest::newRow("too narrow: a horizontal bar heightens it")
+            << QSize(800, 1000) << QSize(800, 806);
+        QTest::newRow("too narrow, the bar then needs height")
+            << QSize(800, 800) << QSize(800, 800);
+        QTest::newRow("both") << QSize(640, 480) << QSize(640, 480);
+    }
+    void fitClientSize() {
+        QFETCH(QSize, room);
+        QFETCH(QSize, expected);
+        QCOMPARE(FitClientSize(QSize(917, 791), room, 15), expected);
     }
 
     // Each row: the checked state to apply to buttons a, b, c in turn; the states after.

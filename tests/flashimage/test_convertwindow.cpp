@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,21 @@ private slots:
         QCOMPARE(order, (QStringList{"btnStop", "btnOpen", "btnQuit", "cbxDebug"}));
     }
 
+    // The test platform's screen (800x600) is smaller than the window: it fits the
+    // screen's available area with every control inside it; at the design's width
+    // "Sair" is where the design has it.
+    void fitsTheScreen() {
+        QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+        for (const char* name : {"btnOpen", "btnStop", "cbxDebug", "barProgress", "btnQuit"}) {
+            auto* control = child<QWidget>(name);
+            const QRect place(control->mapTo(window_.get(), QPoint()), control->size());
+            QVERIFY2(window_->rect().contains(place), name);
+        }
+        window_->resize(869, 500);
+        QCOMPARE(child<QWidget>("btnQuit")->geometry(), QRect(784, 8, 75, 25));
+        QCOMPARE(child<QWidget>("barProgress")->geometry().right(), 784 - 9);
+    }
+
     void runWithDebug() {
         QTest::mouseClick(child<QCheckBox>("cbxDebug"), Qt::LeftButton);
         const QString path =
@@ -127,7 +143,9 @@ private slots:
                          "800080 Processados 0 comandos do tipo 2",
                          "800080 Processados 1 comandos do tipo 4",
                          "800080 Processados 0 comandos do tipo 5",
-                         "008000 Retrocedeu 1 vezes o endereço"}));
+                         "008000 Retrocedeu 1 vezes o endereço",
+                         "FF0000 Os registros foram gravados na ordem do arquivo, não nos seus "
+                         "endereços; o hex2bin coloca cada byte no seu próprio endereço"}));
         QCOMPARE(readFile(dir_.filePath("run.bin")), QByteArray(0x10004, '\0') + "\x01\x02\xAB");
         QVERIFY(idle());
         QVERIFY(dialogs_.messages.isEmpty());

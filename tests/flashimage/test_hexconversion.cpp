@@ -122,9 +122,11 @@ private slots:
                            blue("Copiando 4 bytes no endereço 0x2 [base 0x0 - offset 0x2]"),
                            fuchsia("   0x2 0xF 0x1C 0x29")}
             << QByteArray(8, '\0') + a + b << Counts{2, 0, 0, 0, 0, 1};
-        QTest::newRow("went back not counted without debug")
-            << HexText({HexRecordLine(0, 0x8, a), HexRecordLine(0, 0x2, b)}) << false
-            << QStringList{} << QByteArray(8, '\0') + a + b << Counts{2, 0, 0, 0, 0, 0};
+        QTest::newRow("went back counted without debug")
+            << HexText({HexRecordLine(0, 0x8, a), HexRecordLine(0, 0x2, b),
+                        HexRecordLine(0, 0x4, a), HexRecordLine(0, 0x1, b)})
+            << false << QStringList{} << QByteArray(8, '\0') + a + b + a + b
+            << Counts{4, 0, 0, 0, 0, 2};
         QTest::newRow("overlap above start is no went-back")
             << HexText({HexRecordLine(0, 0x0, a), HexRecordLine(0, 0x2, b)}) << true
             << QStringList{blue("Copiando 4 bytes no endereço 0x0 [base 0x0 - offset 0x0]"),
@@ -194,7 +196,20 @@ private slots:
         QCOMPARE(countsOf(result), counts);
     }
 
+    // A run whose address went back ends with a red word on the file-order placement.
+    void summary_data() {
+        QTest::addColumn<uint32_t>("wentBack");
+        QTest::addColumn<QStringList>("tail");
+        QTest::newRow("in order") << 0u << QStringList{"008000 Retrocedeu 0 vezes o endereço"};
+        QTest::newRow("went back")
+            << 5u
+            << QStringList{"008000 Retrocedeu 5 vezes o endereço",
+                           "FF0000 Os registros foram gravados na ordem do arquivo, não nos seus "
+                           "endereços; o hex2bin coloca cada byte no seu próprio endereço"};
+    }
     void summary() {
+        QFETCH(uint32_t, wentBack);
+        QFETCH(QStringList, tail);
         RecordingLog log;
         RecordCounts counts;
         counts.type0 = 7;
@@ -202,15 +217,15 @@ private slots:
         counts.type2 = 2;
         counts.type4 = 3;
         counts.type5 = 4;
-        counts.wentBack = 5;
+        counts.wentBack = wentBack;
         LogSummary(log, counts);
         QCOMPARE(log.rendered(), (QStringList{"800080 17 linhas interpretadas",
                                               "800080 Processados 7 comandos do tipo 0",
                                               "800080 Processados 1 comandos do tipo 1",
                                               "800080 Processados 2 comandos do tipo 2",
                                               "800080 Processados 3 comandos do tipo 4",
-                                              "800080 Processados 4 comandos do tipo 5",
-                                              "008000 Retrocedeu 5 vezes o endereço"}));
+                                              "800080 Processados 4 comandos do tipo 5"} +
+                                  tail));
     }
 
     // The run flag is checked after each line; debug is read per data record.

@@ -1,8 +1,9 @@
-#include "support/children.h"
-#include "support/testfiles.h"
 #include "common/ui/radiogroup.h"
+#include "support/children.h"
+#include "support/recordinglog.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
+#include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 #include "toolbox/ui/bintabletab.h"
 #include "toolbox/ui/filespage.h"
@@ -34,6 +35,7 @@ class TestFilesPage : public QObject {
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
     ScriptedStarter starter_;
+    RecordingLog log_;
     std::unique_ptr<FilesPage> page_;
 
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -42,7 +44,9 @@ private slots:
     void init() {
         dialogs_ = ScriptedDialogs();
         starter_ = ScriptedStarter();
-        page_ = std::make_unique<FilesPage>(dialogs_, starter_, path(QStringLiteral("tools")));
+        log_ = RecordingLog();
+        page_ =
+            std::make_unique<FilesPage>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
     }
     void cleanup() {
         page_.reset();
@@ -255,27 +259,42 @@ private slots:
         QCOMPARE(starter_.starts.first().program, beside);
     }
 
-    // The window goes on while the converter runs; when it ends, a failure shows its
-    // message and success stays silent.
+    // The window goes on while the converter runs. When it ends, its messages and the
+    // file written go to the log ("@" stands for the program, "%" for the BIN file); a
+    // failure also shows its message in the error box.
     void converterExitIsShown_data() {
         QTest::addColumn<bool>("started");
         QTest::addColumn<bool>("crashed");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("errorOutput");
-        QTest::addColumn<QString>("shown"); // "@" stands for the program
-        QTest::newRow("success") << true << false << 0 << QString() << QString();
-        QTest::newRow("success with a warning")
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("success") << true << false << 0 << QString() << QString()
+                                 << QStringList{"0000FF BIN file written: %"};
+        QTest::newRow("success with warnings")
             << true << false << 0
             << "hex2bin: fw.hex:2: warning: bytes 0x2-0x3 were already written\n"
-            << QString();
-        QTest::newRow("bad data") << true << false << 1 << "hex2bin: fw.hex:2: checksum error\n"
-                                  << "hex2bin: fw.hex:2: checksum error";
+               "hex2bin: fw.hex: warning: the image begins with 128 MiB of fill\n"
+            << QString()
+            << QStringList{"FF00FF hex2bin: fw.hex:2: warning: bytes 0x2-0x3 were already written",
+                           "FF00FF hex2bin: fw.hex: warning: the image begins with 128 MiB of fill",
+                           "0000FF BIN file written: %"};
+        QTest::newRow("bad data after a warning")
+            << true << false << 1
+            << "hex2bin: fw.hex:1: warning: odd\nhex2bin: fw.hex:2: checksum error\n"
+            << "hex2bin: fw.hex:1: warning: odd\nhex2bin: fw.hex:2: checksum error"
+            << QStringList{"FF00FF hex2bin: fw.hex:1: warning: odd",
+                           "FF0000 hex2bin: fw.hex:2: checksum error"};
         QTest::newRow("failure without a word")
-            << true << false << 1 << QString() << "The converter \"@\" failed (exit code 1).";
+            << true << false << 1 << QString() << "The converter \"@\" failed (exit code 1)."
+            << QStringList{"FF0000 The converter \"@\" failed (exit code 1)."};
         QTest::newRow("crash") << true << true << 0 << QString()
-                               << "The converter \"@\" stopped unexpectedly.";
-        QTest::newRow("not started")
-            << false << false << -1 << QString() << "Cannot start the converter \"@\".";
+                               << "The converter \"@\" stopped unexpectedly."
+                               << QStringList{"FF0000 The converter \"@\" stopped unexpectedly."};
+        QTest::newRow("not started") << false << false << -1 << "No such file or directory"
+                                     << "Cannot start the converter \"@\"."
+                                     << QStringList{"FF0000 No such file or directory",
+                                                    "FF0000 Cannot start the converter \"@\"."};
     }
     void converterExitIsShown() {
         QFETCH(bool, started);
@@ -283,27 +302,35 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, errorOutput);
         QFETCH(QString, shown);
-        writeFile(path(QStringLiteral("fw.hex")), ":00000001FF\r\n");
-        dialogs_.fileNames.enqueue(path(QStringLiteral("fw.hex")));
+        QFETCH(QStringList, logged);
+        // A leading dot is part of the name for hex2bin: ".fw.hex" becomes ".fw.bin".
+        const QString hex = path(QStringLiteral(".fw.hex"));
+        writeFile(hex, ":00000001FF\r\n");
+        dialogs_.fileNames.enqueue(hex);
         click(page_.get(), "btnConverter");
         QCOMPARE(starter_.watchers.size(), 1);
         QVERIFY(dialogs_.messages.isEmpty());
+        QVERIFY(log_.lines.isEmpty());
         starter_.watchers.first()({started, crashed, exitCode, errorOutput});
         const QString program = starter_.starts.first().program;
         QCOMPARE(dialogs_.errors(),
                  shown.isEmpty() ? QStringList() : QStringList{shown.replace("@", program)});
+        logged.replaceInStrings("@", program);
+        logged.replaceInStrings("%", path(QStringLiteral(".fw.bin")));
+        QCOMPARE(log_.rendered(), logged);
     }
 
     // The real converter on a bad file, watched by the real starter.
     void convertShowsTheConvertersError() {
         QtProgramStarter starter;
-        FilesPage page(dialogs_, starter, QStringLiteral(TARVIK_BIN_DIR));
+        FilesPage page(dialogs_, starter, log_, QStringLiteral(TARVIK_BIN_DIR));
         const QString hex = path(QStringLiteral("bad fw.hex"));
         writeFile(hex, ":0400000001020304F2\r\n:00000001FE\r\n");
         dialogs_.fileNames.enqueue(hex);
         click(&page, "btnConverter");
         QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors().size(), 1, 20000);
         QCOMPARE(dialogs_.errors().first(), "hex2bin: " + hex + ":2: checksum error");
+        QCOMPARE(log_.rendered(), QStringList{"FF0000 hex2bin: " + hex + ":2: checksum error"});
         QVERIFY(!QFile::exists(path(QStringLiteral("bad fw.bin"))));
     }
 

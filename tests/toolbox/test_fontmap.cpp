@@ -20,6 +20,7 @@ public:
 
     QString face;
     int points = 0;
+    QList<int> lacking; // codes the font has no glyph for
     QString savedPath;
     std::vector<RasterColor> saved;
 
@@ -60,6 +61,19 @@ public:
         if (x >= 0 && y >= 0 && x < w_ && y < h_)
             pixels_[size_t(y * w_ + x)] = colour;
     }
+    // The drawing's ink, wherever it lies.
+    QRect inkBounds(char16_t code) const override {
+        QRect ink;
+        const auto glyph = glyphs_.find(code);
+        for (int y = 0; glyph != glyphs_.end() && y < glyph->second.size(); ++y) {
+            for (int x = 0; x < glyph->second[y].size(); ++x) {
+                if (glyph->second[y][x] == u'#' || glyph->second[y][x] == u'+')
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return ink;
+    }
+    bool hasGlyph(char16_t code) const override { return !lacking.contains(code); }
     void saveBmp(const QString& path) const override {
         const_cast<FakeRaster*>(this)->savedPath = path;
         const_cast<FakeRaster*>(this)->saved = pixels_;
@@ -177,6 +191,52 @@ private slots:
         // Characters without glyphs stay blank.
         QCOMPARE(map.data.mid(0, map.bytesPerChar), QByteArray(map.bytesPerChar, '\0'));
         QVERIFY(raster.savedPath.isEmpty());
+    }
+
+    // What the fixed cell cuts: ink beyond its width, ink above or below the kept rows
+    // (the four codes left out of the union, a descender below the raster), and the
+    // printable characters the font lacks.
+    void losses_data() {
+        QTest::addColumn<QStringList>("glyphs");
+        QTest::addColumn<QList<int>>("lacking");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList fitting = {"65=/####", "66=//#"};
+        QTest::newRow("everything fits") << fitting << QList<int>{1, 127, 159} << QStringList{};
+        QTest::newRow("cut and lacking")
+            << fitting + QStringList{"87=/#########", "36=#/#/#/#", "112=///////#"}
+            << QList<int>{1, 65, 200, 201, 202}
+            << QStringList{"1 glyph is wider than the 8-pixel cell and cut at its edge: W",
+                           "2 glyphs are cut at the 2 kept rows: $ p",
+                           "the font has no glyph for 4 characters (their cells hold its box "
+                           "glyph): A \u00C8-\u00CA"};
+    }
+    void losses() {
+        QFETCH(QStringList, glyphs);
+        QFETCH(QList<int>, lacking);
+        QFETCH(QStringList, warnings);
+        FakeRaster raster(8, 4, parseGlyphs(glyphs));
+        raster.lacking = lacking;
+        const FontMap map = BuildFontMap(raster, QStringLiteral("Face"), 11, {});
+        QCOMPARE(map.top, 1);
+        QCOMPARE(map.height, 2);
+        QCOMPARE(FontMapWarnings(map), warnings);
+    }
+
+    void codeList_data() {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QList<int>{} << QString();
+        QTest::newRow("two apart") << QList<int>{65, 66} << "A B";
+        QTest::newRow("a run of three") << QList<int>{65, 66, 67} << "A-C";
+        QTest::newRow("control characters") << QList<int>{0, 1, 2, 31} << "U+0000-U+0002 U+001F";
+        QTest::newRow("blanks by number") << QList<int>{32, 160} << "U+0020 U+00A0";
+        QTest::newRow("mixed") << QList<int>{37, 64, 77, 87, 109, 127, 128, 129, 161}
+                               << "% @ M W m U+007F-U+0081 \u00A1";
+    }
+    void codeList() {
+        QFETCH(QList<int>, codes);
+        QFETCH(QString, text);
+        QCOMPARE(CodeList(codes), text);
     }
 
     // The saved raster holds the union and red marks on the blank rows of both ends.

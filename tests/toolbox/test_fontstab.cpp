@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,7 +187,15 @@ private slots:
         click("Button6");
         QCOMPARE(dialogs_.fileRequests.size(), 1);
         const FileDialogRequest& request = dialogs_.fileRequests.first();
-        QCOMPARE(request.filter, QStringLiteral("*.bmp"));
+        // The documented entry first, then every format a sheet may come in.
+        const QStringList entries = request.filter.split(QStringLiteral(";;"));
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0], QStringLiteral("*.bmp"));
+        for (const char* pattern : {"*.bmp", "*.png", "*.jpg", "*.gif"})
+            QVERIFY2(entries[1]
+                         .split(QRegularExpression(QStringLiteral("[ ()]")))
+                         .contains(QLatin1String(pattern)),
+                     pattern);
         QCOMPARE(request.presetName, QStringLiteral("icones.bmp"));
         QCOMPARE(request.defaultSuffix, QString());
         QVERIFY(dialogs_.messages.isEmpty());
@@ -299,12 +308,21 @@ private slots:
         QVERIFY(page->isAncestorOf(child<QPushButton>(page, "Button6")));
         chooseFont(9, QStringLiteral("5"));
         QTest::mouseClick(child<QPushButton>(page, "btnFont"), Qt::LeftButton);
-        QCOMPARE(window.memoLog()->lines(),
-                 (QStringList{QStringLiteral("Font map debug image written: ") +
-                                  work(QStringLiteral("campo.bmp")),
-                              QStringLiteral("Font map header written: ") +
-                                  program(QStringLiteral("fontmap5.h"))}));
-        QCOMPARE(window.memoLog()->lineColours(), (QList<LogColor>{clBlue, clBlue}));
+        // At 9 points the mono font's cell cuts glyphs (accents above capitals among
+        // them): the log names them in red after the files.
+        ImageGlyphRaster raster;
+        const QStringList cuts = FontMapWarnings(BuildFontMap(raster, mono_, 9, {}));
+        QVERIFY(!cuts.isEmpty());
+        QStringList expected{
+            QStringLiteral("Font map debug image written: ") + work(QStringLiteral("campo.bmp")),
+            QStringLiteral("Font map header written: ") + program(QStringLiteral("fontmap5.h"))};
+        QList<LogColor> colours{clBlue, clBlue};
+        for (const QString& cut : cuts) {
+            expected << QStringLiteral("DejaVu Sans Mono 9: ") + cut;
+            colours << clRed;
+        }
+        QCOMPARE(window.memoLog()->lines(), expected);
+        QCOMPARE(window.memoLog()->lineColours(), colours);
         window.FormDestroy();
     }
 };

@@ -1,4 +1,5 @@
 #include "common/ui/reportlog.h"
+#include "support/children.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -305,6 +307,36 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // The test platform's screen (800x600) is smaller than the window: the window fits
+    // its available area and scrolls, so every control of every page can be brought
+    // into view, the Exit button included.
+    void smallScreenScrolls() {
+        auto w = open({});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        auto* scroll = child<QScrollArea>(w.get(), "scrollArea");
+        QWidget* viewport = scroll->viewport();
+        for (int i = 0; i < w->PageControl()->count(); ++i) {
+            w->PageControl()->setCurrentIndex(i);
+            QList<QWidget*> controls = w->PageControl()->currentWidget()->findChildren<QWidget*>();
+            controls << child<QWidget>(w.get(), "Button2");
+            for (QWidget* control : controls) {
+                // Whole pages and panels are bigger than the screen; their controls count.
+                if (!control->isVisible() || control->objectName().isEmpty() ||
+                    control->width() > viewport->width() || control->height() > viewport->height())
+                    continue;
+                // The whole control, not just its text cursor as ensureWidgetVisible does.
+                const QRect place(control->mapTo(scroll->widget(), QPoint()), control->size());
+                scroll->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                                      place.height() / 2 + 1);
+                const QRect seen(control->mapTo(viewport, QPoint()), control->size());
+                QVERIFY2(viewport->rect().contains(seen), qPrintable(control->objectName()));
+            }
+        }
+        w->close();
+    }
+
     // The stored position only chooses the monitor: the window opens centred on it.
     void opensCentred() {
         auto w = open("[WINDOWS]\nLEFT=5\nTOP=7\n");
@@ -318,10 +350,19 @@ private slots:
                         std::max(area.top() + (area.height() - size.height()) / 2, desktop.top())));
         const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
         if (!shots.isEmpty()) {
+            auto* scroll = child<QScrollArea>(w.get(), "scrollArea");
             for (int i = 0; i < w->PageControl()->count(); ++i) {
                 w->PageControl()->setCurrentIndex(i);
+                scroll->ensureVisible(0, 0);
                 w->grab().save(QDir(shots).filePath(QStringLiteral("toolbox-page%1.png").arg(i)));
+                // On a small screen, also scrolled to the far corner, the Exit button's.
+                if (w->size() != QSize(917, 791)) {
+                    scroll->ensureVisible(917, 791);
+                    w->grab().save(
+                        QDir(shots).filePath(QStringLiteral("toolbox-page%1-end.png").arg(i)));
+                }
             }
+            w->screen()->grabWindow(0).save(QDir(shots).filePath(QStringLiteral("screen.png")));
         }
         w->close();
     }

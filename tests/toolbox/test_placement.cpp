@@ -44,6 +44,7 @@ private slots:
                 target = s;
         }
         QVERIFY(target);
+        QCOMPARE(w.size(), QSize(917, 791)); // either screen holds the design's size
         const QRect area = target->availableGeometry();
         const QSize size = w.frameGeometry().size();
         QCOMPARE(w.pos(), QPoint(area.left() + (area.width() - size.width()) / 2,

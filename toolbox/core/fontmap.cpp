@@ -114,6 +114,49 @@ void ImageGlyphRaster::setPixel(int x, int y, RasterColor colour) {
     image_.setPixel(x, y, 0xFF000000 | colour);
 }
 
+// Drawn on a canvas holding the cell and the glyph's outline with a margin, since the
+// outline of a hinted glyph may miss its ink by a pixel.
+QRect ImageGlyphRaster::inkBounds(char16_t code) const {
+    const QFontMetrics metrics(font_);
+    const QString text{QChar(code)};
+    const int margin = std::max(2, metrics.height() / 8);
+    const QRect cell(0, 0, image_.width(), image_.height());
+    // The glyph's own box (a text box would expand a tab), never beyond a cell's size
+    // around the cell.
+    const QRect area = ((metrics.boundingRect(QChar(code)).translated(0, metrics.ascent()) | cell)
+                            .adjusted(-margin, -margin, margin, margin) &
+                        cell.adjusted(-cell.width(), -cell.height(), cell.width(), cell.height()));
+    if (area.isEmpty())
+        return {};
+    QImage canvas(area.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setFont(font_);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(-area.left(), metrics.ascent() - area.top()), text);
+    painter.end();
+    int left = canvas.width(), right = -1, top = canvas.height(), bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) != kRasterWhite) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(area.topLeft());
+}
+
+bool ImageGlyphRaster::hasGlyph(char16_t code) const {
+    // Exact, as the font's own engine answers: font merging is off.
+    return QFontMetrics(font_).inFont(QChar(code));
+}
+
 void ImageGlyphRaster::saveBmp(const QString& path) const {
     static const QList<QRgb> palette = bmpPalette();
     QBuffer bmp;
@@ -151,6 +194,16 @@ FontMap BuildFontMap(GlyphRaster& raster, const QString& face, int pointSize,
 
     if (!debugImagePath.isEmpty())
         raster.saveBmp(debugImagePath);
+
+    for (int code = kFontMapFirst; code <= kFontMapLast; ++code) {
+        const QRect ink = raster.inkBounds(char16_t(code));
+        if (!ink.isEmpty() && (ink.left() < 0 || ink.right() >= w))
+            map.wider << code;
+        if (!ink.isEmpty() && (ink.top() < map.top || ink.bottom() >= map.top + map.height))
+            map.outsideRows << code;
+        if (QChar(code).isPrint() && !raster.hasGlyph(char16_t(code)))
+            map.missing << code;
+    }
 
     const int bytesPerRow = (w - 1) / 8 + 1;
     map.bytesPerChar = bytesPerRow * map.height;
@@ -204,6 +257,53 @@ void WriteFontMapHeader(QIODevice& file, int id, const QString& face, int pointS
     WriteLine(out, u"};");
     WriteLine(out, u" ");
     out.flush();
+}
+
+QString CodeList(const QList<int>& codes) {
+    const auto name = [](int code) {
+        const QChar c(code);
+        return c.isPrint() && !c.isSpace()
+                   ? QString(c)
+                   : QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+    };
+    QStringList items;
+    for (qsizetype i = 0; i < codes.size();) {
+        qsizetype end = i + 1;
+        while (end < codes.size() && codes[end] == codes[end - 1] + 1)
+            ++end;
+        if (end - i >= 3) {
+            items << name(codes[i]) + u'-' + name(codes[end - 1]);
+        } else {
+            for (qsizetype j = i; j < end; ++j)
+                items << name(codes[j]);
+        }
+        i = end;
+    }
+    return items.join(u' ');
+}
+
+QStringList FontMapWarnings(const FontMap& map) {
+    const auto glyphs = [](qsizetype n) {
+        return n == 1 ? QStringLiteral("1 glyph is") : QStringLiteral("%1 glyphs are").arg(n);
+    };
+    QStringList lines;
+    if (!map.wider.isEmpty())
+        lines << QStringLiteral("%1 wider than the %2-pixel cell and cut at its edge: %3")
+                     .arg(glyphs(map.wider.size()))
+                     .arg(map.width)
+                     .arg(CodeList(map.wider));
+    if (!map.outsideRows.isEmpty())
+        lines << QStringLiteral("%1 cut at the %2 kept rows: %3")
+                     .arg(glyphs(map.outsideRows.size()))
+                     .arg(map.height)
+                     .arg(CodeList(map.outsideRows));
+    if (!map.missing.isEmpty())
+        lines << QStringLiteral("the font has no glyph for %1 (their cells hold its box glyph): %2")
+                     .arg(map.missing.size() == 1
+                              ? QStringLiteral("1 character")
+                              : QStringLiteral("%1 characters").arg(map.missing.size()))
+                     .arg(CodeList(map.missing));
+    return lines;
 }
 
 QString FontMapFileName(int id) {

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <utility>
 
@@ -31,6 +34,11 @@ public:
     virtual void drawChar(char16_t code, bool opaque) = 0;
     virtual RasterColor pixel(int x, int y) const = 0;
     virtual void setPixel(int x, int y, RasterColor colour) = 0;
+    // The pixels a character inks (not white), relative to the cell's top-left corner
+    // and wherever they fall, inside the raster or not; empty when it inks nothing.
+    virtual QRect inkBounds(char16_t code) const = 0;
+    // Whether the font has a glyph of its own for the character.
+    virtual bool hasGlyph(char16_t code) const = 0;
     // An 8-bit BMP file; throws "<path>: <reason>".
     virtual void saveBmp(const QString& path) const = 0;
 };
@@ -52,6 +60,8 @@ public:
     void drawChar(char16_t code, bool opaque) override;
     RasterColor pixel(int x, int y) const override;
     void setPixel(int x, int y, RasterColor colour) override;
+    QRect inkBounds(char16_t code) const override;
+    bool hasGlyph(char16_t code) const override;
     void saveBmp(const QString& path) const override;
 
 private:
@@ -70,6 +80,12 @@ struct FontMap {
     int height = 0;       // kept rows
     int bytesPerChar = 0;
     QByteArray data; // 256 characters of bytesPerChar bytes, row by row, leftmost pixel in bit 7
+    // What the fixed cell loses, by code: glyphs with ink left or right of the cell,
+    // glyphs with ink above or below the kept rows, and printable characters the font
+    // has no glyph for (their cells hold the font's box glyph).
+    QList<int> wider;
+    QList<int> outsideRows;
+    QList<int> missing;
 };
 
 constexpr int kFontMapFirst = 0;
@@ -81,6 +97,14 @@ constexpr int kFontMapLast = 255;
 // black sets a bit.
 FontMap BuildFontMap(GlyphRaster& raster, const QString& face, int pointSize,
                      const QString& debugImagePath);
+
+// One line for each kind of loss the map has, in English, for a log or standard error;
+// none when every glyph fits its cell.
+QStringList FontMapWarnings(const FontMap& map);
+
+// Codes as a short text: printable characters as themselves, others as "U+0080", runs
+// of three or more as "A-Z", separated by blanks.
+QString CodeList(const QList<int>& codes);
 
 // The C header of the map: 8-bit text, CR LF. Throws the device's error text.
 void WriteFontMapHeader(QIODevice& file, int id, const QString& face, int pointSize,

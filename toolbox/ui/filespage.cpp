@@ -29,11 +29,11 @@ QWidget* newSlot(const QString& name, const QRect& place, QWidget* parent) {
 
 } // namespace
 
-FilesPage::FilesPage(Dialogs& dialogs, ProgramStarter& starter, const QString& toolFolder,
-                     QWidget* parent)
+FilesPage::FilesPage(Dialogs& dialogs, ProgramStarter& starter, LogSink& log,
+                     const QString& toolFolder, QWidget* parent)
     : QWidget(parent) {
     binTable_ = new BinTablePanel(dialogs, this);
-    convertHex_ = new ConvertHexPanel(dialogs, starter, toolFolder, this);
+    convertHex_ = new ConvertHexPanel(dialogs, starter, log, toolFolder, this);
     binTable_->setGeometry(kTopRow.adjusted(0, 0, -kConvertWidth - kSpacing, 0));
     convertHex_->setGeometry(kTopRow.adjusted(kTopRow.width() - kConvertWidth, 0, 0, 0));
     bitCalculatorSlot_ = newSlot(QStringLiteral("bitCalculatorSlot"), kBitCalculator, this);

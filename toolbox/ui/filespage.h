@@ -6,6 +6,7 @@ class BinTablePanel;
 class BitCalcPanel;
 class ConvertHexPanel;
 class Dialogs;
+class LogSink;
 class ProgramStarter;
 class TemperaturePanel;
 
@@ -14,7 +15,7 @@ class TemperaturePanel;
 class FilesPage : public QWidget {
     Q_OBJECT
 public:
-    FilesPage(Dialogs& dialogs, ProgramStarter& starter, const QString& toolFolder,
+    FilesPage(Dialogs& dialogs, ProgramStarter& starter, LogSink& log, const QString& toolFolder,
               QWidget* parent = nullptr);
 
     BinTablePanel* binTable() const { return binTable_; }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,6 +29,15 @@ PictureButton* newPictureButton(const QString& name, const QString& caption, Too
     button->setObjectName(name);
     button->setFixedSize(260, 84);
     return button;
+}
+
+// The documented "*.bmp" entry, then every image format Qt reads here: a PNG sheet
+// converts as well as a BMP one.
+QString bmbSheetFilter() {
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(suffix);
+    return QStringLiteral("*.bmp;;Images (%1)").arg(patterns.join(u' '));
 }
 
 } // namespace
@@ -79,13 +89,16 @@ void FontsTab::btnFontClick() {
         WriteWholeFile(header,
                        [&](QIODevice& file) { WriteFontMapHeader(file, id, face, size, map); });
         LogFmt(log_, clBlue, u"Font map header written: %s", {header});
+        // The header keeps its format; what its fixed cells lose is said here.
+        for (const QString& warning : FontMapWarnings(map))
+            LogFmt(log_, clRed, u"%s %d: %s", {face, size, warning});
         dialogs_.information(kDone);
     });
 }
 
 void FontsTab::Button6Click() {
     FileDialogRequest request;
-    request.filter = QStringLiteral("*.bmp");
+    request.filter = bmbSheetFilter();
     request.presetName = QStringLiteral("icones.bmp");
     const QString sheetPath = dialogs_.openFileName(request);
     // A name that is not there ends it silently; anything else there gets a message.

@@ -1,5 +1,7 @@
 #include "hexconvertpanel.h"
 
+#include "common/logsink.h"
+#include "common/outputpath.h"
 #include "common/programstarter.h"
 #include "common/ui/dialogs.h"
 
@@ -23,10 +25,10 @@ QString converterProgram(const QString& toolFolder) {
 
 } // namespace
 
-ConvertHexPanel::ConvertHexPanel(Dialogs& dialogs, ProgramStarter& starter,
+ConvertHexPanel::ConvertHexPanel(Dialogs& dialogs, ProgramStarter& starter, LogSink& log,
                                  const QString& toolFolder, QWidget* parent)
     : ToolPanel(QStringLiteral("Panel4"), QStringLiteral("Convert Hex To Bin File"), parent),
-      dialogs_(dialogs), starter_(starter), toolFolder_(toolFolder) {
+      dialogs_(dialogs), starter_(starter), log_(log), toolFolder_(toolFolder) {
     setObjectName(QStringLiteral("Panel3"));
     body()->addStretch(1);
     QPushButton* convert =
@@ -44,23 +46,39 @@ void ConvertHexPanel::btnConverterClick() {
     // The path is one argument, blanks and all; no shell sees it. The window goes on
     // while the converter runs.
     const QString program = converterProgram(toolFolder_);
+    // hex2bin's own name for its output: a leading dot begins no extension there.
+    const QString binPath = ChangeFileExt(path, QStringLiteral(".bin"), LeadingDot::PartOfName);
     QPointer<ConvertHexPanel> panel(this);
-    starter_.startWatched(program, {path}, [panel, program](const ProgramExit& exit) {
+    starter_.startWatched(program, {path}, [panel, program, binPath](const ProgramExit& exit) {
         if (panel)
-            panel->converterExited(program, exit);
+            panel->converterExited(program, binPath, exit);
     });
 }
 
-// Success stays silent; a failure shows the converter's own message.
-void ConvertHexPanel::converterExited(const QString& program, const ProgramExit& exit) {
+// The converter's messages go to the log, warnings too (a success may still deserve a
+// word, such as megabytes of fill); a failure also shows its message in the error box.
+void ConvertHexPanel::converterExited(const QString& program, const QString& binPath,
+                                      const ProgramExit& exit) {
+    const bool failed = !exit.started || exit.crashed || exit.exitCode != 0;
+    const QStringList lines = exit.errorOutput.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const bool warning = !failed || line.contains(QStringLiteral(": warning: "));
+        LogMsg(log_, warning ? clFuchsia : clRed, line.trimmed());
+    }
+    if (!failed) {
+        LogFmt(log_, clBlue, u"BIN file written: %s", {binPath});
+        return;
+    }
     const QString message = exit.errorOutput.trimmed();
+    QString shown = message;
     if (!exit.started)
-        dialogs_.error(QStringLiteral("Cannot start the converter \"%1\".").arg(program));
+        shown = QStringLiteral("Cannot start the converter \"%1\".").arg(program);
     else if (exit.crashed)
-        dialogs_.error(QStringLiteral("The converter \"%1\" stopped unexpectedly.").arg(program));
-    else if (exit.exitCode != 0)
-        dialogs_.error(message.isEmpty()
-                           ? QStringLiteral("The converter \"%1\" failed (exit code %2).")
-                                 .arg(program, QString::number(exit.exitCode))
-                           : message);
+        shown = QStringLiteral("The converter \"%1\" stopped unexpectedly.").arg(program);
+    else if (message.isEmpty())
+        shown = QStringLiteral("The converter \"%1\" failed (exit code %2).")
+                    .arg(program, QString::number(exit.exitCode));
+    if (shown != message)
+        LogMsg(log_, clRed, shown);
+    dialogs_.error(shown);
 }

@@ -6,6 +6,7 @@
 #include "common/ui/guard.h"
 #include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
+#include "common/ui/windowfit.h"
 #include "cursortab.h"
 #include "filespage.h"
 #include "fontstab.h"
@@ -28,6 +29,7 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -65,6 +67,8 @@ constexpr int kModPage = 6;
 constexpr int kAvrPage = 7;
 constexpr int kReportPage = 9;
 constexpr int kColorsPage = 10;
+// The client area the pages and the Exit button are laid out in.
+constexpr QSize kClientSize(917, 791);
 
 // Tahoma where it is installed, else the desktop's sans-serif, at the given size.
 QFont toolboxFont(int pointSize) {
@@ -114,7 +118,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& set
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvik Tools"));
     setFont(toolboxFont(8));
-    setFixedSize(917, 791);
+    setFixedSize(kClientSize);
 
     buildPages();
     buildPersistedValues();
@@ -128,9 +132,23 @@ TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& set
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildPages() {
-    pageControl_ = new QTabWidget(this);
+    // The client area keeps its size and layout; on a screen too small for it, it
+    // scrolls inside the window, so every page and the Exit button stay reachable.
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("clientArea"));
+    client->setFixedSize(kClientSize);
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidget(client);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+
+    pageControl_ = new QTabWidget(client);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
-    pageControl_->setGeometry(rect());
+    pageControl_->setGeometry(client->rect());
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(pageControl_->tabBar());
     pageControl_->tabBar()->setStyle(tabStyle);
@@ -149,7 +167,7 @@ void TfrmMain::buildPages() {
 
     steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
     placeOnPage(kSteinhartPage, steinhartTab_);
-    filesPage_ = new FilesPage(dialogs_, starter_, programFolder_);
+    filesPage_ = new FilesPage(dialogs_, starter_, *memoLog_, programFolder_);
     placeOnPage(kFilesPage, filesPage_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
@@ -167,7 +185,7 @@ void TfrmMain::buildPages() {
     placeOnPage(kAvrPage, new PrescalerTab(dialogs_));
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
-                                 toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), this);
+                                 toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), client);
     button2_->setObjectName(QStringLiteral("Button2"));
     button2_->setGeometry(828, 708, 81, 75);
     button2_->raise();
@@ -262,11 +280,16 @@ void TfrmMain::FormShow() {
 
     // The stored position only chooses the monitor; the window opens centred on it.
     QScreen* screen = screenNear(pos());
-    const QRect area = screen->availableGeometry();
-    const QSize size = frameGeometry().size();
-    const QRect desktop = screen->virtualGeometry();
-    move(std::max(area.left() + (area.width() - size.width()) / 2, desktop.left()),
-         std::max(area.top() + (area.height() - size.height()) / 2, desktop.top()));
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize size = FitClientSize(kClientSize, ClientRoom(*this, *screen), scrollBar);
+    if (size != kClientSize) {
+        // Too big for this screen: the window takes what there is, may be resized up to
+        // the whole client area, and scrolls.
+        setMinimumSize(0, 0);
+        setMaximumSize(kClientSize + QSize(scrollBar, scrollBar));
+    }
+    resize(size);
+    CentreOnScreen(*this, *screen);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@ class SteinhartTab;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class TListColor;
 
 // The toolbox window: eleven pages, the "Exit" button above them, and the settings
@@ -71,6 +72,7 @@ private:
     QString programFolder_;
     std::unique_ptr<SettingsFile> settingsFile_;
     PersistedValues persisted_;
+    QScrollArea* scrollArea_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
     ReportLog* memoLog_ = nullptr;
     FilesPage* filesPage_ = nullptr;
