@@ -97,13 +97,12 @@ uint64_t numberOption(const char* option, std::string_view text, uint64_t max) {
 AddressRange rangeOption(const char* option, std::string_view text) {
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos)
-        throw UsageError(std::string(option) + " needs START:END, not '" + std::string(text) +
-                         "'");
+        throw UsageError(std::string(option) + " needs START:END, not '" + std::string(text) + "'");
     const AddressRange range{numberOption(option, text.substr(0, colon), k4GiB - 1),
                              numberOption(option, text.substr(colon + 1), k4GiB)};
     if (range.begin >= range.end)
-        throw UsageError(std::string(option) + " needs START below END, not '" +
-                         std::string(text) + "'");
+        throw UsageError(std::string(option) + " needs START below END, not '" + std::string(text) +
+                         "'");
     return range;
 }
 
@@ -229,8 +228,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             if (at == std::string_view::npos)
                 throw UsageError("--crc needs NAME@ADDR, not '" + std::string(value) + "'");
             options.crc = &crcPreset(value.substr(0, at));
-            options.crcAddress =
-                numberOption("--crc", value.substr(at + 1), k4GiB - uint64_t(options.crc->width / 8));
+            options.crcAddress = numberOption("--crc", value.substr(at + 1),
+                                              k4GiB - uint64_t(options.crc->width / 8));
             break;
         }
         case kCrcRange:
@@ -282,7 +281,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("--crc-range goes with --crc or --crc-find");
     if (options.crcBigEndian && !options.crc)
         throw UsageError("--crc-big-endian goes with --crc");
-    if (options.crc && options.crcRange && options.crcRange->begin < options.crcAddress + options.crc->width / 8 &&
+    if (options.crc && options.crcRange &&
+        options.crcRange->begin < options.crcAddress + options.crc->width / 8 &&
         options.crcAddress < options.crcRange->end)
         throw UsageError("--crc-range " + HexAddress(options.crcRange->begin) + ":" +
                          HexAddress(options.crcRange->end) + " holds the CRC's own bytes at " +
@@ -479,8 +479,7 @@ int run(const Options& options) {
         if (options.range) {
             reportLeftOut(options, name, placed);
             if (placed.end == 0)
-                throw HexLineError(name + ": no data inside --range " +
-                                   rangeText(*options.range));
+                throw HexLineError(name + ": no data inside --range " + rangeText(*options.range));
         }
         if (options.info) {
             printInfo(image, placed);

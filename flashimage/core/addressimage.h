@@ -2,8 +2,8 @@
 
 #include "blockwriter.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>

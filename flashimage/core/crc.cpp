@@ -69,8 +69,8 @@ Crc::Crc(const CrcPreset& preset) : preset_(preset), shift_(32 - preset.width) {
     for (int k = 1; k < 8; ++k) {
         for (int byte = 0; byte < 256; ++byte) {
             const uint32_t r = table_[k - 1][byte];
-            table_[k][byte] = preset.refin ? r >> 8 ^ table_[0][r & 0xFF]
-                                           : r << 8 ^ table_[0][r >> 24];
+            table_[k][byte] =
+                preset.refin ? r >> 8 ^ table_[0][r & 0xFF] : r << 8 ^ table_[0][r >> 24];
         }
     }
     register_ = preset.refin ? reflect(preset.init, preset.width) : preset.init << shift_;
@@ -87,11 +87,13 @@ void Crc::addBytes(const uint8_t* data, size_t size) {
         const uint32_t one = r ^ load32(data, little);
         const uint32_t two = load32(data + 4, little);
         if (preset_.refin)
-            r = t[7][one & 0xFF] ^ t[6][one >> 8 & 0xFF] ^ t[5][one >> 16 & 0xFF] ^ t[4][one >> 24] ^
-                t[3][two & 0xFF] ^ t[2][two >> 8 & 0xFF] ^ t[1][two >> 16 & 0xFF] ^ t[0][two >> 24];
+            r = t[7][one & 0xFF] ^ t[6][one >> 8 & 0xFF] ^ t[5][one >> 16 & 0xFF] ^
+                t[4][one >> 24] ^ t[3][two & 0xFF] ^ t[2][two >> 8 & 0xFF] ^
+                t[1][two >> 16 & 0xFF] ^ t[0][two >> 24];
         else
-            r = t[7][one >> 24] ^ t[6][one >> 16 & 0xFF] ^ t[5][one >> 8 & 0xFF] ^ t[4][one & 0xFF] ^
-                t[3][two >> 24] ^ t[2][two >> 16 & 0xFF] ^ t[1][two >> 8 & 0xFF] ^ t[0][two & 0xFF];
+            r = t[7][one >> 24] ^ t[6][one >> 16 & 0xFF] ^ t[5][one >> 8 & 0xFF] ^
+                t[4][one & 0xFF] ^ t[3][two >> 24] ^ t[2][two >> 16 & 0xFF] ^
+                t[1][two >> 8 & 0xFF] ^ t[0][two & 0xFF];
     }
     for (size_t i = 0; i < size; ++i) {
         const uint8_t byte = words ? data[(i & ~size_t(3)) + 3 - (i & 3)] : data[i];

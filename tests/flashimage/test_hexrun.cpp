@@ -70,10 +70,10 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
     try {
         const Placement p = PlaceHexRecords(lines, "in.hex", image, options);
         const RecordCounts& c = p.counts;
-        outcome.figures = {c.type0,           c.type1,         c.type2,          c.type4,
-                           c.type5,           c.wentBack,      p.belowOrigin,    p.lowest,
-                           p.end,             p.below.count,   p.below.lowest,   p.below.highest,
-                           p.above.count,     p.above.lowest,  p.above.highest};
+        outcome.figures = {c.type0,       c.type1,        c.type2,        c.type4,
+                           c.type5,       c.wentBack,     p.belowOrigin,  p.lowest,
+                           p.end,         p.below.count,  p.below.lowest, p.below.highest,
+                           p.above.count, p.above.lowest, p.above.highest};
     } catch (const HexLineError& e) {
         outcome.messages << QString::fromUtf8(e.what());
     }
@@ -192,7 +192,8 @@ private slots:
                 compareAll(hex, {std::nullopt, true, UINT64_MAX, blockSize});
                 compareAll(hex, {std::nullopt, false, 3000, blockSize});
                 // A range that cuts records at both ends, as --range does.
-                const Outcome whole = place(hex, {0, false, UINT64_MAX, blockSize}, Prediction::Off);
+                const Outcome whole =
+                    place(hex, {0, false, UINT64_MAX, blockSize}, Prediction::Off);
                 const uint64_t lowest = whole.figures[7];
                 const uint64_t third = (whole.figures[8] - lowest) / 3;
                 const AddressRange keep{lowest + third + 5, lowest + 2 * third + 3};
