@@ -300,7 +300,8 @@ void summary(const std::string& input, const std::string& output, const Placemen
            " data, " + std::to_string(c.type1) + " end of file, " + std::to_string(c.type2) +
            " segment base, " + std::to_string(c.type3) + " start segment address, " +
            std::to_string(c.type4) + " linear base, " + std::to_string(c.type5) +
-           " start address; the address went back " + std::to_string(c.wentBack) + " times");
+           " start address; the address went back " + std::to_string(c.wentBack) +
+           (c.wentBack == 1 ? " time" : " times"));
     const uint64_t size = end - origin;
     Report(output + ": " + std::to_string(size) + " bytes" +
            (size ? " from " + HexAddress(origin) + " to " + HexAddress(end - 1) : ""));

@@ -129,7 +129,7 @@ private slots:
             "hex2bin: " + input +
                 ": 8 records: 4 data, 1 end of file, 1 segment base, 0 start segment address, 1 "
                 "linear base, 1 "
-                "start address; the address went back 1 times\n"
+                "start address; the address went back 1 time\n"
                 "hex2bin: standard output: " +
                 QString::number(image.size()) + " bytes from 0x0 to 0x2010E\n");
     }
@@ -492,7 +492,8 @@ private slots:
         writeFile(input, hex);
         const Result r = run(kHex2Bin, {input});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.startsWith("hex2bin: "));
+        QCOMPARE(r.err, "hex2bin: " + input +
+                            ": the output would replace its own input; nothing was written\n");
         QCOMPARE(readFile(input), hex);
     }
 
