@@ -379,8 +379,16 @@ uint32_t byteSwapped(uint32_t value, int width) {
     return swapped;
 }
 
+// A CRC covers no bytes below the image: no record gave them, and none is the fill.
+void ensureInImage(const std::string& name, const AddressRange& range, uint64_t origin) {
+    if (range.begin < origin)
+        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
+             HexAddress(origin));
+}
+
 int findCrc(const Options& options, const std::string& name, const MemoryImage& image,
             uint64_t origin, const AddressRange& range) {
+    ensureInImage(name, range, origin);
     std::string text;
     for (const CrcPreset& preset : CrcPresets()) {
         const std::optional<uint32_t> value =
@@ -406,9 +414,7 @@ void stampCrc(const Options& options, const std::string& name, MemoryImage& imag
               uint64_t origin) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
-    if (range.begin < origin)
-        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
-             HexAddress(origin));
+    ensureInImage(name, range, origin);
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
              " to check; give --crc-range");

@@ -757,6 +757,9 @@ private slots:
         QTest::newRow("range below the image")
             << QStringList{"--from-lowest", "--crc", "crc32@0x200", "--crc-range", "0:0x10"}
             << ": the CRC range 0x0:0x10 begins below the image at 0x100";
+        QTest::newRow("finder's range below the image")
+            << QStringList{"--from-lowest", "--crc-find", "1", "--crc-range", "0:0x10"}
+            << ": the CRC range 0x0:0x10 begins below the image at 0x100";
         QTest::newRow("part words")
             << QStringList{"--from-lowest", "--crc", "stm32@0x200", "--crc-range", "0x100:0x103"}
             << ": stm32 takes whole 32-bit words, and 0x100:0x103 holds 3 bytes";
