@@ -503,8 +503,8 @@ int run(const Options& options) {
         }
         if (options.padTo) {
             if (end > *options.padTo)
-                Fail(name + ": the image ends at " + HexAddress(end - 1) + ", past --pad-to " +
-                     HexAddress(*options.padTo));
+                Fail(name + ": the image already reaches up to " + HexAddress(end) +
+                     ", past --pad-to " + HexAddress(*options.padTo));
             end = *options.padTo;
         }
         if (end - begin > options.maxSize)

@@ -599,7 +599,7 @@ private slots:
             << bytes(8, 1) << QString();
         QTest::newRow("image past the pad")
             << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "7"} << 1
-            << QByteArray() << ": the image ends at 0x7, past --pad-to 0x7\n";
+            << QByteArray() << ": the image already reaches up to 0x8, past --pad-to 0x7\n";
         QTest::newRow("pad above the size limit")
             << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "0x100000000"} << 1
             << QByteArray()
@@ -765,7 +765,7 @@ private slots:
             << ": stm32 takes whole 32-bit words, and 0x100:0x103 holds 3 bytes";
         QTest::newRow("the CRC past the pad")
             << QStringList{"--pad-to", "0x200", "--crc", "crc32@0x1FE"}
-            << ": the image ends at 0x201, past --pad-to 0x200";
+            << ": the image already reaches up to 0x202, past --pad-to 0x200";
     }
     void crcErrors() {
         QFETCH(QStringList, options);
