@@ -31,8 +31,10 @@ input. Bytes that do not fill a last element are left out, with a warning.
   -h, --help         print this help
       --version      print the version
 
-Exit status: 0 success, 1 a file error, 2 wrong usage. On a failure no output is
-written or changed.
+An input without a whole element is an error in C (an array cannot be empty).
+
+Exit status: 0 success, 1 a file error or such an input, 2 wrong usage. On a
+failure no output is written or changed.
 )";
 
 struct Options {
@@ -155,6 +157,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("expected one INPUT file");
     options.input = argv[optind];
     options.output = outputGiven ? options.output : DerivedOutput(options.input, ".txt");
+    // "x[] = {}" compiles nowhere; the panel still writes it, as documented.
+    options.table.refuseEmpty = options.table.format == TableFormat::C;
     return options;
 }
 

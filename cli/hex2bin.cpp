@@ -4,12 +4,16 @@
 
 #include "common/bytefiles.h"
 #include "flashimage/core/addressimage.h"
+#include "flashimage/core/crc.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <getopt.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,16 +32,34 @@ address; gaps are filled. INPUT "-" is standard input.
       --fill=BYTE      fill gaps with BYTE (0..255, 0xFF); default 0
       --max-size=SIZE  refuse an image larger than SIZE bytes (K, M, G: KiB, MiB,
                        GiB); default 1G
-      --strict         treat overlapping bytes as an error
+      --range=START:END
+                       keep the bytes from START up to but not including END; the
+                       image begins at START
+      --pad-to=END     fill the image up to END, so it always has a slot's size
+      --crc=NAME@ADDR  write the CRC NAME of the image up to ADDR at ADDR
+      --crc-range=START:END
+                       the CRC covers START up to but not including END instead
+      --crc-big-endian write the CRC with its highest byte first
+      --crc-list       print the CRCs --crc knows, with their parameters
+      --crc-find=VALUE print each CRC whose value over the image (or --crc-range)
+                       is VALUE in either byte order; none is exit 1
+      --info           print the image's ranges of data and its start address
+                       instead of writing it
+      --strict         treat overlapping bytes and bytes outside --range as errors
       --debug          print a line for every record
   -v, --verbose        print a summary of the records and the image
   -q, --quiet          print no summary (the default)
   -h, --help           print this help
       --version        print the version
 
+Addresses and values are decimal or hexadecimal with "0x". Bytes that no record
+gives are the fill, also under a CRC.
+
 Exit status: 0 success, 1 bad data or a file error, 2 wrong usage. On a failure
 no output is written or changed.
 )";
+
+constexpr uint64_t k4GiB = uint64_t(1) << 32;
 
 struct Options {
     std::filesystem::path input;
@@ -48,7 +70,74 @@ struct Options {
     bool strict = false;
     bool debug = false;
     bool verbose = false;
+    std::optional<AddressRange> range;
+    std::optional<uint64_t> padTo;
+    const CrcPreset* crc = nullptr;
+    uint64_t crcAddress = 0;
+    std::optional<AddressRange> crcRange;
+    bool crcBigEndian = false;
+    std::optional<uint32_t> crcFind;
+    bool info = false;
 };
+
+// Decimal, or hexadecimal after "0x", up to `max`.
+uint64_t numberOption(const char* option, std::string_view text, uint64_t max) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] | 0x20) == 'x';
+    const std::string_view digits = hex ? text.substr(2) : text;
+    uint64_t value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        value > max)
+        throw UsageError(std::string(option) + " needs a number from 0 to " + HexAddress(max) +
+                         ", not '" + std::string(text) + "'");
+    return value;
+}
+
+AddressRange rangeOption(const char* option, std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        throw UsageError(std::string(option) + " needs START:END, not '" + std::string(text) + "'");
+    const AddressRange range{numberOption(option, text.substr(0, colon), k4GiB - 1),
+                             numberOption(option, text.substr(colon + 1), k4GiB)};
+    if (range.begin >= range.end)
+        throw UsageError(std::string(option) + " needs START below END, not '" + std::string(text) +
+                         "'");
+    return range;
+}
+
+const CrcPreset& crcPreset(std::string_view name) {
+    const CrcPreset* preset = FindCrcPreset(name);
+    if (!preset)
+        throw UsageError("unknown CRC '" + std::string(name) + "' (--crc-list shows them)");
+    return *preset;
+}
+
+std::string hexValue(uint32_t value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", width / 4, value);
+    return text;
+}
+
+void listCrcs() {
+    std::string text;
+    for (const CrcPreset& p : CrcPresets()) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "%-18s width=%d poly=%s init=%s refin=%s refout=%s xorout=%s check=%s",
+                      p.name, p.width, hexValue(p.poly, p.width).c_str(),
+                      hexValue(p.init, p.width).c_str(), p.refin ? "true" : "false",
+                      p.refout ? "true" : "false", hexValue(p.xorout, p.width).c_str(),
+                      hexValue(p.check, p.width).c_str());
+        text += line;
+        text += " name=\"" + std::string(p.catalogue) + "\"";
+        if (p.wordSize == 4)
+            text += " fed 32-bit words read little-endian; check of \"" +
+                    std::string(CrcCheckText(p)) + "\"";
+        text += '\n';
+    }
+    WriteStandardOutput(text);
+}
 
 // Bytes, or KiB, MiB or GiB with a suffix; above 4 GiB no image can reach the limit.
 uint64_t sizeOption(const std::string& text) {
@@ -70,10 +159,33 @@ uint64_t sizeOption(const std::string& text) {
 
 // Returns nothing when --help or --version was answered.
 std::optional<Options> parseOptions(int argc, char** argv) {
-    enum { kFromLowest = 256, kFill, kMaxSize, kStrict, kDebug, kVersion };
+    enum {
+        kFromLowest = 256,
+        kFill,
+        kMaxSize,
+        kStrict,
+        kDebug,
+        kVersion,
+        kRange,
+        kPadTo,
+        kCrc,
+        kCrcRange,
+        kCrcBigEndian,
+        kCrcList,
+        kCrcFind,
+        kInfo
+    };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},
         {"from-lowest", no_argument, nullptr, kFromLowest},
+        {"range", required_argument, nullptr, kRange},
+        {"pad-to", required_argument, nullptr, kPadTo},
+        {"crc", required_argument, nullptr, kCrc},
+        {"crc-range", required_argument, nullptr, kCrcRange},
+        {"crc-big-endian", no_argument, nullptr, kCrcBigEndian},
+        {"crc-list", no_argument, nullptr, kCrcList},
+        {"crc-find", required_argument, nullptr, kCrcFind},
+        {"info", no_argument, nullptr, kInfo},
         {"fill", required_argument, nullptr, kFill},
         {"max-size", required_argument, nullptr, kMaxSize},
         {"strict", no_argument, nullptr, kStrict},
@@ -104,6 +216,37 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case kStrict:
             options.strict = true;
             break;
+        case kRange:
+            options.range = rangeOption("--range", optarg);
+            break;
+        case kPadTo:
+            options.padTo = numberOption("--pad-to", optarg, k4GiB);
+            break;
+        case kCrc: {
+            const std::string_view value = optarg;
+            const size_t at = value.find('@');
+            if (at == std::string_view::npos)
+                throw UsageError("--crc needs NAME@ADDR, not '" + std::string(value) + "'");
+            options.crc = &crcPreset(value.substr(0, at));
+            options.crcAddress = numberOption("--crc", value.substr(at + 1),
+                                              k4GiB - uint64_t(options.crc->width / 8));
+            break;
+        }
+        case kCrcRange:
+            options.crcRange = rangeOption("--crc-range", optarg);
+            break;
+        case kCrcBigEndian:
+            options.crcBigEndian = true;
+            break;
+        case kCrcList:
+            listCrcs();
+            return std::nullopt;
+        case kCrcFind:
+            options.crcFind = uint32_t(numberOption("--crc-find", optarg, k4GiB - 1));
+            break;
+        case kInfo:
+            options.info = true;
+            break;
         case kDebug:
             options.debug = true;
             break;
@@ -125,23 +268,166 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
     if (argc - optind != 1)
         throw UsageError("expected one INPUT file");
+    const bool reports = options.info || options.crcFind;
+    if (options.info && options.crcFind)
+        throw UsageError("--info and --crc-find do not go together");
+    if (reports && (outputGiven || options.padTo || options.crc))
+        throw UsageError(std::string(options.info ? "--info" : "--crc-find") +
+                         " writes no image: -o, --pad-to and --crc do not go with it");
+    if (options.range && options.fromLowest)
+        throw UsageError("--range and --from-lowest do not go together: the image begins at "
+                         "START");
+    if (options.crcRange && !options.crc && !options.crcFind)
+        throw UsageError("--crc-range goes with --crc or --crc-find");
+    if (options.crcBigEndian && !options.crc)
+        throw UsageError("--crc-big-endian goes with --crc");
+    if (options.crc && options.crcRange &&
+        options.crcRange->begin < options.crcAddress + options.crc->width / 8 &&
+        options.crcAddress < options.crcRange->end)
+        throw UsageError("--crc-range " + HexAddress(options.crcRange->begin) + ":" +
+                         HexAddress(options.crcRange->end) + " holds the CRC's own bytes at " +
+                         HexAddress(options.crcAddress));
     options.input = argv[optind];
-    if (!outputGiven)
+    if (!outputGiven && !reports)
         options.output = DerivedOutput(options.input, ".bin");
     return options;
 }
 
 void summary(const std::string& input, const std::string& output, const Placement& placed,
-             uint64_t origin) {
+             uint64_t origin, uint64_t end) {
     const RecordCounts& c = placed.counts;
     Report(input + ": " + std::to_string(c.interpreted()) + " records: " + std::to_string(c.type0) +
            " data, " + std::to_string(c.type1) + " end of file, " + std::to_string(c.type2) +
            " segment base, " + std::to_string(c.type3) + " start segment address, " +
            std::to_string(c.type4) + " linear base, " + std::to_string(c.type5) +
-           " start address; the address went back " + std::to_string(c.wentBack) + " times");
-    const uint64_t size = placed.end > origin ? placed.end - origin : 0;
+           " start address; the address went back " + std::to_string(c.wentBack) +
+           (c.wentBack == 1 ? " time" : " times"));
+    const uint64_t size = end - origin;
     Report(output + ": " + std::to_string(size) + " bytes" +
-           (size ? " from " + HexAddress(origin) + " to " + HexAddress(placed.end - 1) : ""));
+           (size ? " from " + HexAddress(origin) + " to " + HexAddress(end - 1) : ""));
+}
+
+// The image of a CRC run is held whole until the CRC is written into it.
+class MemoryImage : public ByteTarget {
+public:
+    void writeAt(uint64_t offset, const char* data, size_t size) override {
+        if (offset + size > bytes.size())
+            bytes.resize(offset + size);
+        std::memcpy(bytes.data() + offset, data, size);
+    }
+    void resize(uint64_t size) override { bytes.resize(size); }
+    std::vector<uint8_t> bytes;
+};
+
+// --info only looks at where the bytes go.
+class NoImage : public ByteTarget {
+public:
+    void writeAt(uint64_t, const char*, size_t) override {}
+    void resize(uint64_t) override {}
+};
+
+std::string rangeText(const AddressRange& range) {
+    return HexAddress(range.begin) + ":" + HexAddress(range.end);
+}
+
+// One line for what --range left out; an error under --strict.
+void reportLeftOut(const Options& options, const std::string& name, const Placement& placed) {
+    const uint64_t count = placed.below.count + placed.above.count;
+    if (count == 0)
+        return;
+    std::string text = std::to_string(count) + " bytes outside --range " +
+                       rangeText(*options.range) + " left out:";
+    const char* separator = " ";
+    for (const auto& [side, left] : {std::pair{"below", placed.below}, {"above", placed.above}}) {
+        if (left.count == 0)
+            continue;
+        text += separator + std::to_string(left.count) + " " + side + " (" +
+                HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
+        separator = ", ";
+    }
+    if (options.strict)
+        throw HexLineError(name + ": " + text);
+    Report(name + ": warning: " + text);
+}
+
+void printInfo(const AddressImage& image, const Placement& placed) {
+    std::string text;
+    char line[64];
+    for (const AddressImage::Range& range : image.ranges()) {
+        std::snprintf(line, sizeof line, "0x%08llX-0x%08llX %llu\n",
+                      static_cast<unsigned long long>(range.first),
+                      static_cast<unsigned long long>(range.last),
+                      static_cast<unsigned long long>(range.last - range.first + 1));
+        text += line;
+    }
+    if (placed.linearStart) {
+        std::snprintf(line, sizeof line, "entry 0x%08X\n", *placed.linearStart);
+        text += line;
+    }
+    if (placed.segmentStart) {
+        std::snprintf(line, sizeof line, "entry %04X:%04X\n", *placed.segmentStart >> 16,
+                      *placed.segmentStart & 0xFFFF);
+        text += line;
+    }
+    WriteStandardOutput(text);
+}
+
+uint32_t byteSwapped(uint32_t value, int width) {
+    uint32_t swapped = 0;
+    for (int i = 0; i < width / 8; ++i, value >>= 8)
+        swapped = swapped << 8 | (value & 0xFF);
+    return swapped;
+}
+
+// A CRC covers no bytes below the image: no record gave them, and none is the fill.
+void ensureInImage(const std::string& name, const AddressRange& range, uint64_t origin) {
+    if (range.begin < origin)
+        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
+             HexAddress(origin));
+}
+
+int findCrc(const Options& options, const std::string& name, const MemoryImage& image,
+            uint64_t origin, const AddressRange& range) {
+    ensureInImage(name, range, origin);
+    std::string text;
+    for (const CrcPreset& preset : CrcPresets()) {
+        const std::optional<uint32_t> value =
+            ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
+        if (!value)
+            continue;
+        if (*value == *options.crcFind)
+            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + "\n";
+        else if (byteSwapped(*value, preset.width) == *options.crcFind)
+            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + " reversed\n";
+    }
+    if (text.empty()) {
+        Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
+               rangeText(range) + " in either byte order");
+        return kFailure;
+    }
+    WriteStandardOutput(text);
+    return kSuccess;
+}
+
+// Writes the CRC into the image at its address.
+void stampCrc(const Options& options, const std::string& name, MemoryImage& image,
+              uint64_t origin) {
+    const CrcPreset& preset = *options.crc;
+    const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
+    ensureInImage(name, range, origin);
+    if (range.begin >= range.end)
+        Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
+             " to check; give --crc-range");
+    const std::optional<uint32_t> value =
+        ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
+    if (!value)
+        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
+             " holds " + std::to_string(range.end - range.begin) + " bytes");
+    const int size = preset.width / 8;
+    for (int i = 0; i < size; ++i) {
+        const int shift = 8 * (options.crcBigEndian ? size - 1 - i : i);
+        image.bytes[options.crcAddress - origin + uint64_t(i)] = uint8_t(*value >> shift);
+    }
 }
 
 int run(const Options& options) {
@@ -151,47 +437,97 @@ int run(const Options& options) {
         input.spool();
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
-    EnsureNotOwnInput(options.input, options.output);
-    OutputFile output(options.output);
+    std::optional<OutputFile> output;
+    if (!options.info && !options.crcFind) {
+        EnsureNotOwnInput(options.input, options.output);
+        output.emplace(options.output);
+    }
+    NoImage noImage;
+    MemoryImage memory;
+    ByteTarget* target = &memory;
+    if (options.info)
+        target = &noImage;
+    else if (!options.crc && !options.crcFind)
+        target = &*output;
 
     PlacementOptions placement;
     if (options.debug)
         placement.debug = Report;
     placement.strict = options.strict;
-    placement.maxSize = options.maxSize;
+    placement.maxSize = options.info ? UINT64_MAX : options.maxSize;
     placement.warn = Report;
     placement.prediction = Prediction::Best;
+    placement.keep = options.range;
 
     // From the lowest address: in most files that is the first record's, so the image
     // begins there at once. A record that lies lower is rare: then the lowest is looked
     // up and the image built again, quiet for the lines already reported.
     std::optional<uint64_t> origin;
     if (!options.fromLowest)
-        origin = 0;
+        origin = options.range ? options.range->begin : 0;
+    const std::string& name = input.name();
     for (;;) {
-        AddressImage image(output, origin, options.fill);
-        const Placement placed = PlaceHexRecords(*lines, input.name(), image, placement);
+        // --info lists every range, however many.
+        AddressImage image(*target, origin, options.fill,
+                           options.info ? SIZE_MAX : AddressImage::kMaxRanges);
+        const Placement placed = PlaceHexRecords(*lines, name, image, placement);
         if (placed.belowOrigin != 0) {
             placement.reportedThrough = placed.belowOrigin;
             input.rewind();
             origin = LowestDataAddress(lines.emplace(input), Prediction::Best);
             input.rewind();
             lines.emplace(input);
-            output.resize(0);
+            target->resize(0);
             continue;
         }
         // Like the peers: a file of records without a single data byte is no image.
         if (placed.counts.type0 == 0)
-            throw HexLineError(input.name() + ": no data records");
+            throw HexLineError(name + ": no data records");
+        if (options.range) {
+            reportLeftOut(options, name, placed);
+            if (placed.end == 0)
+                throw HexLineError(name + ": no data inside --range " + rangeText(*options.range));
+        }
+        if (options.info) {
+            printInfo(image, placed);
+            return kSuccess;
+        }
+
+        const uint64_t begin = origin.value_or(placed.lowest);
+        uint64_t end = std::max(placed.end, begin);
+        if (options.crc) {
+            if (options.crcAddress < begin)
+                Fail(name + ": the CRC at " + HexAddress(options.crcAddress) +
+                     " lies below the image, which begins at " + HexAddress(begin));
+            end = std::max(end, options.crcAddress + uint64_t(options.crc->width / 8));
+        }
+        if (options.padTo) {
+            if (end > *options.padTo)
+                Fail(name + ": the image already reaches up to " + HexAddress(end) +
+                     ", past --pad-to " + HexAddress(*options.padTo));
+            end = *options.padTo;
+        }
+        if (end - begin > options.maxSize)
+            Fail(name + ": the image from " + HexAddress(begin) + " to " + HexAddress(end - 1) +
+                 " would be " + std::to_string(end - begin) + " bytes, above the limit of " +
+                 std::to_string(options.maxSize) + " (--max-size)");
+        image.extendTo(end);
         image.finish();
-        const uint64_t begin = options.fromLowest ? placed.lowest : 0;
-        if (!options.fromLowest && placed.lowest > kFillWarning)
-            Report(input.name() + ": warning: the image begins with " +
+        if (options.crcFind)
+            return findCrc(options, name, memory, begin,
+                           options.crcRange.value_or(AddressRange{begin, end}));
+        if (options.crc) {
+            stampCrc(options, name, memory, begin);
+            output->writeAt(0, reinterpret_cast<const char*>(memory.bytes.data()),
+                            memory.bytes.size());
+        }
+        if (!options.fromLowest && !options.range && placed.lowest > kFillWarning)
+            Report(name + ": warning: the image begins with " +
                    std::to_string(placed.lowest / kMiB) + " MiB of fill below the lowest address " +
                    HexAddress(placed.lowest) + " (--from-lowest leaves it out)");
-        output.commit();
+        output->commit();
         if (options.verbose)
-            summary(input.name(), output.name(), placed, begin);
+            summary(name, output->name(), placed, begin, end);
         return kSuccess;
     }
 }

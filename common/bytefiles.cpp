@@ -368,6 +368,5 @@ std::string ReadRegularFile(const fs::path& path, size_t limit) {
 void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {
     std::error_code ec;
     if (input != "-" && output != "-" && fs::equivalent(input, output, ec) && !ec)
-        Fail("The output file \"" + output.native() +
-             "\" would replace its own input; nothing was written.");
+        Fail(output.native() + ": the output would replace its own input; nothing was written");
 }

@@ -1,7 +1,8 @@
 // libFuzzer target for hex2bin's predicted runs: any bytes as a HEX file, placed with
 // the general decoder alone and with the runs (portable, AVX2 and the best vector check). Image,
 // messages, counts and addresses must agree. The first byte picks the setup: block
-// size (so lines fall across block ends), strict, image from the data, a size limit.
+// size (so lines fall across block ends), strict, image from the data, a size limit,
+// a range to keep.
 #include "common/bytefiles.h"
 #include "flashimage/core/addressimage.h"
 #include "flashimage/core/hexlinereader.h"
@@ -59,11 +60,15 @@ Outcome place(std::string_view text, uint8_t setup, Prediction prediction) {
     options.maxSize = setup & 8 ? 4096 : 1 << 16; // small images keep the runs fast
     options.warn = [&](const std::string& message) { outcome.messages.push_back(message); };
     options.prediction = prediction;
+    if (setup & 16) // a kept range that cuts records, as --range does
+        options.keep = AddressRange{0x105, 0x7FF3};
     try {
         const Placement p = PlaceHexRecords(lines, "in.hex", image, options);
         const RecordCounts& c = p.counts;
-        outcome.figures = {c.type0,    c.type1,       c.type2,  c.type4, c.type5,
-                           c.wentBack, p.belowOrigin, p.lowest, p.end};
+        outcome.figures = {c.type0,       c.type1,        c.type2,        c.type4,
+                           c.type5,       c.wentBack,     p.belowOrigin,  p.lowest,
+                           p.end,         p.below.count,  p.below.lowest, p.below.highest,
+                           p.above.count, p.above.lowest, p.above.highest};
     } catch (const HexLineError& e) {
         outcome.messages.push_back(e.what());
     }

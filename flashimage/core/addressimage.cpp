@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace {
 // A gap this narrow between records in address order is written with the fill, so the
@@ -118,6 +117,14 @@ void AddressImage::fillGap(uint64_t begin, uint64_t end) {
         writer_.fill(begin - origin_, fill_, end - begin);
 }
 
+std::vector<AddressImage::Range> AddressImage::ranges() const {
+    std::vector<Range> ranges;
+    ranges.reserve(placed_.size());
+    for (const auto& [begin, span] : placed_)
+        ranges.push_back({begin, span.end - 1});
+    return ranges;
+}
+
 void AddressImage::finish() {
     uint64_t gapBegin = origin_;
     bool filled = false;
@@ -127,6 +134,8 @@ void AddressImage::finish() {
         gapBegin = span.end;
         filled = span.filledAfter;
     }
+    if (!filled)
+        fillGap(gapBegin, end_);
     writer_.flush();
     file_.resize(end_ - origin_);
 }

@@ -2,9 +2,11 @@
 
 #include "blockwriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 // An image whose bytes are placed at their own addresses, in any order, into a file at
 // offset (address - origin). It remembers which ranges were placed (not their bytes),
@@ -39,9 +41,15 @@ public:
         return originFromData_ && placed_.empty() ? address : origin_;
     }
 
-    // Writes what is pending, fills every gap from the origin up to the last placed
-    // byte (zero gaps stay holes that read back as zeros) and sets the file's size to
-    // end there. Throws as the target does.
+    // The placed ranges in address order, each as wide as it can be.
+    std::vector<Range> ranges() const;
+
+    // The image will reach at least up to `end` (exclusive), with the fill.
+    void extendTo(uint64_t end) { end_ = std::max(end_, end); }
+
+    // Writes what is pending, fills every gap from the origin up to the image's end
+    // (zero gaps stay holes that read back as zeros) and sets the file's size to end
+    // there. Throws as the target does.
     void finish();
 
 private:

@@ -52,7 +52,35 @@ std::string byteDump(const uint8_t* data, int32_t size) {
 
 constexpr uint64_t k4GiB = uint64_t(1) << 32;
 
+// The record's bytes inside `keep`; those outside are counted where they lie.
+DataRecord keptPart(const DataRecord& record, const AddressRange& keep, LeftOut& below,
+                    LeftOut& above) {
+    DataRecord kept = record;
+    kept.count = 0;
+    for (const DataRecord::Piece& piece : record.pieces()) {
+        const uint64_t end = piece.address + piece.size;
+        const uint64_t first = std::clamp(piece.address, keep.begin, keep.end);
+        const uint64_t last = std::clamp(end, keep.begin, keep.end);
+        const uint64_t belowEnd = std::min(end, keep.begin);
+        const uint64_t aboveBegin = std::max(piece.address, keep.end);
+        if (piece.address < belowEnd)
+            below.add(piece.address, belowEnd - piece.address);
+        if (aboveBegin < end)
+            above.add(aboveBegin, end - aboveBegin);
+        if (first < last)
+            kept.storage[kept.count++] = {first, piece.data + (first - piece.address),
+                                          size_t(last - first)};
+    }
+    return kept;
+}
+
 } // namespace
+
+void LeftOut::add(uint64_t address, uint64_t size) {
+    count += size;
+    lowest = std::min(lowest, address);
+    highest = std::max(highest, address + size - 1);
+}
 
 std::string HexAddress(uint64_t value) {
     char digits[16];
@@ -186,6 +214,9 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
             break;
         case 3: // the start address of a real-mode program means nothing in an image
             ++counts.type3;
+            if (reports.start)
+                reports.start(3, uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 |
+                                     uint32_t(data[2]) << 8 | data[3]);
             debug(lineNumber, [&] {
                 return "start segment address " + HexAddress(uint32_t(data[0]) << 8 | data[1]) +
                        ":" + HexAddress(uint32_t(data[2]) << 8 | data[3]);
@@ -193,6 +224,9 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
             break;
         case 5:
             ++counts.type5;
+            if (reports.start)
+                reports.start(5, uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 |
+                                     uint32_t(data[2]) << 8 | data[3]);
             debug(lineNumber, [&] {
                 return "start address " + HexAddress(uint32_t(data[0]) << 24 |
                                                      uint32_t(data[1]) << 16 |
@@ -243,12 +277,20 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
     };
 
     Placement placement;
+    reports.start = [&](uint8_t type, uint32_t address) {
+        (type == 5 ? placement.linearStart : placement.segmentStart) = address;
+    };
     placement.lowest = UINT64_MAX;
     uint64_t mergedGap = 0;
-    const auto onData = [&](const DataRecord& record) {
+    const auto onData = [&](const DataRecord& whole) {
         // A run names its first line: what would be said of one of its records is said
         // by the record itself.
-        const bool run = record.records > 1;
+        const bool run = whole.records > 1;
+        // Counted once the record is placed, not when a run is handed back.
+        LeftOut below = placement.below;
+        LeftOut above = placement.above;
+        const DataRecord record =
+            options.keep ? keptPart(whole, *options.keep, below, above) : whole;
         uint64_t lowest = placement.lowest;
         uint64_t end = placement.end;
         for (const DataRecord::Piece& piece : record.pieces()) {
@@ -285,6 +327,8 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         }
         placement.lowest = lowest;
         placement.end = end;
+        placement.below = below;
+        placement.above = above;
         if (image.mergedGap() != mergedGap) {
             mergedGap = image.mergedGap();
             reports.warn(record.lineNumber, "too many separate ranges to track; gaps of up to " +

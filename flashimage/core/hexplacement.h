@@ -42,10 +42,12 @@ struct DataRecord {
 // by one (for the messages a single record may earn).
 enum class WalkOn { Next, Stop, Split };
 
-// What a walk reports besides the data; either may be empty.
+// What a walk reports besides the data; any may be empty.
 struct WalkReports {
     std::function<void(const std::string&)> debug;               // a line per record
     std::function<void(uint32_t line, const std::string&)> warn; // a doubtful record
+    // A start address record: type 5 with the linear address, type 3 with CS << 16 | IP.
+    std::function<void(uint8_t type, uint32_t address)> start;
 };
 
 // Walks the records of a HEX text by the Intel HEX rules: the record length must match
@@ -64,6 +66,21 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
 std::optional<uint64_t> LowestDataAddress(HexLineReader& lines,
                                           Prediction prediction = Prediction::Off);
 
+// Addresses from `begin` up to but not including `end`.
+struct AddressRange {
+    uint64_t begin;
+    uint64_t end;
+};
+
+// Data bytes left out of an image on one side of its range.
+struct LeftOut {
+    uint64_t count = 0;
+    uint64_t lowest = UINT64_MAX;
+    uint64_t highest = 0;
+
+    void add(uint64_t address, uint64_t size);
+};
+
 struct PlacementOptions {
     std::function<void(const std::string&)> debug; // a line per record when set
     bool strict = false;                           // overlapping bytes are an error
@@ -74,6 +91,8 @@ struct PlacementOptions {
     uint32_t reportedThrough = 0;
     // Bytes, warnings and errors are the same with every prediction.
     Prediction prediction = Prediction::Off;
+    // Bytes outside this range are left out, counted in the placement.
+    std::optional<AddressRange> keep;
 };
 
 struct Placement {
@@ -81,10 +100,16 @@ struct Placement {
     // When the image takes its origin from the first data, the line of a record that
     // lies lower, where the walk stopped; else 0.
     uint32_t belowOrigin = 0;
-    // The data's lowest address and the address after its highest byte; 0 and 0
-    // without data.
+    // The placed data's lowest address and the address after its highest byte; 0 and
+    // 0 without data.
     uint64_t lowest = 0;
     uint64_t end = 0;
+    // Bytes left out below and above the range to keep.
+    LeftOut below;
+    LeftOut above;
+    // The start address records, the last of each type.
+    std::optional<uint32_t> linearStart;  // type 5
+    std::optional<uint32_t> segmentStart; // type 3: CS << 16 | IP
 };
 
 // Places every data record at its own address; bytes placed before a bad line stay.

@@ -186,6 +186,34 @@ private slots:
         QCOMPARE(run.out, panelTable({ElementWidth::Byte, TableFormat::Vhdl, 8, 1}));
     }
 
+    // A C array without elements compiles nowhere: refused, and nothing is written. An
+    // empty VHDL aggregate is valid and is written.
+    void inputWithoutElement_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("stdint, empty") << QStringList{"--stdint"} << QByteArray() << 1;
+        QTest::newRow("plain C, empty") << QStringList{} << QByteArray() << 1;
+        QTest::newRow("less than a word") << QStringList{"--width", "2"} << QByteArray("x") << 1;
+        QTest::newRow("VHDL, empty") << QStringList{"--format", "vhdl"} << QByteArray() << 0;
+    }
+    void inputWithoutElement() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        const Run piped = bin2table(options + QStringList{"-o", "-", "-"}, input);
+        QCOMPARE(piped.exitCode, exitCode);
+        QCOMPARE(piped.out.isEmpty(), exitCode != 0);
+        if (exitCode != 0)
+            QCOMPARE(piped.err, QByteArray("bin2table: standard input: no whole element to write, "
+                                           "and a C array cannot be empty\n"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("empty.bin");
+        writeFile(path, input);
+        QCOMPARE(bin2table(options + QStringList{path}).exitCode, exitCode);
+        QCOMPARE(QFile::exists(dir.filePath("empty.txt")), exitCode == 0);
+    }
+
     // A file that says it is empty and is not (as in /proc) gives its bytes.
     void fileThatSaysItIsEmpty() {
         QFile version("/proc/version");

@@ -42,6 +42,21 @@ QByteArray bytes(int size, int seed) {
     return result;
 }
 
+// Records of up to 16 bytes holding `data` from `address` on, each 64 KiB after its
+// linear base record. `address` is a multiple of 16.
+QList<QByteArray> recordsAt(uint32_t address, const QByteArray& data) {
+    QList<QByteArray> lines;
+    for (int at = 0; at < data.size(); at += 16) {
+        const uint32_t here = address + uint32_t(at);
+        if (at == 0 || (here & 0xFFFF) == 0)
+            lines << HexRecordLine(4, 0, QByteArray(1, char(here >> 24)) + char(here >> 16));
+        lines << HexRecordLine(0, int(here & 0xFFFF), data.mid(at, 16));
+    }
+    return lines;
+}
+
+const QByteArray kCheckText = "123456789";
+
 } // namespace
 
 class TestHex2Bin : public QObject {
@@ -114,7 +129,7 @@ private slots:
             "hex2bin: " + input +
                 ": 8 records: 4 data, 1 end of file, 1 segment base, 0 start segment address, 1 "
                 "linear base, 1 "
-                "start address; the address went back 1 times\n"
+                "start address; the address went back 1 time\n"
                 "hex2bin: standard output: " +
                 QString::number(image.size()) + " bytes from 0x0 to 0x2010E\n");
     }
@@ -477,15 +492,312 @@ private slots:
         writeFile(input, hex);
         const Result r = run(kHex2Bin, {input});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.startsWith("hex2bin: "));
+        QCOMPARE(r.err, "hex2bin: " + input +
+                            ": the output would replace its own input; nothing was written\n");
         QCOMPARE(readFile(input), hex);
+    }
+
+    // One line per range of data in address order, then the start addresses; warnings
+    // on standard error as in a conversion.
+    void info_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
+        QTest::newRow("gaps, records that touch, out of order")
+            << HexText(recordsAt(0x20000000, bytes(20, 1)) + recordsAt(0x08000000, bytes(40, 2)) +
+                       QList<QByteArray>{HexRecordLine(0, 0x28, bytes(8, 3)),
+                                         HexRecordLine(0, 0x40, bytes(1, 4))})
+            << QStringList{}
+            << QByteArray("0x08000000-0x0800002F 48\n0x08000040-0x08000040 1\n"
+                          "0x20000000-0x20000013 20\n")
+            << QString();
+        QTest::newRow("overlap") << HexText({HexRecordLine(0, 0x10, bytes(8, 1)),
+                                             HexRecordLine(0, 0x14, bytes(8, 2))})
+                                 << QStringList{} << QByteArray("0x00000010-0x0000001B 12\n")
+                                 << ":2: warning: bytes 0x14-0x17 were already written\n";
+        QTest::newRow("both start records, the last of each")
+            << HexText({HexRecordLine(5, 0, QByteArray::fromHex("08000001")),
+                        HexRecordLine(0, 0, bytes(4, 1)),
+                        HexRecordLine(3, 0, QByteArray::fromHex("12345678")),
+                        HexRecordLine(5, 0, QByteArray::fromHex("080000C1")), HexRecordLine(1, 0)})
+            << QStringList{}
+            << QByteArray("0x00000000-0x00000003 4\nentry 0x080000C1\nentry 1234:5678\n")
+            << QString();
+        QTest::newRow("inside a range")
+            << HexText(recordsAt(0x100, bytes(32, 1)) + recordsAt(0x200, bytes(4, 2)))
+            << QStringList{"--range", "0x108:0x202"}
+            << QByteArray("0x00000108-0x0000011F 24\n0x00000200-0x00000201 2\n")
+            << ": warning: 10 bytes outside --range 0x108:0x202 left out: 8 below "
+               "(0x100-0x107), 2 above (0x202-0x203)\n";
+        // A file of every byte at its own address lists as many ranges as it holds,
+        // beyond what a conversion keeps apart.
+        QList<QByteArray> sparse;
+        QByteArray expected;
+        for (int i = 0; i < 70000; ++i) {
+            sparse << HexRecordLine(0, (i * 2) & 0xFFFF, "\x01");
+            if ((i * 2) % 0x10000 == 0)
+                sparse.insert(sparse.size() - 1,
+                              HexRecordLine(4, 0, QByteArray(1, '\0') + char(i * 2 >> 16)));
+            expected += QString::asprintf("0x%08X-0x%08X 1\n", i * 2, i * 2).toLatin1();
+        }
+        QTest::newRow("more ranges than a conversion tracks")
+            << HexText(sparse) << QStringList{} << expected << QString();
+    }
+    void info() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, out);
+        QFETCH(QString, err);
+        const QString input = dir_.filePath("info.hex");
+        writeFile(input, hex);
+        const Result r = run(kHex2Bin, QStringList{"--info"} + options + QStringList{input});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.err, err.isEmpty() ? QString() : "hex2bin: " + input + err);
+        QVERIFY(!QFile::exists(dir_.filePath("info.bin")));
+    }
+
+    // --range cuts records where START and END fall; --pad-to fills the slot. What is
+    // left out is said once, and is an error under --strict.
+    void rangeAndPad_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
+        const QByteArray slot =
+            HexText(recordsAt(0x08000000, bytes(40, 1)) + recordsAt(0x08000100, bytes(8, 2)) +
+                    recordsAt(0x1FFF0000, bytes(4, 3)));
+        QTest::newRow("START and END inside records")
+            << slot << QStringList{"--range", "0x08000005:0x08000103"} << 0
+            << bytes(40, 1).mid(5) + QByteArray(0x100 - 40, '\0') + bytes(3, 2)
+            << ": warning: 14 bytes outside --range 0x8000005:0x8000103 left out: 5 below "
+               "(0x8000000-0x8000004), 9 above (0x8000103-0x1FFF0003)\n";
+        QTest::newRow("padded with the fill")
+            << slot
+            << QStringList{"--range", "0x08000000:0x08000010", "--pad-to", "0x08000014", "--fill",
+                           "0xFF"}
+            << 0 << bytes(16, 1) + QByteArray(4, '\xFF')
+            << ": warning: 36 bytes outside --range 0x8000000:0x8000010 left out: 36 above "
+               "(0x8000010-0x1FFF0003)\n";
+        QTest::newRow("data exactly the range")
+            << HexText(recordsAt(0x400, bytes(16, 1))) << QStringList{"--range", "0x400:0x410"} << 0
+            << bytes(16, 1) << QString();
+        QTest::newRow("range with nothing in it")
+            << slot << QStringList{"--range", "0x08000028:0x08000100"} << 1 << QByteArray()
+            << ": warning: 52 bytes outside --range 0x8000028:0x8000100 left out: 40 below "
+               "(0x8000000-0x8000027), 12 above (0x8000100-0x1FFF0003)\n"
+               "hex2bin: @: no data inside --range 0x8000028:0x8000100\n";
+        QTest::newRow("strict")
+            << slot << QStringList{"--strict", "--range", "0x08000000:0x08000200"} << 1
+            << QByteArray()
+            << ": 4 bytes outside --range 0x8000000:0x8000200 left out: 4 above "
+               "(0x1FFF0000-0x1FFF0003)\n";
+        QTest::newRow("pad to where the image ends")
+            << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "8"} << 0
+            << bytes(8, 1) << QString();
+        QTest::newRow("image past the pad")
+            << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "7"} << 1
+            << QByteArray() << ": the image already reaches up to 0x8, past --pad-to 0x7\n";
+        QTest::newRow("pad above the size limit")
+            << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "0x100000000"} << 1
+            << QByteArray()
+            << ": the image from 0x0 to 0xFFFFFFFF would be 4294967296 bytes, above the limit "
+               "of 1073741824 (--max-size)\n";
+    }
+    void rangeAndPad() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, image);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("slot.hex");
+        writeFile(input, hex);
+        const Result r = run(kHex2Bin, options + QStringList{input});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.err, err.isEmpty() ? QString() : "hex2bin: " + input + err.replace("@", input));
+        QCOMPARE(QFile::exists(dir.filePath("slot.bin")), exitCode == 0);
+        QCOMPARE(readFile(dir.filePath("slot.bin")), image);
+    }
+
+    // The catalogue's check value stamped after "123456789", on its own or with the
+    // image around it; fill in the range counts as the bytes it stands for.
+    void crcStamp_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("image");
+        const QByteArray text = HexText(recordsAt(0, kCheckText));
+        QTest::newRow("at the end")
+            << text << QStringList{"--crc", "crc32@9"} << kCheckText + "\x26\x39\xF4\xCB";
+        QTest::newRow("big-endian")
+            << text << QStringList{"--crc", "crc16-modbus@9", "--crc-big-endian"}
+            << kCheckText + "\x4B\x37";
+        QTest::newRow("inside the image, over its placeholder")
+            << HexText(recordsAt(0, kCheckText + QByteArray(4, '\0') + "tail"))
+            << QStringList{"--crc", "crc32-bzip2@9"} << kCheckText + "\x18\x19\x89\xFC" + "tail";
+        QTest::newRow("past the image, with the fill")
+            << text << QStringList{"--fill", "0xEE", "--crc", "crc8@12", "--crc-range", "0:9"}
+            << kCheckText + "\xEE\xEE\xEE\xF4";
+        QTest::newRow("a range from the middle, after the CRC")
+            << HexText(recordsAt(0x08000000, "abcd" + kCheckText))
+            << QStringList{"--crc", "crc16-xmodem@0x08000000", "--crc-range",
+                           "0x08000004:0x0800000D", "--from-lowest"}
+            << "\xC3\x31" + QByteArray("cd") + kCheckText;
+        QTest::newRow("the STM32 unit, by words")
+            << HexText(recordsAt(0x08000000, "12345678"))
+            << QStringList{"--range", "0x08000000:0x08000100", "--crc", "stm32@0x08000008"}
+            << QByteArray("12345678\xF9\x54\xFC\xFE");
+        // The same image whether the gap holds records of the fill or nothing.
+        QTest::newRow("a gap counts as the fill")
+            << HexText(recordsAt(0, kCheckText) + recordsAt(16, "z"))
+            << QStringList{"--fill", "0x5A", "--crc", "crc32c@17"} << QByteArray("@gap");
+    }
+    void crcStamp() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, image);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("fw.hex");
+        writeFile(input, hex);
+        const Result r = run(kHex2Bin, options + QStringList{"-o", "-", input});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        if (image == "@gap") {
+            writeFile(input, HexText(recordsAt(0, kCheckText + QByteArray(7, 'Z') + "z")));
+            image = run(kHex2Bin, QStringList{"--crc", "crc32c@17", "-o", "-", input}).out;
+            QCOMPARE(image.size(), 21);
+        }
+        QCOMPARE(r.out, image);
+    }
+
+    // Byte for byte what srec_cat makes of the same input, where it stamps the same CRC
+    // (it skips holes: these images have none).
+    void crcSameAsSrecCat_data() {
+        QTest::addColumn<QString>("ours");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<int>("size");
+        QTest::newRow("crc32") << "crc32"
+                               << "-CRC32_Little_Endian" << 1001;
+        QTest::newRow("crc32 big-endian") << "crc32"
+                                          << "-CRC32_Big_Endian" << 4096;
+        QTest::newRow("stm32") << "stm32"
+                               << "-STM32_Little_Endian" << 1000;
+        QTest::newRow("stm32 big-endian") << "stm32"
+                                          << "-STM32_Big_Endian" << 65540;
+    }
+    void crcSameAsSrecCat() {
+        QFETCH(QString, ours);
+        QFETCH(QString, theirs);
+        QFETCH(int, size);
+        const QString srecCat = QStandardPaths::findExecutable("srec_cat");
+        if (srecCat.isEmpty())
+            QSKIP("srec_cat not installed");
+        const QString input = dir_.filePath("peer.hex");
+        writeFile(input, HexText(recordsAt(0, bytes(size, 5))));
+        const QString address = QString::number(size);
+        QStringList options{"--crc", ours + "@" + address, "-o", dir_.filePath("ours.bin")};
+        if (theirs.contains("Big"))
+            options << "--crc-big-endian";
+        QCOMPARE(run(kHex2Bin, options + QStringList{input}).exitCode, 0);
+        QCOMPARE(run(srecCat, {input, "-Intel", theirs, address, "-o", dir_.filePath("theirs.bin"),
+                               "-Binary"})
+                     .exitCode,
+                 0);
+        QCOMPARE(readFile(dir_.filePath("ours.bin")), readFile(dir_.filePath("theirs.bin")));
+    }
+
+    // Every preset's stamp is found again, as it reads in the image and with its bytes
+    // the other way round; a value no preset gives is exit 1.
+    void crcFind() {
+        const QString input = dir_.filePath("find.hex");
+        writeFile(input, HexText(recordsAt(0x100, bytes(64, 9))));
+        const QStringList range{"--crc-range", "0x100:0x140"};
+        for (const char* name :
+             {"crc32", "crc32c", "crc32-mpeg2", "crc32-bzip2", "crc16-ccitt-false", "crc16-xmodem",
+              "crc16-kermit", "crc16-modbus", "crc16-arc", "crc8", "stm32"}) {
+            const Result stamped = run(kHex2Bin, QStringList{"--crc", QString(name) + "@0x140",
+                                                             "--from-lowest", "-o", "-", input} +
+                                                     range);
+            QCOMPARE(stamped.exitCode, 0);
+            const QByteArray stamp = stamped.out.mid(64);
+            QByteArray reversed = stamp;
+            std::reverse(reversed.begin(), reversed.end());
+            const QString value = "0x" + reversed.toHex().toUpper();
+            const QString other = "0x" + stamp.toHex().toUpper();
+            const QString line = QString(name) + " " + value + "\n";
+            const Result found = run(kHex2Bin, QStringList{"--crc-find", value, input} + range);
+            QCOMPARE(found.exitCode, 0);
+            QVERIFY2(QString(found.out).contains(line), qPrintable(found.out));
+            if (stamp.size() > 1) {
+                const Result swapped =
+                    run(kHex2Bin, QStringList{"--crc-find", other, input} + range);
+                QVERIFY2(QString(swapped.out).contains(QString(name) + " " + value + " reversed\n"),
+                         qPrintable(swapped.out));
+            }
+        }
+        const Result none = run(kHex2Bin, QStringList{"--crc-find", "0x12345678", input} + range);
+        QCOMPARE(none.exitCode, 1);
+        QCOMPARE(none.out, QByteArray());
+        QCOMPARE(none.err, "hex2bin: " + input +
+                               ": no CRC gives 0x12345678 over 0x100:0x140 in either byte order\n");
+    }
+
+    // The CRC cannot go where it does not fit the image, nor cover itself.
+    void crcErrors_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
+        QTest::newRow("below the image")
+            << QStringList{"--range", "0x100:0x200", "--crc", "crc32@0xFC"}
+            << ": the CRC at 0xFC lies below the image, which begins at 0x100";
+        QTest::newRow("nothing before it")
+            << QStringList{"--from-lowest", "--crc", "crc32@0x100"}
+            << ": no bytes before the CRC at 0x100 to check; give --crc-range";
+        QTest::newRow("range below the image")
+            << QStringList{"--from-lowest", "--crc", "crc32@0x200", "--crc-range", "0:0x10"}
+            << ": the CRC range 0x0:0x10 begins below the image at 0x100";
+        QTest::newRow("finder's range below the image")
+            << QStringList{"--from-lowest", "--crc-find", "1", "--crc-range", "0:0x10"}
+            << ": the CRC range 0x0:0x10 begins below the image at 0x100";
+        QTest::newRow("part words")
+            << QStringList{"--from-lowest", "--crc", "stm32@0x200", "--crc-range", "0x100:0x103"}
+            << ": stm32 takes whole 32-bit words, and 0x100:0x103 holds 3 bytes";
+        QTest::newRow("the CRC past the pad")
+            << QStringList{"--pad-to", "0x200", "--crc", "crc32@0x1FE"}
+            << ": the image already reaches up to 0x202, past --pad-to 0x200";
+    }
+    void crcErrors() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("fw.hex");
+        writeFile(input, HexText(recordsAt(0x100, bytes(16, 1))));
+        const Result r = run(kHex2Bin, options + QStringList{input});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, "hex2bin: " + input + err + "\n");
+        QVERIFY(!QFile::exists(dir.filePath("fw.bin")));
+    }
+
+    void crcList() {
+        const Result r = run(kHex2Bin, {"--crc-list"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("\ncrc16-kermit       width=16 poly=0x1021 init=0x0000 refin=true "
+                                "refout=true xorout=0x0000 check=0x2189 "
+                                "name=\"CRC-16/KERMIT\"\n"),
+                 r.out.constData());
+        QVERIFY2(r.out.endsWith("\nstm32              width=32 poly=0x04C11DB7 init=0xFFFFFFFF "
+                                "refin=false refout=false xorout=0x00000000 check=0xFEFC54F9 "
+                                "name=\"CRC-32/MPEG-2\" fed 32-bit words read little-endian; "
+                                "check of \"12345678\"\n"),
+                 r.out.constData());
     }
 
     // Exit 0, 1 for data and files, 2 for usage; "hex2bin: " and one line each.
     void usage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("err"); // "@" stands for the usage hint
+        QTest::addColumn<QString>("err"); // a final "@" stands for the usage hint
         const QString hint = "Try 'hex2bin --help' for more information.\n";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
         QTest::newRow("version") << QStringList{"--version"} << 0 << QString();
@@ -513,6 +825,36 @@ private slots:
             << QStringList{"--max-size", "17179869184G", "a"} << 2
             << "--max-size needs a whole number of bytes from 1, or of K, M or G, not "
                "'17179869184G'\n@";
+        QTest::newRow("unknown CRC") << QStringList{"--crc", "crc64@0", "a"} << 2
+                                     << "unknown CRC 'crc64' (--crc-list shows them)\n@";
+        QTest::newRow("CRC without its address")
+            << QStringList{"--crc", "crc32", "a"} << 2 << "--crc needs NAME@ADDR, not 'crc32'\n@";
+        QTest::newRow("CRC past 4 GiB")
+            << QStringList{"--crc", "crc16-arc@0xFFFFFFFF", "a"} << 2
+            << "--crc needs a number from 0 to 0xFFFFFFFE, not '0xFFFFFFFF'\n@";
+        QTest::newRow("range without END") << QStringList{"--range", "0x100", "a"} << 2
+                                           << "--range needs START:END, not '0x100'\n@";
+        QTest::newRow("empty range") << QStringList{"--range", "0x100:0x100", "a"} << 2
+                                     << "--range needs START below END, not '0x100:0x100'\n@";
+        QTest::newRow("range with a bad number")
+            << QStringList{"--range", "0:12k", "a"} << 2
+            << "--range needs a number from 0 to 0x100000000, not '12k'\n@";
+        QTest::newRow("range from the lowest")
+            << QStringList{"--range", "0:16", "--from-lowest", "a"} << 2
+            << "--range and --from-lowest do not go together: the image begins at START\n@";
+        QTest::newRow("CRC range holding the CRC")
+            << QStringList{"--crc", "crc32@0x0E", "--crc-range", "0:0x10", "a"} << 2
+            << "--crc-range 0x0:0x10 holds the CRC's own bytes at 0xE\n@";
+        QTest::newRow("CRC range alone") << QStringList{"--crc-range", "0:0x10", "a"} << 2
+                                         << "--crc-range goes with --crc or --crc-find\n@";
+        QTest::newRow("byte order alone")
+            << QStringList{"--crc-big-endian", "a"} << 2 << "--crc-big-endian goes with --crc\n@";
+        QTest::newRow("info and an output")
+            << QStringList{"--info", "-o", "x.bin", "a"} << 2
+            << "--info writes no image: -o, --pad-to and --crc do not go with it\n@";
+        QTest::newRow("finder and a stamp")
+            << QStringList{"--crc-find", "1", "--crc", "crc8@0", "a"} << 2
+            << "--crc-find writes no image: -o, --pad-to and --crc do not go with it\n@";
         QTest::newRow("missing input") << QStringList{"/nonexistent/x.hex"} << 1
                                        << "/nonexistent/x.hex: No such file or directory\n";
         QTest::newRow("input is a folder")
@@ -531,8 +873,9 @@ private slots:
             return;
         }
         QCOMPARE(r.out, QByteArray());
-        QCOMPARE(r.err, "hex2bin: " + err.replace("@", "Try 'hex2bin --help' for more "
-                                                       "information.\n"));
+        if (err.endsWith(u'@'))
+            err = err.chopped(1) + "Try 'hex2bin --help' for more information.\n";
+        QCOMPARE(r.err, "hex2bin: " + err);
     }
 };
 

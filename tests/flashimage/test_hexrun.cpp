@@ -44,6 +44,7 @@ struct Setup {
     bool strict = false;
     uint64_t maxSize = UINT64_MAX;
     size_t blockSize = HexLineReader::kBlockSize;
+    std::optional<AddressRange> keep = std::nullopt;
 };
 
 struct Outcome {
@@ -65,11 +66,14 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
         outcome.messages << QString::fromStdString(text);
     };
     options.prediction = prediction;
+    options.keep = setup.keep;
     try {
         const Placement p = PlaceHexRecords(lines, "in.hex", image, options);
         const RecordCounts& c = p.counts;
-        outcome.figures = {c.type0,    c.type1,       c.type2,  c.type4, c.type5,
-                           c.wentBack, p.belowOrigin, p.lowest, p.end};
+        outcome.figures = {c.type0,       c.type1,        c.type2,        c.type4,
+                           c.type5,       c.wentBack,     p.belowOrigin,  p.lowest,
+                           p.end,         p.below.count,  p.below.lowest, p.below.highest,
+                           p.above.count, p.above.lowest, p.above.highest};
     } catch (const HexLineError& e) {
         outcome.messages << QString::fromUtf8(e.what());
     }
@@ -96,6 +100,12 @@ struct Shape {
     bool shuffled;          // pieces of the file in random order (overlaps too)
 };
 
+// A 16-bit value high byte first, as address records hold it. (QByteArray{a, b} would be
+// a bytes of b.)
+QByteArray pair(uint32_t value) {
+    return QByteArray(1, char(value >> 8)) + char(value);
+}
+
 // A random file of the shape: pieces of contiguous records, each after its base record.
 QByteArray randomHex(const Shape& shape, uint32_t seed) {
     std::mt19937 random(seed);
@@ -105,9 +115,9 @@ QByteArray randomHex(const Shape& shape, uint32_t seed) {
     for (int piece = 0; piece < 6; ++piece) {
         QList<QByteArray> lines;
         if (shape.baseType == 4)
-            lines << HexRecordLine(4, 0, QByteArray{char(address >> 24), char(address >> 16)});
+            lines << HexRecordLine(4, 0, pair(address >> 16));
         else if (shape.baseType == 2)
-            lines << HexRecordLine(2, 0, QByteArray{char(address >> 12), char(address >> 4)});
+            lines << HexRecordLine(2, 0, pair(address >> 4));
         const uint32_t base = shape.baseType == 4   ? address & 0xFFFF0000
                               : shape.baseType == 2 ? address & 0xFFFFFFF0
                                                     : 0;
@@ -181,6 +191,14 @@ private slots:
                 compareAll(hex, {0, false, UINT64_MAX, blockSize});
                 compareAll(hex, {std::nullopt, true, UINT64_MAX, blockSize});
                 compareAll(hex, {std::nullopt, false, 3000, blockSize});
+                // A range that cuts records at both ends, as --range does.
+                const Outcome whole =
+                    place(hex, {0, false, UINT64_MAX, blockSize}, Prediction::Off);
+                const uint64_t lowest = whole.figures[7];
+                const uint64_t third = (whole.figures[8] - lowest) / 3;
+                const AddressRange keep{lowest + third + 5, lowest + 2 * third + 3};
+                compareAll(hex, {keep.begin, false, UINT64_MAX, blockSize, keep});
+                compareAll(hex, {keep.begin, true, UINT64_MAX, blockSize, keep});
             }
         }
     }

@@ -181,6 +181,8 @@ TableSize CreateTable(const std::filesystem::path& input, const std::filesystem:
     // The VHDL header states the element count before the data: the size must be known.
     in.spool();
     const uint64_t size = *in.size();
+    if (options.refuseEmpty && size < uint64_t(options.width))
+        Fail(in.name() + ": no whole element to write, and a C array cannot be empty");
     EnsureNotOwnInput(input, output);
     OutputFile out(output);
     WriteTable(in, in.name(), size, out, options);

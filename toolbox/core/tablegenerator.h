@@ -23,6 +23,8 @@ struct TableOptions {
     std::string name = {};
     // C element types from <stdint.h>, which the table then includes.
     bool stdint = false;
+    // An input without a whole element is an error, not an empty table.
+    bool refuseEmpty = false;
 };
 
 // More tabs than this are not written: a typo in the tab box must not make a file of
@@ -42,6 +44,7 @@ struct TableSize {
 
 // Writes the table of the file at `input` ("-": standard input) to `output` ("-":
 // standard output), which appears whole or not at all; refuses, before writing
-// anything, an output that is the input itself.
+// anything, an output that is the input itself (and, under refuseEmpty, an input
+// without a whole element).
 TableSize CreateTable(const std::filesystem::path& input, const std::filesystem::path& output,
                       const TableOptions& options);

@@ -1,0 +1,61 @@
+#pragma once
+
+// The CRCs a firmware image is stamped with, by the parameters of the public CRC
+// catalogue (width, poly, init, refin, refout, xorout), and the STM32 CRC unit, which
+// takes 32-bit words.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+struct CrcPreset {
+    const char* name;      // as given to --crc
+    const char* catalogue; // the catalogue's name for the parameters
+    int width;             // 8, 16 or 32 bits
+    uint32_t poly;
+    uint32_t init;
+    bool refin;
+    bool refout;
+    uint32_t xorout;
+    // 4: the data goes in as 32-bit words, each read little-endian from the image;
+    // a range must then hold whole words.
+    int wordSize;
+    uint32_t check; // of the bytes "123456789" ("12345678" when fed words)
+};
+
+// Every preset, in the order --crc-list shows them.
+std::span<const CrcPreset> CrcPresets();
+// The preset of that name, or null.
+const CrcPreset* FindCrcPreset(std::string_view name);
+// The ASCII bytes a preset's check value is computed over.
+std::string_view CrcCheckText(const CrcPreset& preset);
+
+// A CRC computed as its bytes stream by, eight at a time.
+class Crc {
+public:
+    explicit Crc(const CrcPreset& preset);
+
+    void add(const uint8_t* data, size_t size);
+    void addFill(uint8_t byte, uint64_t count);
+    // False when the bytes added do not make whole words of a word-fed unit.
+    bool whole() const { return pending_ == 0; }
+    uint32_t value() const;
+
+private:
+    void addBytes(const uint8_t* data, size_t size);
+
+    const CrcPreset& preset_;
+    uint32_t table_[8][256];
+    uint32_t register_;
+    int shift_; // a register of fewer than 32 bits is kept in the top bits unreflected
+    uint8_t word_[4];
+    int pending_ = 0; // bytes of a word not yet fed
+};
+
+// The CRC of an image's bytes from `begin` up to `end` (addresses), the image beginning
+// at `origin` <= begin; bytes past its end count as `fill`. Nothing when a word-fed unit
+// would get a range that is not whole words.
+std::optional<uint32_t> ImageCrc(const CrcPreset& preset, std::span<const uint8_t> image,
+                                 uint64_t origin, uint64_t begin, uint64_t end, uint8_t fill);
