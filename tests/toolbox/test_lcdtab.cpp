@@ -204,6 +204,17 @@ private slots:
         QCOMPARE(arrayText(), written);
     }
 
+    // What sketches paste: Arduino's binary.h constants.
+    void readsArduinoConstants() {
+        edit("edtArray")->setText(QStringLiteral(
+            "byte heart[8] = {B00000,B01010,B11111,B11111,B01110,B00100,B00000,B00000};"));
+        click("btnReadArray");
+        QVERIFY(dialogs_.messages.isEmpty());
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("heart"));
+        verifyShows({{1, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {0, 3}, {1, 3},
+                     {2, 3}, {3, 3}, {4, 3}, {1, 4}, {2, 4}, {3, 4}, {2, 5}});
+    }
+
     void badTextChangesNothing() {
         press({1, 1});
         QTest::keyClicks(edit("edtCharName"), QStringLiteral("keep"));

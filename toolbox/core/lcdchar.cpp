@@ -88,18 +88,23 @@ bool isTypeWord(const QString& word) {
 }
 
 [[noreturn]] void notANumber(const QString& token) {
-    cannotRead(QStringLiteral("\"%1\" is not a binary (0b), hexadecimal (0x) or decimal number.")
-                   .arg(token));
+    cannotRead(
+        QStringLiteral("\"%1\" is not a binary (0b or B), hexadecimal (0x) or decimal number.")
+            .arg(token));
 }
 
-// A value as C reads it, limited to the binary, hexadecimal and decimal forms; a number
-// with a leading zero is refused because C would read it as octal.
+// A value as C reads it, limited to the binary, hexadecimal and decimal forms, plus the
+// B00100 constants of Arduino's binary.h that most sketches use; a number with a leading
+// zero is refused because C would read it as octal.
 uint8_t parseValue(const QString& token) {
     int radix = 10;
     QStringView digits(token);
     if (token.startsWith(QLatin1String("0b"), Qt::CaseInsensitive)) {
         radix = 2;
         digits = digits.mid(2);
+    } else if (token.startsWith(u'B')) {
+        radix = 2;
+        digits = digits.mid(1);
     } else if (token.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         radix = 16;
         digits = digits.mid(2);

@@ -48,9 +48,9 @@ struct LcdArray {
     LcdCells cells;
 };
 
-// Reads back a line such as LcdArrayText writes, each value in binary ("0b"), hexadecimal
-// ("0x") or decimal form; its name comes back exactly as it was given, "newArrray" as an
-// empty one. In other C lines any type words may stand before the name, the size may be
-// "[8]", "[]" or left out, and the ";" is optional. Throws a message for the user on text
-// it cannot read.
+// Reads back a line such as LcdArrayText writes, each value in binary ("0b", or Arduino's
+// "B00100"), hexadecimal ("0x") or decimal form; its name comes back exactly as it was
+// given, "newArrray" as an empty one. In other C lines any type words may stand before the
+// name, the size may be "[8]", "[]" or left out, and the ";" is optional. Throws a message
+// for the user on text it cannot read.
 LcdArray ParseLcdArray(const QString& text);
