@@ -35,8 +35,11 @@ private:
 enum class LcdBase { Binary, Hexadecimal, Decimal };
 LcdBase LcdBaseFromIndex(int index);
 
-// One line of C: "u8 <name>[8] = {v0, ..., v7};", "newArrray" standing in for an empty
-// name. The name is copied as it is.
+// The name an array is written under: "newArrray" stands in for an empty one.
+QString LcdArrayName(const QString& name);
+
+// One line of C: "u8 <name>[8] = {v0, ..., v7};" under LcdArrayName. The name is copied
+// as it is.
 QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base);
 
 // The dot of cell (x, y) in a preview image of that size: 4 x 4 pixels at a pitch of 6,
