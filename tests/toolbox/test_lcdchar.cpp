@@ -183,6 +183,10 @@ private slots:
         QTest::newRow("default name") << "static u8 newArrray[] = {1, 0, 0, 0, 0, 0, 0, 0}"
                                       << "1 0 0 0 0 0 0 0"
                                       << "";
+        QTest::newRow("Arduino binary.h constants")
+            << "byte heart[8] = {B00000,B01010,B11111,B11111,B01110,B00100,B0,B00000000};"
+            << "0 10 31 31 14 4 0 0"
+            << "heart";
         QTest::newRow("leading zeros after a prefix")
             << "u8 z[8] = {0x001F, 0b0000011111, 0, 0, 0, 0, 0, 0};"
             << "31 31 0 0 0 0 0 0"
@@ -225,13 +229,17 @@ private slots:
         QTest::newRow("six binary digits")
             << eight.arg("0b100000")
             << "Cannot read the array: \"0b100000\" is above 31; a row has only 5 dots.";
+        QTest::newRow("B100000")
+            << eight.arg("B100000")
+            << "Cannot read the array: \"B100000\" is above 31; a row has only 5 dots.";
         QTest::newRow("huge") << eight.arg("99999999999999999999")
                               << "Cannot read the array: \"99999999999999999999\" is above 31; a "
                                  "row has only 5 dots.";
         const QString notNumber = QStringLiteral(
-            "Cannot read the array: \"%1\" is not a binary (0b), hexadecimal (0x) or decimal "
+            "Cannot read the array: \"%1\" is not a binary (0b or B), hexadecimal (0x) or decimal "
             "number.");
-        for (const char* token : {"abc", "-1", "+1", "0x", "0b102", "0x1G", "1.5", "1 2"})
+        for (const char* token :
+             {"abc", "-1", "+1", "0x", "0b102", "0x1G", "1.5", "1 2", "B", "B012", "b00100"})
             QTest::addRow("not a number: %s", token) << eight.arg(token) << notNumber.arg(token);
         QTest::newRow("empty value") << "{0, 0, 0,, 0, 0, 0, 0}" << notNumber.arg("");
         QTest::newRow("octal") << eight.arg("010")

@@ -3,9 +3,11 @@
 #include "toolbox/ui/lcdtab.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -17,6 +19,10 @@ using Points = QList<QPoint>;
 
 constexpr QRgb kBlue = 0xFF0000FF;
 constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// The lit dots of {B00000,B01010,B11111,B11111,B01110,B00100,B00000,B00000}.
+const Points kHeart = {{1, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {0, 3},
+                       {1, 3}, {2, 3}, {3, 3}, {4, 3}, {1, 4}, {2, 4}, {3, 4}, {2, 5}};
 
 QString zeros(const QString& name, const QString& zero) {
     return "u8 " + name + "[8] = {" + QStringList(8, zero).join(QStringLiteral(", ")) + "};";
@@ -40,10 +46,25 @@ class TestLcdTab : public QObject {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
 
-    // The dots, the grid's cells and the preview all show exactly the lit cells.
-    void verifyShows(const Points& lit) {
+    LcdBankStrip* strip() const { return child<LcdBankStrip>(tab_.get(), "lcdBank"); }
+    QPlainTextEdit* bankBox() const { return child<QPlainTextEdit>(tab_.get(), "memLcdBank"); }
+    QStringList bankLines() const { return bankBox()->toPlainText().split(u'\n'); }
+    void pickSlot(int slot) {
+        QTest::mouseClick(strip(), Qt::LeftButton, {}, strip()->slotRect(slot).center());
+    }
+    void draw(const Points& cells, const QString& name) {
+        for (const QPoint& p : cells)
+            press(p);
+        edit("edtCharName")->setText(name);
+    }
+
+    // The dots, the grid's cells, the preview and the slot in the strip all show exactly
+    // the lit cells.
+    void verifyShows(const Points& lit, int slot = 0) {
         const QImage cells = grid()->grab().toImage();
         const QImage preview = child<QLabel>(tab_.get(), "Image")->grab().toImage();
+        const QImage bank = strip()->grab().toImage();
+        const QRect slotBox = strip()->slotRect(slot);
         for (int x = 0; x < LcdCells::kColumns; ++x) {
             for (int y = 0; y < LcdCells::kRows; ++y) {
                 const bool on = lit.contains(QPoint(x, y));
@@ -53,6 +74,9 @@ class TestLcdTab : public QObject {
                 const QRect dot = LcdDotRect(QSize(189, 90), x, y);
                 QCOMPARE(preview.pixel(dot.topLeft()), colour);
                 QCOMPARE(preview.pixel(dot.bottomRight()), colour);
+                const QRect slotDot =
+                    LcdDotRect(slotBox.size(), x, y).translated(slotBox.topLeft());
+                QCOMPARE(bank.pixel(slotDot.center()), colour);
             }
         }
     }
@@ -202,6 +226,104 @@ private slots:
         QVERIFY(arrayText() != written); // rewritten in the chosen base
         click(base.constData());
         QCOMPARE(arrayText(), written);
+    }
+
+    // What sketches paste: Arduino's binary.h constants.
+    void readsArduinoConstants() {
+        edit("edtArray")
+            ->setText(QStringLiteral(
+                "byte heart[8] = {B00000,B01010,B11111,B11111,B01110,B00100,B00000,B00000};"));
+        click("btnReadArray");
+        QVERIFY(dialogs_.messages.isEmpty());
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("heart"));
+        verifyShows(kHeart);
+    }
+
+    // Each slot keeps its dots and name while others are edited.
+    void slotSwitchingKeepsEverySlot() {
+        const Points a = {{0, 0}, {2, 3}};
+        const Points d = {{4, 7}, {1, 1}};
+        draw(a, QStringLiteral("a"));
+        pickSlot(3);
+        verifyShows({}, 3);
+        QCOMPARE(edit("edtCharName")->text(), QString());
+        QCOMPARE(arrayText(), zeros("newArrray", "0b00000"));
+        draw(d, QStringLiteral("d"));
+        click("rgBaseHexadecimal");
+
+        pickSlot(0);
+        verifyShows(a, 0);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("a"));
+        QCOMPARE(arrayText(), QStringLiteral("u8 a[8] = {0x10, 0x00, 0x00, 0x04, 0x00, 0x00, "
+                                             "0x00, 0x00};"));
+        strip()->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(strip(), Qt::Key_Right);
+        verifyShows(d, 3);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("d"));
+        QCOMPARE(bankLines(),
+                 (QStringList{"u8 a[8] = {0x10, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00};",
+                              zeros("newArrray", "0x00"), zeros("newArrray", "0x00"),
+                              "u8 d[8] = {0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};",
+                              zeros("newArrray", "0x00"), zeros("newArrray", "0x00"),
+                              zeros("newArrray", "0x00"), zeros("newArrray", "0x00")}));
+    }
+
+    // Rewritten after every change: dots, name, base, Clean, the Arduino lines.
+    void bankTextFollowsChanges() {
+        draw({{2, 0}}, QStringLiteral("up"));
+        pickSlot(6);
+        press({0, 7});
+        QCOMPARE(bankLines().at(0),
+                 QStringLiteral("u8 up[8] = {0b00100, 0b00000, 0b00000, "
+                                "0b00000, 0b00000, 0b00000, 0b00000, 0b00000};"));
+        QCOMPARE(bankLines().at(6),
+                 QStringLiteral("u8 newArrray[8] = {0b00000, 0b00000, 0b00000, "
+                                "0b00000, 0b00000, 0b00000, 0b00000, 0b10000};"));
+        click("cbxLcdArduino");
+        QCOMPARE(bankLines().mid(8),
+                 QStringList({"lcd.createChar(0, up);", "lcd.createChar(6, newArrray);"}));
+        click("rgBaseDecimal");
+        QCOMPARE(bankLines().at(0), QStringLiteral("u8 up[8] = {4, 0, 0, 0, 0, 0, 0, 0};"));
+        click("btnClearChar");
+        QCOMPARE(bankLines().at(6), zeros("newArrray", "0"));
+        QCOMPARE(bankLines().mid(8), QStringList({"lcd.createChar(0, up);"}));
+        click("cbxLcdArduino");
+        QCOMPARE(bankLines().size(), 8);
+    }
+
+    // Pasted arrays fill slots 0, 1 and on; the rest keep theirs.
+    void bankRead() {
+        pickSlot(5);
+        draw({{1, 1}}, QStringLiteral("kept"));
+        pickSlot(0);
+        bankBox()->setPlainText(QStringLiteral(
+            "byte heart[8] = {B00000,B01010,B11111,B11111,B01110,B00100,B00000,B00000};\n"
+            "u8 bell[8] = {0x04, 0x0E, 0x0E, 0x0E, 0x1F, 0x00, 0x04, 0x00};\n"));
+        click("btnLcdBankRead");
+        QVERIFY(dialogs_.messages.isEmpty());
+        verifyShows(kHeart, 0);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("heart"));
+        QCOMPARE(bankLines().at(1),
+                 QStringLiteral("u8 bell[8] = {0b00100, 0b01110, 0b01110, "
+                                "0b01110, 0b11111, 0b00000, 0b00100, 0b00000};"));
+        pickSlot(5);
+        verifyShows({{1, 1}}, 5);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("kept"));
+    }
+
+    // A bad line is named; no slot changes and the pasted text stays to be mended.
+    void bankReadErrorChangesNothing() {
+        draw({{0, 0}}, QStringLiteral("mine"));
+        const QString pasted =
+            QStringLiteral("{0, 0, 0, 0, 0, 0, 0, 1}\n\nu8 bad[8] = {0, 0, 0, 0, 0, 0, 0, 32};");
+        bankBox()->setPlainText(pasted);
+        click("btnLcdBankRead");
+        QCOMPARE(dialogs_.errors(), QStringList{"Line 3: Cannot read the array: \"32\" is above "
+                                                "31; a row has only 5 dots."});
+        verifyShows({{0, 0}}, 0);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("mine"));
+        QCOMPARE(bankBox()->toPlainText(), pasted);
     }
 
     void badTextChangesNothing() {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -168,7 +169,15 @@ private slots:
                                 "EDT_ORG_DIR=\r\nEDT_T1=\r\nEDT_T2=\r\nEDT_T3=\r\nEDT_R1=\r\n"
                                 "EDT_R2=\r\nEDT_R3=\r\n[RG]\r\nBYTE=1\r\nWORD=0\r\nDWORD=0\r\n"
                                 "VHDL=0\r\n"
-                                "C=1\r\n"));
+                                "C=1\r\n"
+                                "[LCD]\r\nCHAR0=0000000000000000\r\nNAME0=\r\n"
+                                "CHAR1=0000000000000000\r\nNAME1=\r\n"
+                                "CHAR2=0000000000000000\r\nNAME2=\r\n"
+                                "CHAR3=0000000000000000\r\nNAME3=\r\n"
+                                "CHAR4=0000000000000000\r\nNAME4=\r\n"
+                                "CHAR5=0000000000000000\r\nNAME5=\r\n"
+                                "CHAR6=0000000000000000\r\nNAME6=\r\n"
+                                "CHAR7=0000000000000000\r\nNAME7=\r\n"));
     }
 
     void firstStartShowsTheDefaults() {
@@ -252,8 +261,8 @@ private slots:
         auto w = open("[WINDOWS]\nTOP=0\nLEFT=0\nMINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n");
         w->close();
         const QByteArray ini = readFile(ini_);
-        QCOMPARE(sections(ini),
-                 QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]", "[RG]"}));
+        QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]",
+                                             "[RG]", "[LCD]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }
@@ -275,6 +284,35 @@ private slots:
         QVERIFY(!w->listColor());
         QVERIFY(w->findChildren<TSlotColor*>().isEmpty());
         QVERIFY(readFile(ini_).startsWith("[APP]"));
+    }
+
+    // The CGRAM bank survives a restart: what the bank box reads is what comes back.
+    void lcdBankRoundTrip() {
+        auto w = open("[LCD]\nCHAR2=zz\nNAME2=lost dots\n");
+        QCOMPARE(w->lcdTab()->bank()[2], (LcdSlot{QStringLiteral("lost dots"), LcdCells()}));
+        auto* bankBox = w->findChild<QPlainTextEdit*>(QStringLiteral("memLcdBank"));
+        bankBox->setPlainText(QStringLiteral(
+            "byte heart[8] = {B00000,B01010,B11111,B11111,B01110,B00100,B00000,B00000};\n"
+            "u8 x[8] = {1, 2, 3, 4, 5, 6, 7, 8};\n"
+            "{31, 0, 0, 0, 0, 0, 0, 31}"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnLcdBankRead")),
+                          Qt::LeftButton);
+        const QString shown = bankBox->toPlainText();
+        const LcdBank bank = w->lcdTab()->bank();
+        w->close();
+        QVERIFY(readFile(ini_).contains("[LCD]\nCHAR2=1F0000000000001F\nNAME2=lost dots\n"
+                                        "CHAR0=000A1F1F0E040000\nNAME0=heart\n"
+                                        "CHAR1=0102030405060708\nNAME1=x\n"));
+
+        w = open({});
+        QCOMPARE(w->lcdTab()->bank(), bank);
+        QCOMPARE(w->findChild<QPlainTextEdit*>(QStringLiteral("memLcdBank"))->toPlainText(), shown);
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtCharName"))->text(),
+                 QStringLiteral("heart"));
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtArray"))->text(),
+                 QStringLiteral("u8 heart[8] = {0b00000, 0b01010, 0b11111, 0b11111, 0b01110, "
+                                "0b00100, 0b00000, 0b00000};"));
+        w->close();
     }
 
     // One box at exit: the file cannot be made, or what stands in its place is left as

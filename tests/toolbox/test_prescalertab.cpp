@@ -3,12 +3,15 @@
 #include "toolbox/ui/prescalertab.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <memory>
 
@@ -33,6 +36,21 @@ class TestPrescalerTab : public QObject {
         for (const char* name : {"lblRealPeriod", "lblPeriodError"})
             shown << child<QLabel>(tab_.get(), name)->text();
         return shown;
+    }
+    QTableWidget* timers() { return child<QTableWidget>(tab_.get(), "grdAvrTimers"); }
+    QString code() { return child<QPlainTextEdit>(tab_.get(), "memAvrCode")->toPlainText(); }
+    QString timersLine() { return child<QLabel>(tab_.get(), "lblAvrTimers")->text(); }
+    // A row of the timer table as its cells read, joined by " | ".
+    QString timerRow(int row) {
+        QStringList cells;
+        for (int column = 0; column < timers()->columnCount(); ++column)
+            cells << timers()->item(row, column)->text();
+        return cells.join(QStringLiteral(" | "));
+    }
+    void clickTimerRow(int row) {
+        QTableWidget* t = timers();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                          t->visualItemRect(t->item(row, 0)).center());
     }
     void calculate(const QString& fCpu, const QString& ms, bool sixteenBits) {
         edit("edtF_CPU")->setText(fCpu);
@@ -65,6 +83,158 @@ private slots:
                  QStringLiteral("Calculate >>"));
         for (const char* name : {"edtPrescaler", "edtComp", "edtRegPrescaler"})
             QVERIFY(edit(name)->isReadOnly() && edit(name)->text().isEmpty());
+        QCOMPARE(timers()->rowCount(), 0);
+        QVERIFY(timers()->editTriggers() == QAbstractItemView::NoEditTriggers);
+        QVERIFY(child<QPlainTextEdit>(tab_.get(), "memAvrCode")->isReadOnly());
+        QCOMPARE(timersLine(), QStringLiteral("\"Calculate >>\" lists here every Timer0, Timer1 "
+                                              "and Timer2 setting for the period."));
+    }
+
+    // Whatever the counter width, every timer choice, the closest first and selected.
+    void timerTable_data() {
+        QTest::addColumn<QString>("fCpu");
+        QTest::addColumn<QString>("ms");
+        QTest::addColumn<QStringList>("firstRows");
+        QTest::addColumn<QString>("firstCode");
+        QTest::newRow("16 MHz, 1 ms")
+            << "16000000"
+            << "1"
+            << QStringList{"Timer1 | 1 | 15999 | 1.000000 ms | 0.0 ppm",
+                           "Timer1 | 8 | 1999 | 1.000000 ms | 0.0 ppm",
+                           "Timer0 | 64 | 249 | 1.000000 ms | 0.0 ppm"}
+            << "// Timer1 in CTC mode, clock / 1: 16000 counts per period\n"
+               "TCCR1A = 0;\n"
+               "TCCR1B = (1 << WGM12) | (1 << CS10);\n"
+               "OCR1A = 15999;\n"
+               "TIMSK1 = (1 << OCIE1A);\n"
+               "// with sei(), ISR(TIMER1_COMPA_vect) runs once per period";
+        QTest::newRow("8 MHz, 10 ms")
+            << "8000000"
+            << "10" << QStringList{"Timer1 | 8 | 9999 | 10.000000 ms | 0.0 ppm",
+                                   "Timer1 | 64 | 1249 | 10.000000 ms | 0.0 ppm",
+                                   "Timer1 | 256 | 311 | 9.984000 ms | -0.160 %",
+                                   "Timer0 | 1024 | 77 | 9.984000 ms | -0.160 %",
+                                   "Timer1 | 1024 | 77 | 9.984000 ms | -0.160 %",
+                                   "Timer2 | 1024 | 77 | 9.984000 ms | -0.160 %"}
+            << "// Timer1 in CTC mode, clock / 8: 10000 counts per period\n"
+               "TCCR1A = 0;\n"
+               "TCCR1B = (1 << WGM12) | (1 << CS11);\n"
+               "OCR1A = 9999;\n"
+               "TIMSK1 = (1 << OCIE1A);\n"
+               "// with sei(), ISR(TIMER1_COMPA_vect) runs once per period";
+        QTest::newRow("20 MHz, 1 ms")
+            << "20000000"
+            << "1"
+            << QStringList{"Timer1 | 1 | 19999 | 1.000000 ms | 0.0 ppm",
+                           "Timer1 | 8 | 2499 | 1.000000 ms | 0.0 ppm",
+                           "Timer1 | 64 | 311 | 998.400 µs | -0.160 %",
+                           "Timer2 | 128 | 155 | 998.400 µs | -0.160 %"}
+            << "// Timer1 in CTC mode, clock / 1: 20000 counts per period\n"
+               "TCCR1A = 0;\n"
+               "TCCR1B = (1 << WGM12) | (1 << CS10);\n"
+               "OCR1A = 19999;\n"
+               "TIMSK1 = (1 << OCIE1A);\n"
+               "// with sei(), ISR(TIMER1_COMPA_vect) runs once per period";
+        QTest::newRow("7.3728 MHz, 1 ms")
+            << "7372800"
+            << "1"
+            << QStringList{"Timer1 | 1 | 7372 | 1.000027 ms | 27.1 ppm",
+                           "Timer1 | 8 | 921 | 1.000434 ms | 434.0 ppm",
+                           "Timer2 | 32 | 229 | 998.264 µs | -0.174 %"}
+            << "// Timer1 in CTC mode, clock / 1: 7373 counts per period\n"
+               "TCCR1A = 0;\n"
+               "TCCR1B = (1 << WGM12) | (1 << CS10);\n"
+               "OCR1A = 7372;\n"
+               "TIMSK1 = (1 << OCIE1A);\n"
+               "// with sei(), ISR(TIMER1_COMPA_vect) runs once per period";
+    }
+    void timerTable() {
+        QFETCH(QString, fCpu);
+        QFETCH(QString, ms);
+        QFETCH(QStringList, firstRows);
+        QFETCH(QString, firstCode);
+        for (const bool sixteenBits : {false, true}) {
+            calculate(fCpu, ms, sixteenBits);
+            for (int row = 0; row < firstRows.size(); ++row)
+                QCOMPARE(timerRow(row), firstRows[row]);
+            QCOMPARE(timers()->selectionModel()->selectedRows(),
+                     QModelIndexList{timers()->model()->index(0, 0)});
+            QCOMPARE(code(), firstCode);
+            QCOMPARE(timersLine(), QStringLiteral("Closest to the period first; select a row for "
+                                                  "its register set-up."));
+        }
+    }
+
+    // Each timer's registers, for the row chosen; Copy puts them on the clipboard.
+    void selectedRowsCode_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Timer0") << 3
+                                << "// Timer0 in CTC mode, clock / 1024: 78 counts per period\n"
+                                   "TCCR0A = (1 << WGM01);\n"
+                                   "TCCR0B = (1 << CS02) | (1 << CS00);\n"
+                                   "OCR0A = 77;\n"
+                                   "TIMSK0 = (1 << OCIE0A);\n"
+                                   "// with sei(), ISR(TIMER0_COMPA_vect) runs once per period";
+        QTest::newRow("Timer1") << 2
+                                << "// Timer1 in CTC mode, clock / 256: 312 counts per period\n"
+                                   "TCCR1A = 0;\n"
+                                   "TCCR1B = (1 << WGM12) | (1 << CS12);\n"
+                                   "OCR1A = 311;\n"
+                                   "TIMSK1 = (1 << OCIE1A);\n"
+                                   "// with sei(), ISR(TIMER1_COMPA_vect) runs once per period";
+        QTest::newRow("Timer2") << 5
+                                << "// Timer2 in CTC mode, clock / 1024: 78 counts per period\n"
+                                   "TCCR2A = (1 << WGM21);\n"
+                                   "TCCR2B = (1 << CS22) | (1 << CS21) | (1 << CS20);\n"
+                                   "OCR2A = 77;\n"
+                                   "TIMSK2 = (1 << OCIE2A);\n"
+                                   "// with sei(), ISR(TIMER2_COMPA_vect) runs once per period";
+    }
+    void selectedRowsCode() {
+        QFETCH(int, row);
+        QFETCH(QString, code);
+        calculate(QStringLiteral("8000000"), QStringLiteral("10"), false);
+        clickTimerRow(row);
+        QCOMPARE(this->code(), code);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(child<QPushButton>(tab_.get(), "btnCopyAvrCode"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), code);
+    }
+
+    // Nothing fits, or nothing to fit: no row of an earlier calculation stays.
+    void noTimerRow_data() {
+        QTest::addColumn<QString>("fCpu");
+        QTest::addColumn<QString>("ms");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("too long")
+            << "16000000"
+            << "5000"
+            << "No timer reaches 5000 ms at 16000000 Hz: the longest period is 4194.304 ms, "
+               "Timer1 at prescaler 1024 with OCR 65535.";
+        QTest::newRow("zero clock") << "0"
+                                    << "1"
+                                    << "No timer table: the clock must be above 0 Hz.";
+        QTest::newRow("negative period") << "8000000"
+                                         << "-1"
+                                         << "No timer table: the period must be at least 1 ms.";
+        QTest::newRow("beyond the documented result too")
+            << "2147483647"
+            << "2147483647"
+            << "No timer reaches 2147483647 ms at 2147483647 Hz: the longest period is 31.250 ms, "
+               "Timer1 at prescaler 1024 with OCR 65535.";
+    }
+    void noTimerRow() {
+        QFETCH(QString, fCpu);
+        QFETCH(QString, ms);
+        QFETCH(QString, line);
+        calculate(QStringLiteral("16000000"), QStringLiteral("1"), false);
+        calculate(fCpu, ms, true);
+        QCOMPARE(timers()->rowCount(), 0);
+        QCOMPARE(code(), QString());
+        QVERIFY(!child<QPushButton>(tab_.get(), "btnCopyAvrCode")->isEnabled());
+        QCOMPARE(timersLine(), line);
+        dialogs_ = ScriptedDialogs(); // the documented result's own error, tested above
     }
 
     void calculate_data() {

@@ -57,9 +57,12 @@ QString valueText(uint8_t value, LcdBase base) {
 
 } // namespace
 
+QString LcdArrayName(const QString& name) {
+    return name.isEmpty() ? QString(kDefaultName) : name;
+}
+
 QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base) {
-    QString text = QStringLiteral("u8 ") + (name.isEmpty() ? QString(kDefaultName) : name) +
-                   QStringLiteral("[8] = {");
+    QString text = QStringLiteral("u8 ") + LcdArrayName(name) + QStringLiteral("[8] = {");
     const LcdCells::RowBytes rows = cells.rowBytes();
     for (int y = 0; y < LcdCells::kRows; ++y) {
         text += valueText(rows[y], base);
@@ -88,18 +91,23 @@ bool isTypeWord(const QString& word) {
 }
 
 [[noreturn]] void notANumber(const QString& token) {
-    cannotRead(QStringLiteral("\"%1\" is not a binary (0b), hexadecimal (0x) or decimal number.")
-                   .arg(token));
+    cannotRead(
+        QStringLiteral("\"%1\" is not a binary (0b or B), hexadecimal (0x) or decimal number.")
+            .arg(token));
 }
 
-// A value as C reads it, limited to the binary, hexadecimal and decimal forms; a number
-// with a leading zero is refused because C would read it as octal.
+// A value as C reads it, limited to the binary, hexadecimal and decimal forms, plus the
+// B00100 constants of Arduino's binary.h that most sketches use; a number with a leading
+// zero is refused because C would read it as octal.
 uint8_t parseValue(const QString& token) {
     int radix = 10;
     QStringView digits(token);
     if (token.startsWith(QLatin1String("0b"), Qt::CaseInsensitive)) {
         radix = 2;
         digits = digits.mid(2);
+    } else if (token.startsWith(u'B')) {
+        radix = 2;
+        digits = digits.mid(1);
     } else if (token.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         radix = 16;
         digits = digits.mid(2);

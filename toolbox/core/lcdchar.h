@@ -35,8 +35,11 @@ private:
 enum class LcdBase { Binary, Hexadecimal, Decimal };
 LcdBase LcdBaseFromIndex(int index);
 
-// One line of C: "u8 <name>[8] = {v0, ..., v7};", "newArrray" standing in for an empty
-// name. The name is copied as it is.
+// The name an array is written under: "newArrray" stands in for an empty one.
+QString LcdArrayName(const QString& name);
+
+// One line of C: "u8 <name>[8] = {v0, ..., v7};" under LcdArrayName. The name is copied
+// as it is.
 QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base);
 
 // The dot of cell (x, y) in a preview image of that size: 4 x 4 pixels at a pitch of 6,
@@ -48,9 +51,9 @@ struct LcdArray {
     LcdCells cells;
 };
 
-// Reads back a line such as LcdArrayText writes, each value in binary ("0b"), hexadecimal
-// ("0x") or decimal form; its name comes back exactly as it was given, "newArrray" as an
-// empty one. In other C lines any type words may stand before the name, the size may be
-// "[8]", "[]" or left out, and the ";" is optional. Throws a message for the user on text
-// it cannot read.
+// Reads back a line such as LcdArrayText writes, each value in binary ("0b", or Arduino's
+// "B00100"), hexadecimal ("0x") or decimal form; its name comes back exactly as it was
+// given, "newArrray" as an empty one. In other C lines any type words may stand before the
+// name, the size may be "[8]", "[]" or left out, and the ";" is optional. Throws a message
+// for the user on text it cannot read.
 LcdArray ParseLcdArray(const QString& text);

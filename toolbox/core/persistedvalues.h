@@ -10,8 +10,10 @@
 // exit; start-up reads the rows of its phase in the same order.
 class PersistedValues {
 public:
-    // Start rows are read when the window is created, Show rows when it is shown.
-    enum class Phase { Start, Show };
+    // Start rows are read when the window is created, Prepared rows once its tabs have
+    // been prepared (so that a tab's start-up does not reset what they restore), Show
+    // rows when it is shown.
+    enum class Phase { Start, Prepared, Show };
 
     void addText(const QString& section, const QString& key, const QString& fallback,
                  std::function<QString()> get, std::function<void(const QString&)> set,

@@ -5,16 +5,24 @@
 #include "controls.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +30,23 @@ namespace {
 constexpr QRgb kDark = 0xFF0000FF;
 constexpr QRgb kLit = 0xFFFFFFFF;
 constexpr QSize kPreviewSize(189, 90);
+
+// A slot of the strip: the character at the preview's dot size, with room for the frame.
+constexpr QSize kSlotSize(36, 52);
+constexpr int kSlotGap = 10;
+constexpr int kSlotMargin = 4;
+
+// White dots on blue, as the display lights them.
+void paintCharacter(QPainter& painter, const QRect& area, const LcdCells& cells) {
+    painter.fillRect(area, QColor::fromRgb(kDark));
+    for (int y = 0; y < LcdCells::kRows; ++y) {
+        for (int x = 0; x < LcdCells::kColumns; ++x) {
+            if (cells.lit(x, y))
+                painter.fillRect(LcdDotRect(area.size(), x, y).translated(area.topLeft()),
+                                 QColor::fromRgb(kLit));
+        }
+    }
+}
 
 } // namespace
 
@@ -36,6 +61,70 @@ LcdGrid::LcdGrid(const LcdCells& cells, QWidget* parent)
 
 void LcdGrid::paintCell(QPainter& painter, QPoint cell, QRect rect) {
     painter.fillRect(rect, QColor::fromRgb(cells_.lit(cell.x(), cell.y()) ? kLit : kDark));
+}
+
+LcdBankStrip::LcdBankStrip(const LcdBank& bank, QWidget* parent) : QWidget(parent), bank_(bank) {
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void LcdBankStrip::setCurrent(int slot) {
+    current_ = slot;
+    update();
+}
+
+QRect LcdBankStrip::slotRect(int slot) const {
+    return QRect(QPoint(kSlotMargin + slot * (kSlotSize.width() + kSlotGap), kSlotMargin),
+                 kSlotSize);
+}
+
+QSize LcdBankStrip::sizeHint() const {
+    const QRect last = slotRect(kLcdSlots - 1);
+    return QSize(last.right() + 1 + kSlotMargin,
+                 last.bottom() + 1 + kSlotMargin + fontMetrics().height());
+}
+
+void LcdBankStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int slot = 0; slot < kLcdSlots; ++slot) {
+        const QRect box = slotRect(slot);
+        paintCharacter(painter, box, bank_[slot].cells);
+        if (slot == current_) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.drawRect(box.adjusted(-2, -2, 1, 1));
+        }
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(
+            QRect(box.left(), box.bottom() + 1 + kSlotMargin, box.width(), fontMetrics().height()),
+            Qt::AlignCenter, QString::number(slot));
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = slotRect(current_).adjusted(-kSlotMargin, -kSlotMargin, kSlotMargin,
+                                                 kSlotMargin + fontMetrics().height());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void LcdBankStrip::mousePressEvent(QMouseEvent* event) {
+    for (int slot = 0; slot < kLcdSlots; ++slot) {
+        if (slotRect(slot)
+                .adjusted(-kSlotGap / 2, 0, kSlotGap / 2, 0)
+                .contains(event->position().toPoint())) {
+            emit slotPicked(slot);
+            return;
+        }
+    }
+}
+
+void LcdBankStrip::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || current_ + step < 0 || current_ + step >= kLcdSlots) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit slotPicked(current_ + step);
 }
 
 LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -89,10 +178,21 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     side->addWidget(btnClearChar);
     side->addStretch(1);
 
+    lcdBank_ = new LcdBankStrip(bank_, this);
+    lcdBank_->setObjectName(QStringLiteral("lcdBank"));
+    lcdBank_->setToolTip(QStringLiteral("Click a slot to edit it in the grid"));
+    auto* bankColumn = new QVBoxLayout;
+    bankColumn->setSpacing(6);
+    bankColumn->addWidget(
+        newLabel(QStringLiteral("lblLcdBank"), QStringLiteral("CGRAM Slots 0 to 7"), this));
+    bankColumn->addWidget(lcdBank_);
+    bankColumn->addStretch(1);
+
     auto* top = new QHBoxLayout;
     top->setSpacing(24);
     top->addWidget(gridCoord1_, 0, Qt::AlignTop);
     top->addLayout(side);
+    top->addLayout(bankColumn);
     top->addStretch(1);
 
     // The line is long: the box gets the whole width, the button sits by its label.
@@ -103,6 +203,26 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     arrayHead->addStretch(1);
     arrayHead->addWidget(btnReadArray);
 
+    memLcdBank_ = new QPlainTextEdit(this);
+    memLcdBank_->setObjectName(QStringLiteral("memLcdBank"));
+    memLcdBank_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memLcdBank_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    cbxLcdArduino_ = new QCheckBox(QStringLiteral("Arduino"), this);
+    cbxLcdArduino_->setObjectName(QStringLiteral("cbxLcdArduino"));
+    cbxLcdArduino_->setToolTip(QStringLiteral("Add an lcd.createChar line for every slot in use"));
+    auto* btnLcdBankRead = new QPushButton(QStringLiteral("Read Bank"), this);
+    btnLcdBankRead->setObjectName(QStringLiteral("btnLcdBankRead"));
+    btnLcdBankRead->setToolTip(QStringLiteral("Read pasted array lines into slots 0, 1 and on"));
+    // Beside the box, above the window's Exit button.
+    auto* bankActions = new QVBoxLayout;
+    bankActions->addWidget(cbxLcdArduino_);
+    bankActions->addWidget(btnLcdBankRead);
+    bankActions->addStretch(1);
+    auto* bankRow = new QHBoxLayout;
+    bankRow->setSpacing(12);
+    bankRow->addWidget(memLcdBank_, 1);
+    bankRow->addLayout(bankActions);
+
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(16, 16, 16, 16);
     page->setSpacing(6);
@@ -110,7 +230,10 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     page->addSpacing(16);
     page->addLayout(arrayHead);
     page->addWidget(edtArray_);
-    page->addStretch(1);
+    page->addSpacing(16);
+    page->addWidget(newLabel(QStringLiteral("lblLcdBankArrays"),
+                             QStringLiteral("Bank Arrays, Slots 0 to 7"), this));
+    page->addLayout(bankRow, 1);
 
     connect(gridCoord1_, &LcdGrid::cellSelected, this, &LcdTab::gridCoord1SelectCell);
     connect(edtCharName_, &QLineEdit::textChanged, this, &LcdTab::edtCharNameChange);
@@ -120,6 +243,9 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     });
     connect(btnClearChar, &QPushButton::clicked, this, &LcdTab::btnClearCharClick);
     connect(btnReadArray, &QPushButton::clicked, this, &LcdTab::btnReadArrayClick);
+    connect(lcdBank_, &LcdBankStrip::slotPicked, this, &LcdTab::lcdBankSelect);
+    connect(cbxLcdArduino_, &QCheckBox::toggled, this, &LcdTab::writeBankText);
+    connect(btnLcdBankRead, &QPushButton::clicked, this, &LcdTab::btnLcdBankReadClick);
 }
 
 void LcdTab::ClearLcdChar() {
@@ -142,6 +268,53 @@ void LcdTab::UpdateLcdChar() {
     edtArray_->setText(
         LcdArrayText(cells_, edtCharName_->text(), LcdBaseFromIndex(rgBase_->checkedId())));
     edtArray_->setCursorPosition(0); // a long line shows its start
+
+    bank_[slot_] = {edtCharName_->text(), cells_};
+    lcdBank_->update();
+    writeBankText();
+}
+
+void LcdTab::writeBankText() {
+    memLcdBank_->setPlainText(
+        LcdBankText(bank_, LcdBaseFromIndex(rgBase_->checkedId()), cbxLcdArduino_->isChecked()));
+}
+
+void LcdTab::showSlot() {
+    cells_ = bank_[slot_].cells;
+    {
+        const QSignalBlocker quiet(edtCharName_);
+        edtCharName_->setText(bank_[slot_].name);
+    }
+    lcdBank_->setCurrent(slot_);
+    UpdateLcdChar();
+    gridCoord1_->update();
+}
+
+void LcdTab::lcdBankSelect(int slot) {
+    slot_ = slot;
+    showSlot();
+}
+
+void LcdTab::setSlot(int slot, const LcdSlot& content) {
+    bank_[slot] = content;
+    if (slot == slot_) {
+        showSlot();
+    } else {
+        lcdBank_->update();
+        writeBankText();
+    }
+}
+
+void LcdTab::btnLcdBankReadClick() {
+    RunGuarded(dialogs_, [this] {
+        const std::vector<LcdArray> arrays = ParseLcdBank(memLcdBank_->toPlainText());
+        for (size_t i = 0; i < arrays.size(); ++i) {
+            bank_[i].cells = arrays[i].cells;
+            if (arrays[i].name)
+                bank_[i].name = *arrays[i].name;
+        }
+        showSlot();
+    });
 }
 
 void LcdTab::gridCoord1SelectCell(int column, int row) {

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "cellgrid.h"
-#include "toolbox/core/lcdchar.h"
+#include "toolbox/core/lcdbank.h"
 
 #include <QWidget>
 
 class Dialogs;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 
 // The 5 x 8 dot grid: lit cells white, dark ones blue, between grid lines.
 class LcdGrid : public CellGrid {
@@ -25,14 +27,42 @@ private:
     const LcdCells& cells_;
 };
 
+// The eight slots of the bank side by side, each drawn like the preview, the one being
+// edited framed; a click or an arrow key picks another.
+class LcdBankStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit LcdBankStrip(const LcdBank& bank, QWidget* parent = nullptr);
+
+    void setCurrent(int slot);
+    QRect slotRect(int slot) const;
+    QSize sizeHint() const override;
+
+signals:
+    void slotPicked(int slot);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const LcdBank& bank_;
+    int current_ = 0;
+};
+
 // The "LCD CGRAM" page: draws one character and shows it as a preview and as a line of C,
-// and reads such a line back.
+// and reads such a line back; the character is one slot of a bank of eight, which is
+// shown and read back as a whole too.
 class LcdTab : public QWidget {
     Q_OBJECT
 public:
     explicit LcdTab(Dialogs& dialogs, QWidget* parent = nullptr);
 
     const LcdCells& cells() const { return cells_; }
+    const LcdBank& bank() const { return bank_; }
+    // Replaces one slot; the editor follows when it is the slot being edited.
+    void setSlot(int slot, const LcdSlot& content);
 
 public slots:
     // Every dot dark, then the preview and the text rebuilt.
@@ -43,13 +73,25 @@ public slots:
     void btnClearCharClick();
     // Takes the dots and the name from the line in edtArray; bad text changes nothing.
     void btnReadArrayClick();
+    // Makes the slot the one the grid, the name, the preview and edtArray show.
+    void lcdBankSelect(int slot);
+    // Takes the pasted arrays into slots 0, 1 and on; bad text changes nothing.
+    void btnLcdBankReadClick();
 
 private:
+    void showSlot();
+    void writeBankText();
+
     Dialogs& dialogs_;
-    LcdCells cells_;
+    LcdCells cells_; // the slot being edited, kept in the bank at every change
+    LcdBank bank_;
+    int slot_ = 0;
     LcdGrid* gridCoord1_;
     QLabel* image_;
     QLineEdit* edtCharName_;
     QButtonGroup* rgBase_;
     QLineEdit* edtArray_;
+    LcdBankStrip* lcdBank_;
+    QPlainTextEdit* memLcdBank_;
+    QCheckBox* cbxLcdArduino_;
 };

@@ -256,6 +256,33 @@ void TfrmMain::buildPersistedValues() {
         persistText(edit, QStringLiteral("EDT_T%1").arg(i + 1), {}, steinhartTab_->edtT(i));
     for (int i = 0; i < 3; ++i)
         persistText(edit, QStringLiteral("EDT_R%1").arg(i + 1), {}, steinhartTab_->edtR(i));
+
+    persistLcdBank();
+}
+
+// The CGRAM bank, in a section after the documented ones: each slot's row bytes and name.
+// Read once the page is prepared, as its start-up clears the character being edited.
+void TfrmMain::persistLcdBank() {
+    const QString lcd = QStringLiteral("LCD");
+    for (int i = 0; i < kLcdSlots; ++i) {
+        persisted_.addText(
+            lcd, QStringLiteral("CHAR%1").arg(i), {},
+            [this, i] { return LcdRowsHex(lcdTab_->bank()[i].cells); },
+            [this, i](const QString& rows) {
+                LcdSlot slot = lcdTab_->bank()[i];
+                slot.cells = LcdCellsFromRowsHex(rows).value_or(LcdCells());
+                lcdTab_->setSlot(i, slot);
+            },
+            PersistedValues::Phase::Prepared);
+        persisted_.addText(
+            lcd, QStringLiteral("NAME%1").arg(i), {}, [this, i] { return lcdTab_->bank()[i].name; },
+            [this, i](const QString& name) {
+                LcdSlot slot = lcdTab_->bank()[i];
+                slot.name = name;
+                lcdTab_->setSlot(i, slot);
+            },
+            PersistedValues::Phase::Prepared);
+    }
 }
 
 // A page control always shows a page: an index outside the pages opens the first one.
@@ -273,6 +300,7 @@ void TfrmMain::FormCreate() {
     steinhartTab_->SteinhartConstants() = {};
     filesPage_->temperature()->edtCelciusChange();
     lcdTab_->ClearLcdChar();
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Prepared);
 }
 
 void TfrmMain::FormShow() {

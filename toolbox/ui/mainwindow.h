@@ -63,6 +63,7 @@ private:
                      QLineEdit* edit);
     void persistChecked(const QString& section, const QString& key, bool fallback,
                         QRadioButton* button);
+    void persistLcdBank();
     void FormCreate();
     void FormShow();
     void setActivePage(int index);

@@ -7,13 +7,20 @@
 #include "toolpanel.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +49,12 @@ void addRow(QGridLayout* grid, int row, QLabel* heading, QWidget* field) {
     grid->addWidget(field, row, 1);
 }
 
+constexpr int kPanelWidth = 720;
+
+const QString kTimersHint =
+    QStringLiteral("\"Calculate >>\" lists here every Timer0, Timer1 and Timer2 setting for the "
+                   "period.");
+
 } // namespace
 
 PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
@@ -49,7 +62,7 @@ PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
         new ToolPanel(QStringLiteral("lblSystimeHeading"),
                       QStringLiteral("Calculating the Prescaler Value for SYSTIME"), this);
     panel->setObjectName(QStringLiteral("pnlSystime"));
-    panel->setFixedWidth(720);
+    panel->setFixedWidth(kPanelWidth);
 
     // What the timer is asked for.
     edtF_CPU_ = newField(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), false, panel);
@@ -115,9 +128,104 @@ PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 16, 8, 8);
     page->addWidget(panel, 0, Qt::AlignHCenter);
+    page->addSpacing(16);
+    page->addWidget(buildTimerPanel(), 0, Qt::AlignHCenter);
     page->addStretch(1);
 
     connect(btnCalcTimer, &QPushButton::clicked, this, &PrescalerTab::btnCalcTimerClick);
+}
+
+QWidget* PrescalerTab::buildTimerPanel() {
+    auto* panel = new ToolPanel(QStringLiteral("lblAvrTimersHeading"),
+                                QStringLiteral("ATmega328P Timers in CTC Mode"), this);
+    panel->setObjectName(QStringLiteral("pnlAvrTimers"));
+    panel->setFixedWidth(kPanelWidth);
+
+    lblAvrTimers_ = newLabel(QStringLiteral("lblAvrTimers"), kTimersHint, panel);
+    lblAvrTimers_->setWordWrap(true);
+
+    const QStringList headings = {QStringLiteral("Timer"), QStringLiteral("Prescaler"),
+                                  QStringLiteral("OCR"), QStringLiteral("Real Period"),
+                                  QStringLiteral("Error")};
+    grdAvrTimers_ = new QTableWidget(0, int(headings.size()), panel);
+    grdAvrTimers_->setObjectName(QStringLiteral("grdAvrTimers"));
+    grdAvrTimers_->setHorizontalHeaderLabels(headings);
+    grdAvrTimers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAvrTimers_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdAvrTimers_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdAvrTimers_->verticalHeader()->hide();
+    const int rowHeight = fontMetrics().height() + 8;
+    grdAvrTimers_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grdAvrTimers_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Nine whole rows; the longest table, seventeen, scrolls.
+    grdAvrTimers_->setFixedHeight(grdAvrTimers_->horizontalHeader()->sizeHint().height() +
+                                  9 * rowHeight + 2 * grdAvrTimers_->frameWidth());
+
+    memAvrCode_ = new QPlainTextEdit(panel);
+    memAvrCode_->setObjectName(QStringLiteral("memAvrCode"));
+    memAvrCode_->setReadOnly(true);
+    memAvrCode_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memAvrCode_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memAvrCode_->setFixedHeight(112);
+    auto* btnCopyAvrCode = new QPushButton(QStringLiteral("Copy"), panel);
+    btnCopyAvrCode->setObjectName(QStringLiteral("btnCopyAvrCode"));
+    btnCopyAvrCode->setToolTip(QStringLiteral("Put the register set-up on the clipboard"));
+
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(memAvrCode_, 1);
+    codeRow->addWidget(btnCopyAvrCode, 0, Qt::AlignTop);
+    panel->body()->setSpacing(8);
+    panel->body()->addWidget(lblAvrTimers_);
+    panel->body()->addWidget(grdAvrTimers_);
+    panel->body()->addLayout(codeRow);
+
+    connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this,
+            &PrescalerTab::grdAvrTimersSelect);
+    connect(btnCopyAvrCode, &QPushButton::clicked, this, &PrescalerTab::btnCopyAvrCodeClick);
+    btnCopyAvrCode->setEnabled(false);
+    connect(memAvrCode_, &QPlainTextEdit::textChanged, btnCopyAvrCode, [this, btnCopyAvrCode] {
+        btnCopyAvrCode->setEnabled(!memAvrCode_->document()->isEmpty());
+    });
+    return panel;
+}
+
+void PrescalerTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
+    const QChar separator = locale().decimalPoint().front();
+    // Emptied first, so that selecting the new first row always shows its code.
+    grdAvrTimers_->setRowCount(0);
+    timers_ = AvrTimerChoices(fCpu, periodMs, separator);
+    grdAvrTimers_->setRowCount(int(timers_.choices.size()));
+    for (int row = 0; row < grdAvrTimers_->rowCount(); ++row) {
+        const AvrTimerChoice& c = timers_.choices[size_t(row)];
+        const QStringList cells = {QStringLiteral("Timer%1").arg(c.timer),
+                                   QString::number(c.prescaler), QString::number(c.ocr),
+                                   TickPeriodText(c.seconds, separator),
+                                   TickErrorText(c.error, separator)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(Qt::AlignCenter);
+            grdAvrTimers_->setItem(row, column, item);
+        }
+    }
+    lblAvrTimers_->setText(timers_.choices.empty()
+                               ? timers_.reason
+                               : QStringLiteral("Closest to the period first; select a row for "
+                                                "its register set-up."));
+    memAvrCode_->clear();
+    if (!timers_.choices.empty())
+        grdAvrTimers_->selectRow(0);
+}
+
+void PrescalerTab::grdAvrTimersSelect() {
+    const QList<QTableWidgetItem*> selected = grdAvrTimers_->selectedItems();
+    if (selected.isEmpty())
+        memAvrCode_->clear();
+    else
+        memAvrCode_->setPlainText(AvrTimerCode(timers_.choices[size_t(selected.first()->row())]));
+}
+
+void PrescalerTab::btnCopyAvrCodeClick() {
+    QGuiApplication::clipboard()->setText(memAvrCode_->toPlainText());
 }
 
 void PrescalerTab::btnCalcTimerClick() {
@@ -132,6 +240,8 @@ void PrescalerTab::btnCalcTimerClick() {
         const int32_t periodMs = StrToIntDef(edtMS_->text(), 1);
         edtMS_->setText(QString::number(periodMs));
         const int32_t limit = counter8_->isChecked() ? 256 : 65536;
+        // Before the documented result, which may fail where the table only comes out empty.
+        showTimerChoices(fCpu, periodMs);
 
         const SystimePrescaler result = CalcSystimePrescaler(fCpu, periodMs, limit);
         edtPrescaler_->setText(QString::number(result.prescaler));

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "toolbox/core/avrtimers.h"
+
 #include <QWidget>
 
 class Dialogs;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QRadioButton;
+class QTableWidget;
 
 // The page "AVR": the power-of-two prescaler and the count of a timer that ticks the
-// system time at a wanted period, and how far the rounded count misses that period.
+// system time at a wanted period, and how far the rounded count misses that period;
+// below, every timer setting of an ATmega328P for that period and its register code.
 class PrescalerTab : public QWidget {
     Q_OBJECT
 public:
@@ -16,8 +21,13 @@ public:
 
 public slots:
     void btnCalcTimerClick();
+    void btnCopyAvrCodeClick();
 
 private:
+    QWidget* buildTimerPanel();
+    void showTimerChoices(int32_t fCpu, int32_t periodMs);
+    void grdAvrTimersSelect();
+
     Dialogs& dialogs_;
     QLineEdit* edtF_CPU_;
     QLineEdit* edtMS_;
@@ -27,4 +37,8 @@ private:
     QLineEdit* edtRegPrescaler_;
     QLabel* lblRealPeriod_;
     QLabel* lblPeriodError_;
+    QLabel* lblAvrTimers_;
+    QTableWidget* grdAvrTimers_;
+    QPlainTextEdit* memAvrCode_;
+    AvrTimerTable timers_;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The three timers of an ATmega328P-class chip in CTC mode: each timer and prescaler that
+// can interrupt at a wanted period, and how close it comes.
+struct AvrTimerChoice {
+    int timer;           // 0, 1 or 2
+    int prescaler;       // one the timer has
+    int32_t ocr;         // the compare value: counts per period - 1
+    long double seconds; // the real period, (ocr + 1) * prescaler / fCpu
+    long double error;   // (real - requested) / requested
+};
+
+struct AvrTimerTable {
+    // Closest to the period first, then the smaller prescaler, then the lower timer.
+    std::vector<AvrTimerChoice> choices;
+    QString reason; // why there is no choice; empty when there are some
+};
+
+// Every choice whose count per period, fCpu * periodMs / 1000 / prescaler rounded half
+// to even as on the rest of the page, fits the timer (1 to 256, Timer1 1 to 65,536).
+AvrTimerTable AvrTimerChoices(int32_t fCpu, int32_t periodMs, QChar decimalSeparator = u'.');
+
+// The C set-up of a choice with the chip's register and bit names, one statement a line.
+QString AvrTimerCode(const AvrTimerChoice& choice);
