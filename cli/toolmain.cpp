@@ -4,6 +4,8 @@
 #include "common/filenames.h"
 #include "common/intparse.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <getopt.h>
 
@@ -56,4 +58,43 @@ std::filesystem::path DerivedOutput(const std::filesystem::path& input, const ch
         (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)))
         throw UsageError("no output name can be made from '" + text + "': give one with -o");
     return ChangeFileExt(text, extension, LeadingDot::PartOfName);
+}
+
+// A name both languages take: a letter, then letters, digits and single underscores
+// not at the end (VHDL's rule, which C's includes).
+bool IsTableName(std::string_view name) {
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) || name.back() == '_' ||
+        name.find("__") != std::string_view::npos)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+// The language whose reserved word `name` is (C's as written, VHDL's in any case), or
+// null: such a name makes a table neither compiler takes.
+const char* ReservedIn(std::string_view name) {
+    // Blank-separated, with a blank at both ends, so " word " finds a whole word.
+    static constexpr std::string_view c =
+        " alignas alignof auto bool break case char const constexpr continue default do double"
+        " else enum extern false float for goto if inline int long nullptr register restrict"
+        " return short signed sizeof static static_assert struct switch thread_local true"
+        " typedef typeof typeof_unqual union unsigned void volatile while ";
+    static constexpr std::string_view vhdl =
+        " abs access after alias all and architecture array assert assume assume_guarantee"
+        " attribute begin block body buffer bus case component configuration constant context"
+        " cover default disconnect downto else elsif end entity exit fairness file for force"
+        " function generate generic group guarded if impure in inertial inout is label library"
+        " linkage literal loop map mod nand new next nor not null of on open or others out"
+        " package parameter port postponed procedure process property protected pure range"
+        " record register reject release rem report restrict restrict_guarantee return rol ror"
+        " select sequence severity shared signal sla sll sra srl strong subtype then to"
+        " transport type unaffected units until use variable vmode vprop vunit wait when while"
+        " with xnor xor ";
+    std::string word = ' ' + std::string(name) + ' ';
+    if (c.find(word) != std::string_view::npos)
+        return "C";
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char ch) { return char(std::tolower(ch)); });
+    return vhdl.find(word) != std::string_view::npos ? "VHDL" : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
 
@@ -35,3 +36,10 @@ int32_t OptionValue(const char* option, const char* text, int32_t min, int32_t m
 // The input's name with `extension` in place of its own (".hidden" has none, as on
 // Unix). None can be made for standard input or a device: a UsageError asks for -o.
 std::filesystem::path DerivedOutput(const std::filesystem::path& input, const char* extension);
+
+// A name C and VHDL both take: a letter, then letters, digits and single underscores
+// not at the end (VHDL's rule, which C's includes).
+bool IsTableName(std::string_view name);
+// The language whose reserved word `name` is (C's as written, VHDL's in any case), or
+// null: such a name makes a table neither compiler takes.
+const char* ReservedIn(std::string_view name);

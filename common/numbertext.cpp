@@ -85,11 +85,3 @@ QString IntToBin(int32_t value, int digits) {
     }
     return text;
 }
-
-long double RaiseToPower(long double base, long double exponent) {
-    if (base == 0)
-        ThrowError(QStringLiteral("Floating point division by zero"));
-    if (base < 0)
-        ThrowError(QStringLiteral("Invalid floating point operation"));
-    return std::exp(exponent * std::log(base));
-}

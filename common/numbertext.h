@@ -1,5 +1,7 @@
 #pragma once
 
+#include "power.h"
+
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -18,6 +20,3 @@ QString NormalizeDecimalSeparator(QString text, QChar decimalSeparator);
 
 // Binary digits of value, padded with "0" to `digits`; 0 and negative values give all "0".
 QString IntToBin(int32_t value, int digits);
-
-// e ^ (exponent * ln base) in extended precision; base must be positive.
-long double RaiseToPower(long double base, long double exponent);

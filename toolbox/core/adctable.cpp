@@ -1,0 +1,295 @@
+#include "adctable.h"
+
+#include "common/bytefiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// Comparisons of computed temperatures allow for the last bits of the arithmetic.
+constexpr double kSlack = 1e-9;
+// Grids finer than this are surely a mistake, and would only be merged away.
+constexpr double kMaxGridPoints = 1e6;
+
+std::string shortest(double value) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+std::string fixed(double value, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+int16_t tenthsOf(double celsius) {
+    const long tenths = std::lround(celsius * 10);
+    if (tenths < INT16_MIN || tenths > INT16_MAX)
+        Fail(fixed(celsius, 1) + " °C does not fit the table's int16_t tenths of a degree");
+    return int16_t(tenths);
+}
+
+void check(const AdcTableOptions& o) {
+    if (o.bits < kMinAdcBits || o.bits > kMaxAdcBits)
+        Fail("the ADC needs " + std::to_string(kMinAdcBits) + " to " +
+             std::to_string(kMaxAdcBits) + " bits, not " + std::to_string(o.bits));
+    if (!(o.pullup > 0) || !std::isfinite(o.pullup))
+        Fail("the fixed resistor must be above 0 ohm");
+    if (!(o.from > -273.15) || !std::isfinite(o.to))
+        Fail("the range must lie above absolute zero (-273.15 °C)");
+    if (!(o.from < o.to))
+        Fail("the range must start below its end");
+    if ((o.step > 0) == (o.maxError > 0))
+        Fail("give either a temperature step or a largest error");
+    if (o.step > 0 && (o.to - o.from) / o.step > kMaxGridPoints)
+        Fail("the step " + shortest(o.step) + " °C gives more than a million temperatures");
+    if (o.maxError > 0 && o.maxError < kLeastTableError)
+        Fail("the largest error must be at least 0.05 °C: the table holds tenths of a degree");
+}
+
+double interpolated(const AdcEntry& a, const AdcEntry& b, int code) {
+    const double ta = a.tenths / 10.0, tb = b.tenths / 10.0;
+    return ta + (tb - ta) * (code - a.code) / double(b.code - a.code);
+}
+
+// The largest interpolation error over every code of the table, against t[code - first].
+double largestError(const std::vector<AdcEntry>& entries, const std::vector<double>& t, int first) {
+    double worst = std::fabs(entries.front().tenths / 10.0 - t[size_t(entries.front().code - first)]);
+    for (size_t e = 1; e < entries.size(); ++e) {
+        for (int code = entries[e - 1].code; code <= entries[e].code; ++code)
+            worst = std::max(worst, std::fabs(interpolated(entries[e - 1], entries[e], code) -
+                                              t[size_t(code - first)]));
+    }
+    return worst;
+}
+
+// Entries at the grid's temperatures; of those that share a code, the one nearest the
+// code's own temperature stays.
+std::vector<AdcEntry> steppedEntries(const ThermistorModel& model, const AdcTableOptions& o,
+                                     const std::vector<double>& t, int first) {
+    std::vector<double> grid;
+    for (long k = 0;; ++k) {
+        const double celsius = o.from + double(k) * o.step;
+        if (celsius > o.to - kSlack * o.step)
+            break;
+        grid.push_back(celsius);
+    }
+    grid.push_back(o.to);
+    std::vector<std::pair<AdcEntry, double>> found; // with the distance to its code's own
+    for (double celsius : grid) {
+        const uint16_t code = AdcCode(model.ohms(celsius), o);
+        found.push_back({{code, tenthsOf(celsius)}, std::fabs(celsius - t[size_t(code - first)])});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first.code < b.first.code; });
+    std::vector<AdcEntry> entries;
+    double nearest = 0;
+    for (const auto& [entry, distance] : found) {
+        if (!entries.empty() && entries.back().code == entry.code) {
+            if (distance < nearest) {
+                entries.back() = entry;
+                nearest = distance;
+            }
+            continue;
+        }
+        entries.push_back(entry);
+        nearest = distance;
+    }
+    return entries;
+}
+
+// Fewest entries: a shortest path over the codes, an edge from i to j wherever the line
+// between their rounded temperatures stays within the error at every code between.
+// From each i the lines that fit the codes seen so far have slopes in a window that only
+// narrows, so the scan stops where it closes.
+std::vector<AdcEntry> fewestEntries(const std::vector<double>& t, int first, double maxError) {
+    const size_t n = t.size();
+    std::vector<double> value(n);
+    std::vector<int16_t> tenths(n);
+    for (size_t i = 0; i < n; ++i) {
+        tenths[i] = tenthsOf(t[i]);
+        value[i] = tenths[i] / 10.0;
+    }
+    const double limit = maxError + kSlack;
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    std::vector<size_t> count(n, kNone), previous(n, kNone);
+    count[0] = 1;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (count[i] == kNone)
+            continue;
+        double low = -std::numeric_limits<double>::infinity();
+        double high = std::numeric_limits<double>::infinity();
+        for (size_t j = i + 1; j < n; ++j) {
+            const double d = double(j - i);
+            const double slope = (value[j] - value[i]) / d;
+            if (slope >= low && slope <= high && std::fabs(value[j] - t[j]) <= limit &&
+                count[i] + 1 < count[j]) {
+                count[j] = count[i] + 1;
+                previous[j] = i;
+            }
+            low = std::max(low, (t[j] - limit - value[i]) / d);
+            high = std::min(high, (t[j] + limit - value[i]) / d);
+            if (low > high)
+                break;
+        }
+    }
+    std::vector<AdcEntry> entries;
+    for (size_t i = n - 1; i != kNone; i = previous[i])
+        entries.push_back({uint16_t(int(i) + first), tenths[i]});
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+}
+
+void line(std::string& text, const std::string& s) {
+    text += s;
+    text += "\r\n";
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+} // namespace
+
+uint16_t AdcCode(double ohms, const AdcTableOptions& options) {
+    const long double full = std::ldexp(1.0L, options.bits);
+    const long double top = options.ntcHigh ? options.pullup : ohms;
+    const long double code = std::round(full * top / ((long double)ohms + options.pullup));
+    return uint16_t(std::clamp(code, 0.0L, full - 1));
+}
+
+double CodeCelsius(int code, const ThermistorModel& model, const AdcTableOptions& options) {
+    const long double full = std::ldexp(1.0L, options.bits);
+    // ratio = R / (R + Rp) low, Rp / (R + Rp) high
+    const long double ratio = code / full;
+    const long double ohms = options.ntcHigh ? options.pullup * (1 - ratio) / ratio
+                                             : options.pullup * ratio / (1 - ratio);
+    if (!(ohms > 0) || !std::isfinite(double(ohms)))
+        return std::numeric_limits<double>::quiet_NaN();
+    return model.celsius(double(ohms));
+}
+
+AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& options) {
+    check(options);
+    const int a = AdcCode(model.ohms(options.from), options);
+    const int b = AdcCode(model.ohms(options.to), options);
+    const int first = std::min(a, b), last = std::max(a, b);
+    if (first == last)
+        Fail("the whole range reads as ADC code " + std::to_string(first) +
+             ": change the fixed resistor or the number of bits");
+    std::vector<double> t;
+    for (int code = first; code <= last; ++code) {
+        t.push_back(CodeCelsius(code, model, options));
+        if (!std::isfinite(t.back()))
+            Fail("the range reaches ADC code " + std::to_string(code) +
+                 ", which stands for no temperature: narrow the range or change the fixed "
+                 "resistor");
+    }
+    AdcTable table;
+    table.entries = options.step > 0 ? steppedEntries(model, options, t, first)
+                                     : fewestEntries(t, first, options.maxError);
+    table.maxError = largestError(table.entries, t, first);
+    return table;
+}
+
+std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
+                           const AdcTableOptions& o) {
+    const std::string& name = o.name;
+    const std::string size = upper(name) + "_SIZE";
+    const long full = 1L << o.bits;
+    std::string text;
+    line(text, "/* " + name + ": ADC codes to the temperatures of an NTC thermistor.");
+    if (model.isBeta()) {
+        line(text, " * Model: Beta, R = R25 * exp(Beta * (1/T - 1/298.15)), T in kelvin");
+        line(text, " *   Beta = " + shortest(model.beta()) + " K");
+        line(text, " *   R25 = " + shortest(model.r25()) + " ohm");
+    } else {
+        const SteinhartHartConstants& c = model.constants();
+        line(text, " * Model: Steinhart-Hart, 1/T = A + B*ln(R) + C*ln(R)^3, T in kelvin");
+        line(text, " *   A = " + shortest(c.A));
+        line(text, " *   B = " + shortest(c.B));
+        line(text, " *   C = " + shortest(c.C));
+    }
+    line(text, o.ntcHigh ? " * Divider: thermistor from Vref to the ADC input, Rp = " +
+                               shortest(o.pullup) + " ohm from there to ground"
+                         : " * Divider: Rp = " + shortest(o.pullup) +
+                               " ohm from Vref to the ADC input, thermistor from there to ground");
+    line(text, " * ADC: " + std::to_string(o.bits) + " bits, code = round(" + std::to_string(full) +
+                   (o.ntcHigh ? " * Rp / (R + Rp))" : " * R / (R + Rp))") + ", 0 to " +
+                   std::to_string(full - 1));
+    line(text, " * Range: " + shortest(o.from) + " to " + shortest(o.to) + " degrees Celsius, " +
+                   (o.step > 0 ? "every " + shortest(o.step) + " degrees"
+                               : "fewest entries within " + shortest(o.maxError) + " degrees"));
+    line(text, " * Linear interpolation between neighbouring entries stays within " +
+                   fixed(table.maxError, 3) + " degrees");
+    line(text, " * of the model at every code from " + std::to_string(table.entries.front().code) +
+                   " to " + std::to_string(table.entries.back().code) + ".");
+    line(text, " * Entries: ADC code and temperature in tenths of a degree Celsius, by code.");
+    line(text, " */");
+    line(text, "#ifndef " + upper(name) + "_H");
+    line(text, "#define " + upper(name) + "_H");
+    line(text, "");
+    line(text, "#include <stdint.h>");
+    line(text, "");
+    line(text, "#define " + size + " " + std::to_string(table.entries.size()));
+    line(text, "");
+    line(text, "struct " + name + "_entry {");
+    line(text, "    uint16_t code;");
+    line(text, "    int16_t tenths;");
+    line(text, "};");
+    line(text, "");
+    line(text, "static const struct " + name + "_entry " + name + "[" + size + "] = {");
+    for (const AdcEntry& e : table.entries)
+        line(text, "    {" + std::to_string(e.code) + ", " + std::to_string(e.tenths) + "},");
+    line(text, "};");
+    line(text, "");
+    line(text, "/* The temperature at an ADC code in tenths of a degree Celsius, interpolated");
+    line(text, " * between neighbouring entries and rounded to the nearest tenth; codes beyond");
+    line(text, " * the table give its first or last temperature. */");
+    line(text, "static inline int16_t " + name + "_lookup(uint16_t code)");
+    line(text, "{");
+    line(text, "    int lo = 0, hi = " + size + " - 1;");
+    line(text, "    int32_t span;");
+    line(text, "    int64_t rise;");
+    line(text, "    if (code <= " + name + "[0].code)");
+    line(text, "        return " + name + "[0].tenths;");
+    line(text, "    if (code >= " + name + "[hi].code)");
+    line(text, "        return " + name + "[hi].tenths;");
+    line(text, "    while (hi - lo > 1) {");
+    line(text, "        const int mid = (lo + hi) / 2;");
+    line(text, "        if (" + name + "[mid].code <= code)");
+    line(text, "            lo = mid;");
+    line(text, "        else");
+    line(text, "            hi = mid;");
+    line(text, "    }");
+    line(text, "    span = (int32_t)" + name + "[hi].code - " + name + "[lo].code;");
+    line(text, "    rise = (int64_t)(" + name + "[hi].tenths - " + name + "[lo].tenths) * (code - " +
+                   name + "[lo].code);");
+    line(text, "    rise = rise >= 0 ? (rise + span / 2) / span : -((-rise + span / 2) / span);");
+    line(text, "    return (int16_t)(" + name + "[lo].tenths + rise);");
+    line(text, "}");
+    line(text, "");
+    line(text, "#endif");
+    return text;
+}
+
+std::string AdcTableCsv(const AdcTable& table) {
+    std::string text;
+    line(text, "code,celsius");
+    for (const AdcEntry& e : table.entries)
+        line(text, std::to_string(e.code) + "," + fixed(e.tenths / 10.0, 1));
+    return text;
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    OutputFile out(path);
+    out.write(text.data(), text.size());
+    out.commit();
+}
