@@ -135,19 +135,25 @@ std::vector<Ext> fitInverseTemperature(const Samples& s, Powers powers) {
             rhs[i] = fitted - s.kelvin[i];
         }
         const std::vector<Ext> step = leastSquares(weightedColumns(powers, s, weight), rhs);
-        bool improved = false;
-        for (Ext t = 1; t > 1e-6L && !improved; t /= 2) {
+        // Near the least the sum hardly changes: the step's own size says when to stop.
+        bool tiny = true;
+        for (size_t j = 0; j < c.size(); ++j)
+            tiny = tiny && std::fabs(step[j]) <= 1e-17L * std::fabs(c[j]);
+        if (tiny)
+            break;
+        bool accepted = false;
+        for (Ext t = 1; t > 1e-6L && !accepted; t /= 2) {
             std::vector<Ext> next = c;
             for (size_t j = 0; j < c.size(); ++j)
                 next[j] += t * step[j];
             const Ext nextSse = squaredErrors(next, powers, s);
-            if (nextSse < sse) {
-                improved = nextSse < sse * (1 - 1e-14L);
+            if (nextSse <= sse) {
+                accepted = true;
                 c = next;
                 sse = nextSse;
             }
         }
-        if (!improved)
+        if (!accepted)
             break;
     }
     return c;
