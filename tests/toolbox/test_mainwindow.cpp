@@ -92,7 +92,8 @@ private slots:
                                       "AVR",
                                       "LCD CGRAM",
                                       "Report",
-                                      "TabSheet3"};
+                                      "TabSheet3",
+                                      "NTC Fit"};
         QCOMPARE(w->PageControl()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w->PageControl()->tabText(i), captions[i]);
@@ -125,9 +126,10 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("page");
         QTest::newRow("hex") << QByteArray("0x3") << 3;
-        QTest::newRow("last page") << QByteArray("10") << 10;
+        QTest::newRow("last documented page") << QByteArray("10") << 10;
+        QTest::newRow("NTC Fit") << QByteArray("11") << 11;
         QTest::newRow("letters") << QByteArray("abc") << 0;
-        QTest::newRow("beyond the pages") << QByteArray("11") << 0;
+        QTest::newRow("beyond the pages") << QByteArray("12") << 0;
         QTest::newRow("negative") << QByteArray("-1") << 0;
         QTest::newRow("empty") << QByteArray("") << 0;
     }
@@ -177,7 +179,10 @@ private slots:
                                 "CHAR4=0000000000000000\r\nNAME4=\r\n"
                                 "CHAR5=0000000000000000\r\nNAME5=\r\n"
                                 "CHAR6=0000000000000000\r\nNAME6=\r\n"
-                                "CHAR7=0000000000000000\r\nNAME7=\r\n"));
+                                "CHAR7=0000000000000000\r\nNAME7=\r\n"
+                                "[NTC]\r\nPOINTS=0\r\nRP=4700\r\nBITS=12\r\nHIGH=0\r\n"
+                                "FROM=-40\r\nTO=125\r\nSTEP=5\r\nMAX_ERROR=0.1\r\n"
+                                "BY_STEP=0\r\nBETA=0\r\n"));
     }
 
     void firstStartShowsTheDefaults() {
@@ -262,7 +267,7 @@ private slots:
         w->close();
         const QByteArray ini = readFile(ini_);
         QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]",
-                                             "[RG]", "[LCD]"}));
+                                             "[RG]", "[LCD]", "[NTC]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }

@@ -25,6 +25,11 @@ public:
                     std::function<bool()> get, std::function<void(bool)> set,
                     Phase phase = Phase::Start);
 
+    // Multi-line text: KEY holds the number of lines, KEY1, KEY2, ... the lines (a value
+    // holds one line, and only so much of it).
+    void addLines(const QString& section, const QString& key, std::function<QString()> get,
+                  std::function<void(const QString&)> set, Phase phase = Phase::Start);
+
     void read(const SettingsFile& file, Phase phase) const;
     // Writes every row; stops at the first write that fails (the error propagates).
     void writeAll(SettingsFile& file) const;

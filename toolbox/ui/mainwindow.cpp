@@ -14,6 +14,7 @@
 #include "linkstab.h"
 #include "listcolor.h"
 #include "modtabletab.h"
+#include "ntcfittab.h"
 #include "picturebutton.h"
 #include "prescalertab.h"
 #include "steinharttab.h"
@@ -26,10 +27,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -55,6 +58,7 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
     {"TabSheet11", "LCD CGRAM"},
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
+    {"TabSheet12", "NTC Fit"},
 };
 constexpr int kSteinhartPage = 0;
 constexpr int kFilesPage = 1;
@@ -67,6 +71,7 @@ constexpr int kModPage = 6;
 constexpr int kAvrPage = 7;
 constexpr int kReportPage = 9;
 constexpr int kColorsPage = 10;
+constexpr int kNtcPage = 11;
 // The client area the pages and the Exit button are laid out in.
 constexpr QSize kClientSize(917, 791);
 
@@ -97,7 +102,7 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Eleven captions must fit the fixed width without scroll arrows, in fonts wider
+// Twelve captions must fit the fixed width without scroll arrows, in fonts wider
 // than Tahoma too: the tabs get a little less padding than the desktop style gives.
 class CompactTabStyle : public QProxyStyle {
 public:
@@ -183,6 +188,13 @@ void TfrmMain::buildPages() {
     modTableTab_ = new ModTableTab(dialogs_);
     placeOnPage(kModPage, modTableTab_);
     placeOnPage(kAvrPage, new PrescalerTab(dialogs_));
+    ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
+    placeOnPage(kNtcPage, ntcFitTab_);
+    // The fit's best three go to the three-point page, which then opens.
+    connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
+        steinhartTab_->setCalibrationPoints(p);
+        pageControl_->setCurrentIndex(kSteinhartPage);
+    });
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), client);
@@ -258,6 +270,7 @@ void TfrmMain::buildPersistedValues() {
         persistText(edit, QStringLiteral("EDT_R%1").arg(i + 1), {}, steinhartTab_->edtR(i));
 
     persistLcdBank();
+    persistNtcInputs();
 }
 
 // The CGRAM bank, in a section after the documented ones: each slot's row bytes and name.
@@ -283,6 +296,28 @@ void TfrmMain::persistLcdBank() {
             },
             PersistedValues::Phase::Prepared);
     }
+}
+
+// The NTC Fit inputs, in a section after the documented ones.
+void TfrmMain::persistNtcInputs() {
+    const QString ntc = QStringLiteral("NTC");
+    QPlainTextEdit* points = ntcFitTab_->memNtcPoints();
+    persisted_.addLines(
+        ntc, QStringLiteral("POINTS"), [points] { return points->toPlainText(); },
+        [points](const QString& text) { points->setPlainText(text); });
+    persistText(ntc, QStringLiteral("RP"), QStringLiteral("4700"), ntcFitTab_->edtNtcRp());
+    QSpinBox* bits = ntcFitTab_->spiNtcBits();
+    persisted_.addInteger(
+        ntc, QStringLiteral("BITS"), 12, [bits] { return int32_t(bits->value()); },
+        [bits](int32_t value) { bits->setValue(value); });
+    persistChecked(ntc, QStringLiteral("HIGH"), false, ntcFitTab_->rdbNtcHigh());
+    persistText(ntc, QStringLiteral("FROM"), QStringLiteral("-40"), ntcFitTab_->edtNtcFrom());
+    persistText(ntc, QStringLiteral("TO"), QStringLiteral("125"), ntcFitTab_->edtNtcTo());
+    persistText(ntc, QStringLiteral("STEP"), QStringLiteral("5"), ntcFitTab_->edtNtcStep());
+    persistText(ntc, QStringLiteral("MAX_ERROR"), QStringLiteral("0.1"),
+                ntcFitTab_->edtNtcMaxError());
+    persistChecked(ntc, QStringLiteral("BY_STEP"), false, ntcFitTab_->rdbNtcStep());
+    persistChecked(ntc, QStringLiteral("BETA"), false, ntcFitTab_->rdbNtcBeta());
 }
 
 // A page control always shows a page: an index outside the pages opens the first one.

@@ -15,6 +15,7 @@ class LcdTab;
 class FontsTab;
 class LinksTab;
 class ModTableTab;
+class NtcFitTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
@@ -24,7 +25,7 @@ class QRadioButton;
 class QScrollArea;
 class TListColor;
 
-// The toolbox window: eleven pages, the "Exit" button above them, and the settings
+// The toolbox window: twelve pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -44,12 +45,14 @@ public:
     // The colour slot list of page 10; none after FormDestroy has freed it.
     TListColor* listColor() const { return listColor_.get(); }
     FontsTab* fontsTab() const { return fontsTab_; }
+    NtcFitTab* ntcFitTab() const { return ntcFitTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
     void Button2Click();
 
-    static constexpr int kPageCount = 11;
+    // The eleven documented pages and "NTC Fit" after them.
+    static constexpr int kPageCount = 12;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +67,7 @@ private:
     void persistChecked(const QString& section, const QString& key, bool fallback,
                         QRadioButton* button);
     void persistLcdBank();
+    void persistNtcInputs();
     void FormCreate();
     void FormShow();
     void setActivePage(int index);
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<TListColor> listColor_;
     FontsTab* fontsTab_ = nullptr;
     ModTableTab* modTableTab_ = nullptr;
+    NtcFitTab* ntcFitTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

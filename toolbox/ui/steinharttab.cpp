@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -287,6 +288,18 @@ void SteinhartTab::showFitNotes(const CalibrationPoints& points) {
                            "calibration points; check the three temperatures and resistances."));
     else
         lblFitWarning_->clear();
+}
+
+void SteinhartTab::setCalibrationPoints(const CalibrationPoints& points) {
+    // The shortest plain text that reads back as the same double.
+    const auto text = [this](double value) {
+        return QString::number(value, 'f', QLocale::FloatingPointShortest)
+            .replace(u'.', log_.decimalSeparator());
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        edtT_[i]->setText(text(points[i].celsius));
+        edtR_[i]->setText(text(points[i].ohms));
+    }
 }
 
 void SteinhartTab::btnCalcSteinhartClick() {

@@ -26,6 +26,9 @@ public:
     QLineEdit* edtT(int i) const { return edtT_[size_t(i)]; }
     QLineEdit* edtR(int i) const { return edtR_[size_t(i)]; }
 
+    // Puts the points into T1...R3, as the user would type them.
+    void setCalibrationPoints(const CalibrationPoints& points);
+
     // The window's constants, kept for the whole run and never saved.
     SteinhartHartConstants& SteinhartConstants() { return constants_; }
 

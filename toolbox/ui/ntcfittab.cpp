@@ -1,0 +1,366 @@
+#include "ntcfittab.h"
+
+#include "common/format.h"
+#include "common/logsink.h"
+#include "common/numbertext.h"
+#include "common/ui/dialogs.h"
+#include "common/ui/guard.h"
+#include "controls.h"
+#include "ntcerrorplot.h"
+#include "toolbox/core/ntcpoints.h"
+#include "toolbox/core/steinhart.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QColor kShColour(0x15, 0x65, 0xc0);
+const QColor kBetaColour(0xd8, 0x43, 0x15);
+
+QLineEdit* newResult(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QLineEdit* newInput(const QString& name, const QString& text, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setFixedWidth(80);
+    return edit;
+}
+
+QRadioButton* newRadio(const QString& name, const QString& caption, QButtonGroup* group,
+                       QWidget* parent) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    group->addButton(button);
+    return button;
+}
+
+// Label and box pairs down a grid, the labels right-aligned.
+void addRows(QGridLayout* grid, QWidget* parent,
+             std::initializer_list<std::pair<const char*, QWidget*>> rows) {
+    int row = grid->rowCount();
+    for (const auto& [caption, box] : rows) {
+        QLabel* label = new QLabel(QString::fromUtf8(caption), parent);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(box, row++, 1);
+    }
+}
+
+} // namespace
+
+NtcFitTab::NtcFitTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), log_(log) {
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(10, 10, 10, 10);
+    page->setSpacing(12);
+    page->addWidget(newPointsGroup(), 0);
+    page->addWidget(newResultsColumn(), 1);
+}
+
+QWidget* NtcFitTab::newPointsGroup() {
+    auto* group = new QGroupBox(tr("Datasheet points"), this);
+    group->setObjectName(QStringLiteral("grpNtcPoints"));
+    QLabel* hint = newLabel(QStringLiteral("lblNtcPointsHint"),
+                            tr("Paste the datasheet's table: per line a temperature in °C and "
+                               "its resistance in ohms, separated by blanks, tabs, a comma or a "
+                               "semicolon. \"#\" starts a comment; a header line is skipped."),
+                            group);
+    hint->setWordWrap(true);
+    memNtcPoints_ = new QPlainTextEdit(group);
+    memNtcPoints_->setObjectName(QStringLiteral("memNtcPoints"));
+    memNtcPoints_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memNtcPoints_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memNtcPoints_->setPlaceholderText(QStringLiteral("-40\t336098\n-30\t177000\n..."));
+    auto* fit = new QPushButton(tr("Fit"), group);
+    fit->setObjectName(QStringLiteral("btnNtcFit"));
+    connect(fit, &QPushButton::clicked, this, &NtcFitTab::btnNtcFitClick);
+
+    stgNtcErrors_ = new QTableWidget(0, 4, group);
+    stgNtcErrors_->setObjectName(QStringLiteral("stgNtcErrors"));
+    stgNtcErrors_->setHorizontalHeaderLabels(
+        {tr("T (°C)"), tr("R (ohm)"), tr("SH error"), tr("Beta error")});
+    stgNtcErrors_->verticalHeader()->hide();
+    stgNtcErrors_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    stgNtcErrors_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stgNtcErrors_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    auto* column = new QVBoxLayout(group);
+    column->addWidget(hint);
+    column->addWidget(memNtcPoints_, 3);
+    column->addWidget(fit, 0, Qt::AlignRight);
+    column->addWidget(newLabel(QStringLiteral("lblNtcErrors"), tr("Each point's error in °C:"), group));
+    column->addWidget(stgNtcErrors_, 2);
+    group->setFixedWidth(330);
+    return group;
+}
+
+QWidget* NtcFitTab::newResultsColumn() {
+    auto* column = new QWidget(this);
+
+    auto* sh = new QGroupBox(tr("Steinhart-Hart: 1/T = A + B ln R + C (ln R)³"), column);
+    sh->setObjectName(QStringLiteral("grpNtcSh"));
+    edtNtcA_ = newResult(QStringLiteral("edtNtcA"), sh);
+    edtNtcB_ = newResult(QStringLiteral("edtNtcB"), sh);
+    edtNtcC_ = newResult(QStringLiteral("edtNtcC"), sh);
+    edtNtcShMax_ = newResult(QStringLiteral("edtNtcShMax"), sh);
+    auto* shGrid = new QGridLayout(sh);
+    addRows(shGrid, sh,
+            {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
+
+    auto* beta = new QGroupBox(tr("Beta: R = R25 exp(B (1/T − 1/298.15))"), column);
+    beta->setObjectName(QStringLiteral("grpNtcBeta"));
+    edtNtcBeta_ = newResult(QStringLiteral("edtNtcBeta"), beta);
+    edtNtcR25_ = newResult(QStringLiteral("edtNtcR25"), beta);
+    edtNtcBetaMax_ = newResult(QStringLiteral("edtNtcBetaMax"), beta);
+    auto* betaGrid = new QGridLayout(beta);
+    addRows(betaGrid, beta,
+            {{"B (K)", edtNtcBeta_}, {"R25 (ohm)", edtNtcR25_}, {"Largest error (°C)", edtNtcBetaMax_}});
+    betaGrid->setRowStretch(betaGrid->rowCount(), 1);
+
+    auto* models = new QHBoxLayout;
+    models->addWidget(sh, 1);
+    models->addWidget(beta, 1);
+
+    lblNtcNotes_ = newLabel(QStringLiteral("lblNtcNotes"), {}, column);
+    lblNtcNotes_->setWordWrap(true);
+
+    auto* bestGroup = new QGroupBox(tr("Best three points for the Steinhart-Hart page"), column);
+    bestGroup->setObjectName(QStringLiteral("grpNtcBest3"));
+    edtNtcBest3_ = newResult(QStringLiteral("edtNtcBest3"), bestGroup);
+    btnNtcUseBest_ = new QPushButton(tr("Use in Steinhart-Hart"), bestGroup);
+    btnNtcUseBest_->setObjectName(QStringLiteral("btnNtcUseBest"));
+    btnNtcUseBest_->setEnabled(false);
+    connect(btnNtcUseBest_, &QPushButton::clicked, this, &NtcFitTab::btnNtcUseBestClick);
+    auto* best = new QHBoxLayout(bestGroup);
+    best->addWidget(edtNtcBest3_, 1);
+    best->addWidget(btnNtcUseBest_);
+
+    plot_ = new NtcErrorPlot(column);
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(models);
+    layout->addWidget(lblNtcNotes_);
+    layout->addWidget(bestGroup);
+    layout->addWidget(plot_, 1);
+    layout->addWidget(newTableGroup());
+    return column;
+}
+
+QWidget* NtcFitTab::newTableGroup() {
+    auto* group = new QGroupBox(tr("ADC lookup table"), this);
+    group->setObjectName(QStringLiteral("grpNtcTable"));
+    edtNtcRp_ = newInput(QStringLiteral("edtNtcRp"), QStringLiteral("4700"), group);
+    spiNtcBits_ = new QSpinBox(group);
+    spiNtcBits_->setObjectName(QStringLiteral("spiNtcBits"));
+    spiNtcBits_->setRange(kMinAdcBits, kMaxAdcBits);
+    spiNtcBits_->setValue(12);
+    spiNtcBits_->setFixedWidth(80);
+    edtNtcFrom_ = newInput(QStringLiteral("edtNtcFrom"), QStringLiteral("-40"), group);
+    edtNtcTo_ = newInput(QStringLiteral("edtNtcTo"), QStringLiteral("125"), group);
+    edtNtcStep_ = newInput(QStringLiteral("edtNtcStep"), QStringLiteral("5"), group);
+    edtNtcMaxError_ = newInput(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group);
+
+    auto* sides = new QButtonGroup(group);
+    rdbNtcLow_ = newRadio(QStringLiteral("rdbNtcLow"), tr("Thermistor to ground"), sides, group);
+    rdbNtcHigh_ = newRadio(QStringLiteral("rdbNtcHigh"), tr("Thermistor to Vref"), sides, group);
+    rdbNtcLow_->setChecked(true);
+    auto* spacing = new QButtonGroup(group);
+    rdbNtcStep_ = newRadio(QStringLiteral("rdbNtcStep"), tr("Step (°C)"), spacing, group);
+    rdbNtcMaxError_ =
+        newRadio(QStringLiteral("rdbNtcMaxError"), tr("Fewest entries, error (°C)"), spacing, group);
+    rdbNtcMaxError_->setChecked(true);
+    auto* models = new QButtonGroup(group);
+    rdbNtcSh_ = newRadio(QStringLiteral("rdbNtcSh"), tr("Steinhart-Hart"), models, group);
+    rdbNtcBeta_ = newRadio(QStringLiteral("rdbNtcBeta"), tr("Beta"), models, group);
+    rdbNtcSh_->setChecked(true);
+
+    auto* create = new QPushButton(tr("Create table"), group);
+    create->setObjectName(QStringLiteral("btnNtcTable"));
+    connect(create, &QPushButton::clicked, this, &NtcFitTab::btnNtcTableClick);
+
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(10);
+    addRows(grid, group, {{"Fixed resistor Rp (ohm)", edtNtcRp_}, {"ADC bits", spiNtcBits_}});
+    grid->addWidget(rdbNtcLow_, 0, 2);
+    grid->addWidget(rdbNtcHigh_, 1, 2);
+    addRows(grid, group, {{"From (°C)", edtNtcFrom_}, {"To (°C)", edtNtcTo_}});
+    grid->addWidget(rdbNtcStep_, 2, 2);
+    grid->addWidget(edtNtcStep_, 2, 3);
+    grid->addWidget(rdbNtcMaxError_, 3, 2);
+    grid->addWidget(edtNtcMaxError_, 3, 3);
+    grid->addWidget(rdbNtcSh_, 0, 4);
+    grid->addWidget(rdbNtcBeta_, 1, 4);
+    grid->addWidget(create, 2, 4, 2, 1, Qt::AlignRight | Qt::AlignBottom);
+    grid->setColumnStretch(4, 1);
+    return group;
+}
+
+std::vector<CalibrationPoint> NtcFitTab::points() {
+    try {
+        return ParsePoints(memNtcPoints_->toPlainText().toStdString());
+    } catch (const PointsError& e) {
+        throw std::runtime_error(tr("Line %1: %2").arg(e.line()).arg(QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+void NtcFitTab::btnNtcFitClick() {
+    RunGuarded(dialogs_, [this] {
+        const std::vector<CalibrationPoint> p = points();
+        const SteinhartHartFit sh = FitSteinhartHart(p);
+        const BetaFit beta = FitBeta(p);
+        showFits(p, sh, beta, FindBestThree(p));
+    });
+}
+
+void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const SteinhartHartFit& sh,
+                         const BetaFit& beta, const std::optional<BestThree>& best) {
+    const QChar separator = log_.decimalSeparator();
+    const auto fixed = [separator](const char16_t* format, double value) {
+        return Format(format, {value}, separator);
+    };
+    edtNtcA_->setText(GeneralText(sh.constants.A, separator));
+    edtNtcB_->setText(GeneralText(sh.constants.B, separator));
+    edtNtcC_->setText(GeneralText(sh.constants.C, separator));
+    edtNtcShMax_->setText(fixed(u"%0.2f", sh.fit.maxError));
+    edtNtcBeta_->setText(fixed(u"%0.2f", beta.beta));
+    edtNtcR25_->setText(fixed(u"%0.2f", beta.r25));
+    edtNtcBetaMax_->setText(fixed(u"%0.2f", beta.fit.maxError));
+
+    QStringList notes;
+    notes << tr("RMS error: Steinhart-Hart %1 °C, Beta %2 °C.")
+                 .arg(fixed(u"%0.3f", sh.fit.rmsError), fixed(u"%0.3f", beta.fit.rmsError));
+    if (const std::optional<double> span = BetaOfSpan(p))
+        notes << tr("Beta between the coldest and the hottest point: %1 K.").arg(fixed(u"%0.1f", *span));
+    if (sh.constants.C < 0)
+        notes << tr("Warning: C is negative.");
+    if (!sh.falling)
+        notes << tr("Warning: the fitted temperature does not fall steadily with resistance "
+                    "over the points.");
+    lblNtcNotes_->setText(notes.join(QLatin1Char(' ')));
+    QPalette palette = lblNtcNotes_->palette();
+    palette.setColor(QPalette::WindowText, sh.falling && sh.constants.C >= 0
+                                               ? this->palette().color(QPalette::WindowText)
+                                               : QColor(0xc6, 0x28, 0x28));
+    lblNtcNotes_->setPalette(palette);
+
+    std::vector<size_t> order(p.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return p[a].celsius < p[b].celsius; });
+    stgNtcErrors_->setRowCount(int(p.size()));
+    NtcErrorPlot::Series shSeries{tr("Steinhart-Hart"), kShColour, {}};
+    NtcErrorPlot::Series betaSeries{tr("Beta"), kBetaColour, {}};
+    for (size_t i = 0; i < p.size(); ++i) {
+        const QString cells[] = {GeneralText(p[i].celsius, separator),
+                                 GeneralText(p[i].ohms, separator),
+                                 fixed(u"%0.3f", sh.fit.errors[i]),
+                                 fixed(u"%0.3f", beta.fit.errors[i])};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            stgNtcErrors_->setItem(int(i), c, item);
+        }
+    }
+    for (size_t i : order) {
+        shSeries.points.append({p[i].celsius, sh.fit.errors[i]});
+        betaSeries.points.append({p[i].celsius, beta.fit.errors[i]});
+    }
+    plot_->setSeries({shSeries, betaSeries});
+
+    best_.reset();
+    edtNtcBest3_->clear();
+    if (best) {
+        CalibrationPoints three{p[best->points[0]], p[best->points[1]], p[best->points[2]]};
+        QStringList shown;
+        for (const CalibrationPoint& q : three)
+            shown << tr("%1 °C %2 ohm").arg(GeneralText(q.celsius, separator),
+                                            GeneralText(q.ohms, separator));
+        edtNtcBest3_->setText(
+            tr("%1 (largest error %2 °C)").arg(shown.join(QStringLiteral("; ")),
+                                              fixed(u"%0.2f", best->maxError)));
+        edtNtcBest3_->setCursorPosition(0);
+        best_ = three;
+    }
+    btnNtcUseBest_->setEnabled(best_.has_value());
+}
+
+void NtcFitTab::btnNtcUseBestClick() {
+    if (best_)
+        emit bestThreeChosen(*best_);
+}
+
+double NtcFitTab::decimalBox(QLineEdit* edit, const QString& what) {
+    const QChar separator = log_.decimalSeparator();
+    edit->setText(NormalizeDecimalSeparator(edit->text(), separator));
+    const std::optional<double> value = ParseDecimal(edit->text(), separator);
+    if (!value)
+        throw std::runtime_error(tr("%1 is not a number: \"%2\"").arg(what, edit->text()).toStdString());
+    return *value;
+}
+
+AdcTableOptions NtcFitTab::tableOptions() {
+    AdcTableOptions o;
+    o.pullup = decimalBox(edtNtcRp_, tr("The fixed resistor"));
+    o.bits = spiNtcBits_->value();
+    o.ntcHigh = rdbNtcHigh_->isChecked();
+    o.from = decimalBox(edtNtcFrom_, tr("The first temperature"));
+    o.to = decimalBox(edtNtcTo_, tr("The last temperature"));
+    if (rdbNtcStep_->isChecked())
+        o.step = decimalBox(edtNtcStep_, tr("The step"));
+    else
+        o.maxError = decimalBox(edtNtcMaxError_, tr("The largest error"));
+    if (!(o.step > 0 || o.maxError > 0))
+        throw std::runtime_error(tr("The step or the largest error must be above 0").toStdString());
+    return o;
+}
+
+void NtcFitTab::btnNtcTableClick() {
+    RunGuarded(dialogs_, [this] {
+        const AdcTableOptions options = tableOptions();
+        const std::vector<CalibrationPoint> p = points();
+        std::optional<ThermistorModel> model;
+        if (rdbNtcBeta_->isChecked()) {
+            const BetaFit beta = FitBeta(p);
+            model.emplace(beta.beta, beta.r25);
+        } else {
+            model.emplace(FitSteinhartHart(p).constants);
+        }
+        const AdcTable table = BuildAdcTable(*model, options);
+
+        FileDialogRequest request;
+        request.title = tr("Save the ADC table");
+        request.filter = tr("C header (*.h);;CSV (*.csv)");
+        request.defaultSuffix = QStringLiteral("h");
+        request.presetName = QString::fromStdString(options.name) + QStringLiteral(".h");
+        const QString path = dialogs_.saveFileName(request);
+        if (path.isEmpty())
+            return;
+        const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+        WriteTextFile(QFile::encodeName(path).toStdString(),
+                      csv ? AdcTableCsv(table) : AdcTableHeader(table, *model, options));
+        LogFmt(log_, clBlue, u"NTC table: %d entries, largest error %0.3f °C, in %s",
+               {int(table.entries.size()), table.maxError, path});
+    });
+}
