@@ -8,6 +8,7 @@
 #include "toolbox/ui/ntcfittab.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,6 +79,13 @@ private slots:
         QCOMPARE(table->item(7, 1)->text(), QStringLiteral("10000"));
         QVERIFY(!text("edtNtcBest3").isEmpty());
         QVERIFY(child<QPushButton>(w_.get(), "btnNtcUseBest")->isEnabled());
+        const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            w_->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+            w_->PageControl()->setCurrentIndex(11);
+            w_->grab().save(QDir(shots).filePath(QStringLiteral("ntcfit.png")));
+        }
     }
 
     // The best three land on the three-point page, which then gives the constants the

@@ -94,9 +94,9 @@ void NtcErrorPlot::paintEvent(QPaintEvent*) {
     double legendX = area.left();
     for (const Series& s : series_) {
         QPainterPath path;
-        for (const QPointF& pt : s.points) {
-            const QPointF at(x(pt.x()), y(pt.y()));
-            path.isEmpty() ? path.moveTo(at) : path.lineTo(at);
+        for (qsizetype i = 0; i < s.points.size(); ++i) {
+            const QPointF at(x(s.points[i].x()), y(s.points[i].y()));
+            i == 0 ? path.moveTo(at) : path.lineTo(at);
         }
         p.setPen(QPen(s.colour, 1.6));
         p.setBrush(Qt::NoBrush);

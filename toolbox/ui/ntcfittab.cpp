@@ -58,7 +58,7 @@ QRadioButton* newRadio(const QString& name, const QString& caption, QButtonGroup
 // Label and box pairs down a grid, the labels right-aligned.
 void addRows(QGridLayout* grid, QWidget* parent,
              std::initializer_list<std::pair<const char*, QWidget*>> rows) {
-    int row = grid->rowCount();
+    int row = grid->count() == 0 ? 0 : grid->rowCount(); // an empty grid counts one row
     for (const auto& [caption, box] : rows) {
         QLabel* label = new QLabel(QString::fromUtf8(caption), parent);
         label->setBuddy(box);
@@ -152,14 +152,15 @@ QWidget* NtcFitTab::newResultsColumn() {
     btnNtcUseBest_->setObjectName(QStringLiteral("btnNtcUseBest"));
     btnNtcUseBest_->setEnabled(false);
     connect(btnNtcUseBest_, &QPushButton::clicked, this, &NtcFitTab::btnNtcUseBestClick);
-    auto* best = new QHBoxLayout(bestGroup);
-    best->addWidget(edtNtcBest3_, 1);
-    best->addWidget(btnNtcUseBest_);
+    auto* best = new QVBoxLayout(bestGroup);
+    best->addWidget(edtNtcBest3_);
+    best->addWidget(btnNtcUseBest_, 0, Qt::AlignRight);
 
     plot_ = new NtcErrorPlot(column);
 
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The window's Exit button stands in the page's bottom-right corner.
+    layout->setContentsMargins(0, 0, 0, 80);
     layout->addLayout(models);
     layout->addWidget(lblNtcNotes_);
     layout->addWidget(bestGroup);
@@ -202,18 +203,21 @@ QWidget* NtcFitTab::newTableGroup() {
 
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(10);
-    addRows(grid, group, {{"Fixed resistor Rp (ohm)", edtNtcRp_}, {"ADC bits", spiNtcBits_}});
-    grid->addWidget(rdbNtcLow_, 0, 2);
-    grid->addWidget(rdbNtcHigh_, 1, 2);
-    addRows(grid, group, {{"From (°C)", edtNtcFrom_}, {"To (°C)", edtNtcTo_}});
-    grid->addWidget(rdbNtcStep_, 2, 2);
-    grid->addWidget(edtNtcStep_, 2, 3);
-    grid->addWidget(rdbNtcMaxError_, 3, 2);
-    grid->addWidget(edtNtcMaxError_, 3, 3);
-    grid->addWidget(rdbNtcSh_, 0, 4);
-    grid->addWidget(rdbNtcBeta_, 1, 4);
-    grid->addWidget(create, 2, 4, 2, 1, Qt::AlignRight | Qt::AlignBottom);
-    grid->setColumnStretch(4, 1);
+    addRows(grid, group, {{"Rp (ohm)", edtNtcRp_}, {"From (°C)", edtNtcFrom_}});
+    grid->addWidget(new QLabel(tr("ADC bits"), group), 0, 2, Qt::AlignRight);
+    grid->addWidget(spiNtcBits_, 0, 3);
+    grid->addWidget(new QLabel(tr("To (°C)"), group), 1, 2, Qt::AlignRight);
+    grid->addWidget(edtNtcTo_, 1, 3);
+    grid->addWidget(rdbNtcLow_, 0, 4);
+    grid->addWidget(rdbNtcHigh_, 1, 4);
+    grid->addWidget(rdbNtcMaxError_, 2, 0, 1, 3);
+    grid->addWidget(edtNtcMaxError_, 2, 3);
+    grid->addWidget(rdbNtcStep_, 3, 0, 1, 3);
+    grid->addWidget(edtNtcStep_, 3, 3);
+    grid->addWidget(rdbNtcSh_, 2, 4);
+    grid->addWidget(rdbNtcBeta_, 3, 4);
+    grid->addWidget(create, 3, 5, Qt::AlignRight);
+    grid->setColumnStretch(5, 1);
     return group;
 }
 
@@ -295,11 +299,11 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
         CalibrationPoints three{p[best->points[0]], p[best->points[1]], p[best->points[2]]};
         QStringList shown;
         for (const CalibrationPoint& q : three)
-            shown << tr("%1 °C %2 ohm").arg(GeneralText(q.celsius, separator),
-                                            GeneralText(q.ohms, separator));
-        edtNtcBest3_->setText(
-            tr("%1 (largest error %2 °C)").arg(shown.join(QStringLiteral("; ")),
-                                              fixed(u"%0.2f", best->maxError)));
+            shown << tr("%1 °C, %2 ohm").arg(GeneralText(q.celsius, separator),
+                                             GeneralText(q.ohms, separator));
+        edtNtcBest3_->setText(tr("%1; largest error %2 °C")
+                                  .arg(shown.join(QStringLiteral("; ")),
+                                       fixed(u"%0.2f", best->maxError)));
         edtNtcBest3_->setCursorPosition(0);
         best_ = three;
     }
