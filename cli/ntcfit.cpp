@@ -159,7 +159,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 throw UsageError("--name needs a letter, then letters, digits or single "
                                  "underscores, not '" +
                                  std::string(value) + "'");
-            if (ReservedIn(value) == std::string_view("C"))
+            if (const char* language = ReservedIn(value); language && language == std::string_view("C"))
                 throw UsageError("--name '" + std::string(value) + "' is a reserved word in C");
             o.adc.name = value;
             break;
