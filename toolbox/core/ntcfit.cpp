@@ -249,30 +249,78 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
             return std::fabs(s.kelvin[a] - middle) > std::fabs(s.kelvin[b] - middle);
         });
     }
-    std::optional<BestThree> best;
+    // The largest error of constants over all points, or a value at or above `bound`.
+    const auto largestError = [&](const SteinhartHartConstants& c, Ext bound) {
+        Ext worst = 0;
+        for (size_t p : order) {
+            const Ext l = s.lnR[p];
+            const Ext inverse = c.A + c.B * l + c.C * l * l * l;
+            worst = std::max(worst, inverse > 0 ? std::fabs(1 / inverse - s.kelvin[p])
+                                                : std::numeric_limits<Ext>::infinity());
+            if (!(worst < bound))
+                break;
+        }
+        return worst;
+    };
+
+    // The page's solver spends most of its time in exp and log; the same algebra on the
+    // logarithms and reciprocals worked out once finds the few triples that can win.
+    std::vector<double> lnR(n), inverseK(n);
     for (size_t i = 0; i < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) {
-            for (size_t k = j + 1; k < n; ++k) {
-                SteinhartHartConstants c;
-                try {
-                    c = SolveSteinhartHart({points[i], points[j], points[k]});
-                } catch (const std::runtime_error&) {
-                    continue; // these three have no constants
+        lnR[i] = double(s.lnR[i]);
+        inverseK[i] = double(1 / Ext(double(s.kelvin[i])));
+    }
+    // Far above the difference the page's roundings make, far below what a user sees;
+    // points that tie that closely are all as good, and a handful is enough to decide on.
+    constexpr Ext kTie = 1e-9L;
+    constexpr size_t kFinalists = 16;
+    // Below this every triple is exact to the last bits (points made from a model): none
+    // can do better, and looking at all of them would only take time.
+    constexpr Ext kExact = 1e-6L;
+    struct Candidate {
+        Ext error;
+        std::array<size_t, 3> points;
+    };
+    std::vector<Candidate> candidates; // by error, the earlier of equals first
+    Ext least = std::numeric_limits<Ext>::max();
+    for (size_t i = 0; i < n && least >= kExact; ++i) {
+        for (size_t j = i + 1; j < n && least >= kExact; ++j) {
+            for (size_t k = j + 1; k < n && least >= kExact; ++k) {
+                const Ext l1 = lnR[i], l2 = lnR[j], l3 = lnR[k];
+                const Ext g2 = (Ext(inverseK[j]) - inverseK[i]) / (l2 - l1);
+                const Ext g3 = (Ext(inverseK[k]) - inverseK[i]) / (l3 - l1);
+                const Ext C = (g3 - g2) / (l3 - l2) / (l1 + l2 + l3);
+                const Ext B = g2 - C * (l1 * l1 + l1 * l2 + l2 * l2);
+                const Ext A = inverseK[i] - (B + C * l1 * l1) * l1;
+                if (!std::isfinite(A) || !std::isfinite(B) || !std::isfinite(C))
+                    continue; // equal resistances: no constants
+                const Ext worst = largestError({double(A), double(B), double(C)}, least + kTie);
+                if (worst < least + kTie) {
+                    const auto at = std::upper_bound(
+                        candidates.begin(), candidates.end(), worst,
+                        [](Ext e, const Candidate& c) { return e < c.error; });
+                    candidates.insert(at, {worst, {i, j, k}});
+                    if (candidates.size() > kFinalists)
+                        candidates.pop_back();
+                    least = std::min(least, worst);
                 }
-                const Ext bound = best ? Ext(best->maxError) : std::numeric_limits<Ext>::max();
-                Ext worst = 0;
-                for (size_t p : order) {
-                    const Ext inverse = c.A + c.B * s.lnR[p] + c.C * s.lnR[p] * s.lnR[p] * s.lnR[p];
-                    const Ext e = inverse > 0 ? std::fabs(1 / inverse - s.kelvin[p])
-                                              : std::numeric_limits<Ext>::infinity();
-                    worst = std::max(worst, e);
-                    if (!(worst < bound))
-                        break;
-                }
-                if (worst < bound)
-                    best = BestThree{{i, j, k}, double(worst)};
             }
         }
+    }
+    std::erase_if(candidates, [&](const Candidate& c) { return c.error > least + kTie; });
+    std::optional<BestThree> best;
+    for (const Candidate& candidate : candidates) {
+        const auto [i, j, k] = candidate.points;
+        SteinhartHartConstants c;
+        try {
+            c = SolveSteinhartHart({points[i], points[j], points[k]});
+        } catch (const std::runtime_error&) {
+            continue; // the page has no constants for these three
+        }
+        const Ext worst = largestError(c, std::numeric_limits<Ext>::max());
+        if (!best || worst < best->maxError ||
+            (worst == best->maxError && candidate.points < best->points))
+            best = BestThree{candidate.points, double(worst)};
     }
     return best;
 }
