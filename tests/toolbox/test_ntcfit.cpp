@@ -265,21 +265,24 @@ private slots:
         QCOMPARE(int(AdcCode(ohms, o)), code);
     }
 
-    // Interpolation of the fewest-entries table, checked at every code against the model
-    // evaluated here; and no entry can go without breaking it.
+    // Interpolation of the table, checked at every code against the model evaluated here;
+    // and, where it is the fewest, no entry can go without breaking it.
     void maxErrorTable_data() {
         QTest::addColumn<int>("bits");
         QTest::addColumn<bool>("high");
         QTest::addColumn<double>("maxError");
-        QTest::newRow("12 bits, 0.1") << 12 << false << 0.1;
-        QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.1;
-        QTest::newRow("10 bits, 0.05") << 10 << false << 0.05;
-        QTest::newRow("14 bits, 0.5") << 14 << false << 0.5;
+        QTest::addColumn<bool>("fewest");
+        QTest::newRow("12 bits, 0.1") << 12 << false << 0.1 << true;
+        QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.1 << true;
+        QTest::newRow("10 bits, 0.05") << 10 << false << 0.05 << true;
+        QTest::newRow("14 bits, 0.5") << 14 << false << 0.5 << true;
+        QTest::newRow("16 bits, 5: too many paths") << 16 << false << 5.0 << false;
     }
     void maxErrorTable() {
         QFETCH(int, bits);
         QFETCH(bool, high);
         QFETCH(double, maxError);
+        QFETCH(bool, fewest);
         AdcTableOptions o;
         o.pullup = 4700;
         o.bits = bits;
@@ -315,7 +318,8 @@ private slots:
         const double w = worst(e);
         QVERIFY2(w <= maxError + 1e-9, qPrintable(QString::number(w)));
         QVERIFY(near(t.maxError, w, 1e-9));
-        for (size_t k = 1; k + 1 < e.size(); ++k) {
+        QCOMPARE(t.fewest, fewest);
+        for (size_t k = 1; fewest && k + 1 < e.size(); ++k) {
             std::vector<AdcEntry> fewer = e;
             fewer.erase(fewer.begin() + long(k));
             QVERIFY2(worst(fewer) > maxError + 1e-9, qPrintable(QString::number(k)));

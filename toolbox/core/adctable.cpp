@@ -103,11 +103,14 @@ std::vector<AdcEntry> steppedEntries(const ThermistorModel& model, const AdcTabl
     return entries;
 }
 
-// Fewest entries: a shortest path over the codes, an edge from i to j wherever the line
+// Entries within the error: a path over the codes, an edge from i to j wherever the line
 // between their rounded temperatures stays within the error at every code between.
 // From each i the lines that fit the codes seen so far have slopes in a window that only
-// narrows, so the scan stops where it closes.
-std::vector<AdcEntry> fewestEntries(const std::vector<double>& t, int first, double maxError) {
+// narrows, so a scan stops where it closes. The shortest path gives the fewest entries;
+// where finding it would take too long (16 bits and a loose error: billions of steps),
+// each entry reaches as far as it can instead, which still holds the error everywhere.
+std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first, double maxError,
+                                    bool& fewest) {
     const size_t n = t.size();
     std::vector<double> value(n);
     std::vector<int16_t> tenths(n);
@@ -116,26 +119,46 @@ std::vector<AdcEntry> fewestEntries(const std::vector<double>& t, int first, dou
         value[i] = tenths[i] / 10.0;
     }
     const double limit = maxError + kSlack;
-    constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    std::vector<size_t> count(n, kNone), previous(n, kNone);
-    count[0] = 1;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (count[i] == kNone)
-            continue;
+    // Calls reached(j) for every j the line from i may end at; the number of codes looked at.
+    const auto scan = [&](size_t i, const auto& reached) {
         double low = -std::numeric_limits<double>::infinity();
         double high = std::numeric_limits<double>::infinity();
-        for (size_t j = i + 1; j < n; ++j) {
+        size_t j = i + 1;
+        for (; j < n; ++j) {
             const double d = double(j - i);
             const double slope = (value[j] - value[i]) / d;
-            if (slope >= low && slope <= high && std::fabs(value[j] - t[j]) <= limit &&
-                count[i] + 1 < count[j]) {
-                count[j] = count[i] + 1;
-                previous[j] = i;
-            }
+            if (slope >= low && slope <= high && std::fabs(value[j] - t[j]) <= limit)
+                reached(j);
             low = std::max(low, (t[j] - limit - value[i]) / d);
             high = std::min(high, (t[j] + limit - value[i]) / d);
             if (low > high)
                 break;
+        }
+        return j - i;
+    };
+
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    constexpr size_t kMaxSteps = 200'000'000;
+    std::vector<size_t> count(n, kNone), previous(n, kNone);
+    count[0] = 1;
+    size_t steps = 0;
+    for (size_t i = 0; i + 1 < n && steps <= kMaxSteps; ++i) {
+        if (count[i] != kNone)
+            steps += scan(i, [&](size_t j) {
+                if (count[i] + 1 < count[j]) {
+                    count[j] = count[i] + 1;
+                    previous[j] = i;
+                }
+            });
+    }
+    fewest = steps <= kMaxSteps;
+    if (!fewest) {
+        std::fill(previous.begin(), previous.end(), kNone);
+        for (size_t i = 0; i + 1 < n;) {
+            size_t furthest = i + 1; // the next code is always in reach: no code lies between
+            scan(i, [&](size_t j) { furthest = j; });
+            previous[furthest] = i;
+            i = furthest;
         }
     }
     std::vector<AdcEntry> entries;
@@ -194,7 +217,7 @@ AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& opti
     }
     AdcTable table;
     table.entries = options.step > 0 ? steppedEntries(model, options, t, first)
-                                     : fewestEntries(t, first, options.maxError);
+                                     : entriesWithin(t, first, options.maxError, table.fewest);
     table.maxError = largestError(table.entries, t, first);
     return table;
 }
@@ -226,7 +249,8 @@ std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
                    std::to_string(full - 1));
     line(text, " * Range: " + shortest(o.from) + " to " + shortest(o.to) + " degrees Celsius, " +
                    (o.step > 0 ? "every " + shortest(o.step) + " degrees"
-                               : "fewest entries within " + shortest(o.maxError) + " degrees"));
+                   : (table.fewest ? "fewest entries within " : "entries within ") +
+                         shortest(o.maxError) + " degrees"));
     line(text, " * Linear interpolation between neighbouring entries stays within " +
                    fixed(table.maxError, 3) + " degrees");
     line(text, " * of the model at every code from " + std::to_string(table.entries.front().code) +

@@ -30,6 +30,9 @@ struct AdcTable {
     // The largest difference, over every code from the first entry's to the last's,
     // between linear interpolation of the entries and the model's temperature there.
     double maxError = 0;
+    // With a largest error: whether no smaller table of the codes' own temperatures holds
+    // it (else each entry reaches as far as it can).
+    bool fewest = false;
 };
 
 constexpr int kMinAdcBits = 1;
@@ -44,7 +47,8 @@ uint16_t AdcCode(double ohms, const AdcTableOptions& options);
 double CodeCelsius(int code, const ThermistorModel& model, const AdcTableOptions& options);
 
 // With a maxError, the table is the smallest among those whose entries are codes of the
-// range holding their own temperature rounded to a tenth. Throws on options it cannot meet.
+// range holding their own temperature rounded to a tenth, unless finding it would take
+// too long (see AdcTable::fewest). Throws on options it cannot meet.
 AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& options);
 
 // 8-bit text with CR LF line ends: a C header that compiles on its own as C99 without a

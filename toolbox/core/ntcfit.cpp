@@ -235,6 +235,7 @@ BetaFit FitBeta(std::span<const CalibrationPoint> points) {
 }
 
 std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points) {
+    constexpr size_t kOffered = 200;
     const size_t n = points.size();
     const Samples s = samples(points);
     // The points far from the middle temperature usually hold the largest error: trying
@@ -282,10 +283,24 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
         std::array<size_t, 3> points;
     };
     std::vector<Candidate> candidates; // by error, the earlier of equals first
+    // The triples grow with the cube of the points: a longer table offers 200 of its
+    // points, spread evenly over its temperatures, to be measured against all of them.
+    std::vector<size_t> offered(n);
+    std::iota(offered.begin(), offered.end(), size_t(0));
+    if (n > kOffered) {
+        std::vector<size_t> byTemperature = offered;
+        std::stable_sort(byTemperature.begin(), byTemperature.end(),
+                         [&](size_t a, size_t b) { return s.kelvin[a] < s.kelvin[b]; });
+        offered.resize(kOffered);
+        for (size_t m = 0; m < kOffered; ++m)
+            offered[m] = byTemperature[m * (n - 1) / (kOffered - 1)];
+        std::sort(offered.begin(), offered.end());
+    }
     Ext least = std::numeric_limits<Ext>::max();
-    for (size_t i = 0; i < n && least >= kExact; ++i) {
-        for (size_t j = i + 1; j < n && least >= kExact; ++j) {
-            for (size_t k = j + 1; k < n && least >= kExact; ++k) {
+    for (size_t oi = 0; oi < offered.size() && least >= kExact; ++oi) {
+        for (size_t oj = oi + 1; oj < offered.size() && least >= kExact; ++oj) {
+            for (size_t ok = oj + 1; ok < offered.size() && least >= kExact; ++ok) {
+                const size_t i = offered[oi], j = offered[oj], k = offered[ok];
                 const Ext l1 = lnR[i], l2 = lnR[j], l3 = lnR[k];
                 const Ext g2 = (Ext(inverseK[j]) - inverseK[i]) / (l2 - l1);
                 const Ext g3 = (Ext(inverseK[k]) - inverseK[i]) / (l3 - l1);

@@ -30,7 +30,8 @@ struct BetaFit {
 };
 
 // The three given points whose exact three-point constants have the smallest largest
-// error over all the points.
+// error over all the points. Of a table longer than 200 points, the three are taken from
+// 200 spread evenly over its temperatures.
 struct BestThree {
     std::array<size_t, 3> points{};
     double maxError = 0;
