@@ -275,8 +275,8 @@ private slots:
         QTest::newRow("12 bits, 0.1") << 12 << false << 0.1 << true;
         QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.1 << true;
         QTest::newRow("10 bits, 0.05") << 10 << false << 0.05 << true;
-        QTest::newRow("14 bits, 0.5") << 14 << false << 0.5 << true;
-        QTest::newRow("16 bits, 5: too many paths") << 16 << false << 5.0 << false;
+        QTest::newRow("14 bits, 0.2") << 14 << false << 0.2 << true;
+        QTest::newRow("12 bits, search cut short") << 12 << false << 0.5 << false;
     }
     void maxErrorTable() {
         QFETCH(int, bits);
@@ -290,6 +290,8 @@ private slots:
         o.from = -40;
         o.to = 150;
         o.maxError = maxError;
+        if (!fewest)
+            o.maxSearchSteps = 1000;
         const AdcTable t = BuildAdcTable(ThermistorModel(kTenK), o);
         const auto& e = t.entries;
         const double full = std::ldexp(1.0, bits);

@@ -107,10 +107,10 @@ std::vector<AdcEntry> steppedEntries(const ThermistorModel& model, const AdcTabl
 // between their rounded temperatures stays within the error at every code between.
 // From each i the lines that fit the codes seen so far have slopes in a window that only
 // narrows, so a scan stops where it closes. The shortest path gives the fewest entries;
-// where finding it would take too long (16 bits and a loose error: billions of steps),
-// each entry reaches as far as it can instead, which still holds the error everywhere.
-std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first, double maxError,
-                                    bool& fewest) {
+// where finding it would take too long, each entry reaches as far as it can instead,
+// which still holds the error everywhere.
+std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first,
+                                    const AdcTableOptions& o, bool& fewest) {
     const size_t n = t.size();
     std::vector<double> value(n);
     std::vector<int16_t> tenths(n);
@@ -118,7 +118,7 @@ std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first, dou
         tenths[i] = tenthsOf(t[i]);
         value[i] = tenths[i] / 10.0;
     }
-    const double limit = maxError + kSlack;
+    const double limit = o.maxError + kSlack;
     // Calls reached(j) for every j the line from i may end at; the number of codes looked at.
     const auto scan = [&](size_t i, const auto& reached) {
         double low = -std::numeric_limits<double>::infinity();
@@ -138,11 +138,10 @@ std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first, dou
     };
 
     constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    constexpr size_t kMaxSteps = 200'000'000;
     std::vector<size_t> count(n, kNone), previous(n, kNone);
     count[0] = 1;
     size_t steps = 0;
-    for (size_t i = 0; i + 1 < n && steps <= kMaxSteps; ++i) {
+    for (size_t i = 0; i + 1 < n && steps <= o.maxSearchSteps; ++i) {
         if (count[i] != kNone)
             steps += scan(i, [&](size_t j) {
                 if (count[i] + 1 < count[j]) {
@@ -151,7 +150,7 @@ std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first, dou
                 }
             });
     }
-    fewest = steps <= kMaxSteps;
+    fewest = steps <= o.maxSearchSteps;
     if (!fewest) {
         std::fill(previous.begin(), previous.end(), kNone);
         for (size_t i = 0; i + 1 < n;) {
@@ -217,7 +216,7 @@ AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& opti
     }
     AdcTable table;
     table.entries = options.step > 0 ? steppedEntries(model, options, t, first)
-                                     : entriesWithin(t, first, options.maxError, table.fewest);
+                                     : entriesWithin(t, first, options, table.fewest);
     table.maxError = largestError(table.entries, t, first);
     return table;
 }

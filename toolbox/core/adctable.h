@@ -18,6 +18,9 @@ struct AdcTableOptions {
     double step = 0;     // a fixed temperature step when above 0, else
     double maxError = 0; // the fewest entries that keep interpolation within it
     std::string name = "ntc_table";
+    // How many codes the search for the fewest entries may look at before it settles for
+    // entries that each reach as far as they can (16 bits and a loose error need billions).
+    size_t maxSearchSteps = 200'000'000;
 };
 
 struct AdcEntry {
