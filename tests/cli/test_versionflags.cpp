@@ -12,7 +12,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("errPart"); // Qt may add its own lines
-        for (const char* program : {"flashimage", "hex2bin", "bin2table", "fontmap"})
+        for (const char* program : {"flashimage", "hex2bin", "bin2table", "fontmap", "ntcfit"})
             QTest::addRow("%s --version", program)
                 << program << QStringList{"--version"} << 0
                 << QByteArray(program) + " " + TARVIK_VERSION "\n"
@@ -31,6 +31,8 @@ private slots:
                                     << QByteArray("hex2bin: expected one INPUT file\n");
         QTest::newRow("bin2table -v") << "bin2table" << QStringList{"-v"} << 2 << QByteArray()
                                       << QByteArray("bin2table: expected one INPUT file\n");
+        QTest::newRow("ntcfit -v") << "ntcfit" << QStringList{"-v"} << 2 << QByteArray()
+                                   << QByteArray("ntcfit: unknown option '-v'\n");
     }
     void flags() {
         QFETCH(QString, program);
