@@ -72,7 +72,9 @@ private slots:
         writeFile(path("fontmap0.h"), old);
         const Run run = fontmap({testFontFile("DejaVuSans.ttf"), points}, rlim_t(limit));
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, "fontmap: fontmap0.h: File too large\n");
+        // The cut-glyph warnings of a proportional font come first.
+        QCOMPARE(run.err.mid(run.err.lastIndexOf('\n', -2) + 1),
+                 "fontmap: fontmap0.h: File too large\n");
         QCOMPARE(readFile(path("fontmap0.h")), old);
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"fontmap0.h"});
     }

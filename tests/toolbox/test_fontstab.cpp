@@ -229,7 +229,8 @@ private slots:
         QTest::newRow("not an image") << "notes.bmp" << QByteArray("hello") << QString()
                                       << QStringLiteral("/work/notes.bmp: ");
         QTest::newRow("its own output")
-            << "sheet.bmb" << QByteArray() << QString() << QStringLiteral("The output file");
+            << "sheet.bmb" << QByteArray() << QString()
+            << QStringLiteral("/work/sheet.bmb: the output would replace its own input");
         QTest::newRow("missing file: silent")
             << "gone.bmp" << QByteArray() << QString() << QString();
         QTest::newRow("pixels cut short") << "cut.bmp" << cutBitmap() << QString()
