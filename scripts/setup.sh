@@ -4,9 +4,16 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-          srecord ghdl xxd clang libclang-rt-14-dev xvfb xauth python3 time
-          dpkg-dev desktop-file-utils appstream groff-base man-db ccache"
+# Building, and showing the windows (on a virtual X server where there is no display).
+PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth"
+# The tests: the fonts they render with and the peer tools they compare against.
+PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
+# The sanitizer and fuzz builds.
+PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+# The install check and the Debian package (CPack's DEB generator needs file).
+PACKAGES="$PACKAGES dpkg-dev file desktop-file-utils appstream groff-base man-db"
+# The benchmarks.
+PACKAGES="$PACKAGES python3 time"
 
 install_missing() {
     missing=""

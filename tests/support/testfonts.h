@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,18 @@ inline QString testFontFile(const char* name) {
     return QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(name);
 }
 
-// Loads the file and returns its family, or an empty text when it cannot be loaded.
+// Loads the file and returns its family, or an empty text when it cannot be loaded;
+// the log then says whether the file itself could not be read, and why.
 inline QString loadTestFont(const char* name) {
-    const QStringList families = QFontDatabase::applicationFontFamilies(
-        QFontDatabase::addApplicationFont(testFontFile(name)));
-    return families.isEmpty() ? QString() : families.first();
+    const QString path = testFontFile(name);
+    const QStringList families =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(path));
+    if (families.isEmpty()) {
+        QFile file(path);
+        qWarning("%s: %s", qPrintable(path),
+                 file.open(QIODevice::ReadOnly) ? "reads, yet Qt found no font in it"
+                                                : qPrintable(file.errorString()));
+        return {};
+    }
+    return families.first();
 }
