@@ -239,6 +239,7 @@ int main(int argc, char* argv[]) {
         return options ? run(*options) : Success;
     } catch (const UsageError& e) {
         printError(e.text);
+        std::fputs("Try 'fontmap --help' for more information.\n", stderr);
         return Usage;
     } catch (const std::exception& e) {
         printError(ErrorText(e));

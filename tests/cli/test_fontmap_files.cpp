@@ -46,7 +46,8 @@ private slots:
     void negativeSizeIsAUsageError() {
         const Run run = fontmap({"DejaVu Sans", "-1"});
         QCOMPARE(run.exitCode, 2);
-        QCOMPARE(run.err, "fontmap: SIZE must be a whole number from 1 to 500, not \"-1\"\n");
+        QCOMPARE(run.err, "fontmap: SIZE must be a whole number from 1 to 500, not \"-1\"\n"
+                          "Try 'fontmap --help' for more information.\n");
     }
 
     // Refused at once, never waited on.

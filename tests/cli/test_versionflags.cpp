@@ -25,7 +25,9 @@ private slots:
             << "flashimage" << QStringList{"a.hex", "b.hex"} << 2 << QByteArray()
             << QByteArray("flashimage: give at most one file\n");
         QTest::newRow("fontmap -v")
-            << "fontmap" << QStringList{"-v"} << 2 << QByteArray() << QByteArray("fontmap: ");
+            << "fontmap" << QStringList{"-v"} << 2 << QByteArray()
+            << QByteArray("fontmap: Unknown option 'v'.\n"
+                          "Try 'fontmap --help' for more information.\n");
         // A summary that needs an input: not a version.
         QTest::newRow("hex2bin -v") << "hex2bin" << QStringList{"-v"} << 2 << QByteArray()
                                     << QByteArray("hex2bin: expected one INPUT file\n");
