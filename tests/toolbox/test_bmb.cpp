@@ -16,6 +16,31 @@ QImage sheet(int width, int height, QImage::Format format = QImage::Format_RGB32
     return image;
 }
 
+// A 48 x 48 BMP of 8-bit run-length data (a grey palette) holding the given runs.
+QByteArray rle8Sheet(const QByteArray& runs) {
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += QByteArray(3, char(i)) + '\0';
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(v >> (8 * i));
+        return out;
+    };
+    const int offset = 14 + 40 + int(palette.size());
+    return "BM" + le(offset + runs.size(), 4) + le(0, 4) + le(offset, 4) + le(40, 4) + le(48, 4) +
+           le(48, 4) + le(1, 2) + le(8, 2) + le(1, 4) + le(runs.size(), 4) + le(2835, 4) +
+           le(2835, 4) + le(256, 4) + le(0, 4) + palette + runs;
+}
+
+// Rows of 48 pixels of value 7, each as one run and an end of line.
+QByteArray rleRows(int rows) {
+    QByteArray runs;
+    for (int i = 0; i < rows; ++i)
+        runs += QByteArray("\x30\x07\x00\x00", 4);
+    return runs;
+}
+
 } // namespace
 
 class TestBmb : public QObject {
@@ -111,6 +136,40 @@ private slots:
         QCOMPARE(bmb.size(), 2 * 6912);
         QCOMPARE(bmb.mid(0, 3), QByteArray("\xFF\xFF\xFF"));
         QCOMPARE(bmb.mid(6912, 6), QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6));
+    }
+
+    // Run-length data that stops (or ends the bitmap) before every pixel is set would
+    // leave the rest of the image as whatever the memory held.
+    void runLengthMustSetEveryPixel_data() {
+        QTest::addColumn<QByteArray>("runs");
+        QTest::addColumn<bool>("whole");
+        const QByteArray end("\x00\x01", 2);
+        QTest::newRow("every row, end of bitmap") << rleRows(48) + end << true;
+        QTest::newRow("every row, no end mark") << rleRows(48) << true;
+        QTest::newRow("last row without its end of line")
+            << rleRows(47) + QByteArray("\x30\x07", 2) + end << true;
+        QTest::newRow("rows in absolute runs")
+            << (QByteArray("\x00\x30", 2) + QByteArray(48, '\x07') + QByteArray(2, '\0'))
+                       .repeated(48)
+            << true;
+        QTest::newRow("10 of 48 rows") << rleRows(10) << false;
+        QTest::newRow("end of bitmap after 10 rows") << rleRows(10) + end << false;
+        QTest::newRow("short row") << QByteArray("\x20\x07\x00\x00", 4) + rleRows(47) + end
+                                   << false;
+        QTest::newRow("delta skips pixels")
+            << rleRows(1) + QByteArray("\x00\x02\x00\x01", 4) + rleRows(47) + end << false;
+    }
+    void runLengthMustSetEveryPixel() {
+        QFETCH(QByteArray, runs);
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.bmp"));
+        writeFile(path, rle8Sheet(runs));
+        if (whole) {
+            QCOMPARE(ConvertToBmb(LoadBmbSheet(path)), QByteArray(6912, '\x07'));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadBmbSheet(path));
+        }
     }
 
     void unreadableFileGivesItsPathAndReason() {

@@ -12,8 +12,39 @@
 
 namespace {
 
+// Whether 8-bit (or 4-bit) run-length data sets each of the width x height pixels in
+// turn: an end of line, an end of bitmap or the data's end before a row is full, or a
+// delta that skips pixels, leaves some unset.
+bool runsSetEveryPixel(QByteArrayView runs, int64_t width, int64_t height, bool fourBit) {
+    int64_t x = 0, rowsDone = 0;
+    qsizetype at = 0;
+    while (at + 1 < runs.size() && rowsDone < height) {
+        const auto count = uint8_t(runs[at]);
+        const auto code = uint8_t(runs[at + 1]);
+        at += 2;
+        if (count > 0) {
+            x += count; // an encoded run
+        } else if (code == 0 || code == 1) {
+            if (x < width) // an end of line or of the bitmap inside a row
+                return false;
+            ++rowsDone;
+            x = 0;
+            if (code == 1)
+                break;
+        } else if (code == 2) {
+            return false; // a delta
+        } else {
+            x += code; // an absolute run, padded to a whole 16-bit word
+            const int64_t dataBytes = fourBit ? (code + 1) / 2 : code;
+            at += (dataBytes + 1) / 2 * 2;
+        }
+    }
+    return rowsDone == height || (rowsDone == height - 1 && x >= width);
+}
+
 // Qt's BMP decoder takes a file whose pixels end early and leaves the rest of the
-// image unset, so the header's own count of pixel bytes is checked against the file.
+// image unset, so the header's own count of pixel bytes is checked against the file,
+// and run-length data must set every pixel.
 bool bmpEndsEarly(const QByteArray& bytes) {
     const auto at16 = [&](int offset) { return qFromLittleEndian<quint16>(bytes.data() + offset); };
     const auto at32 = [&](int offset) { return qFromLittleEndian<quint32>(bytes.data() + offset); };
@@ -29,7 +60,10 @@ bool bmpEndsEarly(const QByteArray& bytes) {
     const bool runLength = compression == 1 || compression == 2;
     const int64_t pixelBytes =
         runLength ? int64_t(at32(34)) : (width * bits + 31) / 32 * 4 * std::llabs(height);
-    return bytes.size() < int64_t(at32(10)) + pixelBytes;
+    if (bytes.size() < int64_t(at32(10)) + pixelBytes)
+        return true;
+    return runLength && !runsSetEveryPixel(QByteArrayView(bytes).sliced(at32(10)), width,
+                                           std::llabs(height), bits == 4);
 }
 
 } // namespace

@@ -12,7 +12,8 @@ constexpr int kBmbTileBytes = kBmbTile * kBmbTile * 3;
 extern const QString kBmbSizeMessage; // "Imagem deve estar no padrão 48x48"
 
 // Any BMP variant Qt reads (other image formats too); throws "<path>: <reason>", also
-// for anything but a regular file and for a BMP whose pixels end before its header says.
+// for anything but a regular file, for a BMP whose pixels end before its header says and
+// for run-length data that leaves pixels unset.
 QImage LoadBmbSheet(const QString& path);
 bool IsBmbSheet(const QImage& image);
 // Throws kBmbSizeMessage unless both sides are multiples of 48. Alpha is dropped.
