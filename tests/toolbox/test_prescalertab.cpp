@@ -237,6 +237,23 @@ private slots:
         dialogs_ = ScriptedDialogs(); // the documented result's own error, tested above
     }
 
+    // A changed clock or period leaves no row of the old one beside it.
+    void editedInputEmptiesTheTable_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("clock") << "edtF_CPU";
+        QTest::newRow("period") << "edtMS";
+    }
+    void editedInputEmptiesTheTable() {
+        QFETCH(QString, field);
+        calculate(QStringLiteral("16000000"), QStringLiteral("1"), false);
+        QTest::keyClick(edit(qPrintable(field)), Qt::Key_5);
+        QCOMPARE(timers()->rowCount(), 0);
+        QCOMPARE(code(), QString());
+        QVERIFY(!child<QPushButton>(tab_.get(), "btnCopyAvrCode")->isEnabled());
+        QCOMPARE(timersLine(), "\"Calculate >>\" lists here every Timer0, Timer1 and Timer2 "
+                               "setting for the period.");
+    }
+
     void calculate_data() {
         QTest::addColumn<QString>("fCpu");
         QTest::addColumn<QString>("ms");

@@ -133,6 +133,14 @@ PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     page->addStretch(1);
 
     connect(btnCalcTimer, &QPushButton::clicked, this, &PrescalerTab::btnCalcTimerClick);
+    // The table answers the inputs it was calculated from; a changed one empties it.
+    for (QLineEdit* input : {edtF_CPU_, edtMS_}) {
+        connect(input, &QLineEdit::textChanged, this, [this] {
+            grdAvrTimers_->setRowCount(0);
+            memAvrCode_->clear();
+            lblAvrTimers_->setText(kTimersHint);
+        });
+    }
 }
 
 QWidget* PrescalerTab::buildTimerPanel() {
