@@ -161,6 +161,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                                  std::string(value) + "'");
             if (const char* language = ReservedIn(value); language && language == std::string_view("C"))
                 throw UsageError("--name '" + std::string(value) + "' is a reserved word in C");
+            if (ClashesInHeader(value))
+                throw UsageError("--name '" + std::string(value) +
+                                 "' is a name the table's header already uses");
             o.adc.name = value;
             break;
         case kCsv:

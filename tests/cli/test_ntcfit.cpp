@@ -213,6 +213,15 @@ private slots:
         QTest::newRow("reserved name")
             << kTable + QStringList{"--step", "1", "--name", "static", "-"} << QByteArray() << 2
             << "ntcfit: --name 'static' is a reserved word in C";
+        QTest::newRow("name of the lookup's own")
+            << kTable + QStringList{"--step", "1", "--name", "code", "-"} << QByteArray() << 2
+            << "ntcfit: --name 'code' is a name the table's header already uses";
+        QTest::newRow("name from stdint.h")
+            << kTable + QStringList{"--step", "1", "--name", "uint16_t", "-"} << QByteArray() << 2
+            << "ntcfit: --name 'uint16_t' is a name the table's header already uses";
+        QTest::newRow("macro from stdint.h")
+            << kTable + QStringList{"--step", "1", "--name", "INT16_MAX", "-"} << QByteArray() << 2
+            << "ntcfit: --name 'INT16_MAX' is a name the table's header already uses";
     }
     void failures() {
         QFETCH(QStringList, arguments);

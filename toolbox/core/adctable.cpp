@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <regex>
 
 namespace {
 
@@ -219,6 +220,15 @@ AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& opti
                                      : entriesWithin(t, first, options, table.fewest);
     table.maxError = largestError(table.entries, t, first);
     return table;
+}
+
+bool ClashesInHeader(std::string_view name) {
+    static const std::regex taken(
+        "code|lo|hi|mid|span|rise"
+        "|u?int(8|16|32|64|ptr|max)_t|u?int_(least|fast)(8|16|32|64)_t"
+        "|U?INT(8|16|32|64|MAX)_(MIN|MAX|C)|U?INT_(LEAST|FAST)(8|16|32|64)_(MIN|MAX)"
+        "|U?INTPTR_(MIN|MAX)|(PTRDIFF|SIG_ATOMIC|WCHAR|WINT)_(MIN|MAX)|SIZE_MAX");
+    return std::regex_match(name.begin(), name.end(), taken);
 }
 
 std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A divider from Vref through the fixed resistor to the ADC input and through the
@@ -56,6 +57,10 @@ AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& opti
 
 // 8-bit text with CR LF line ends: a C header that compiles on its own as C99 without a
 // warning, or CSV of code and degrees Celsius.
+// Whether a table called `name` would not compile: its lookup's own locals and what
+// <stdint.h> declares share the header's names.
+bool ClashesInHeader(std::string_view name);
+
 std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
                            const AdcTableOptions& options);
 std::string AdcTableCsv(const AdcTable& table);
