@@ -354,6 +354,41 @@ private slots:
         }
     }
 
+    // A range end that reads as code 0 (no resistance, or none that ends on the high side)
+    // is that code's temperature: the table still spans the whole range.
+    void codeZeroIsTheRangeEnd_data() {
+        QTest::addColumn<bool>("ntcHigh");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("maxError");
+        QTest::addColumn<int>("end"); // tenths at code 0
+        QTest::newRow("hot end, step") << false << 0.0 << 300.0 << 10.0 << 0.0 << 3000;
+        QTest::newRow("hot end, fewest") << false << 0.0 << 300.0 << 0.0 << 1.0 << 3000;
+        QTest::newRow("cold end, high side") << true << -55.0 << 50.0 << 5.0 << 0.0 << -550;
+    }
+    void codeZeroIsTheRangeEnd() {
+        QFETCH(bool, ntcHigh);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, step);
+        QFETCH(double, maxError);
+        QFETCH(int, end);
+        AdcTableOptions o;
+        o.pullup = 10000;
+        o.bits = 4;
+        o.ntcHigh = ntcHigh;
+        o.from = from;
+        o.to = to;
+        o.step = step;
+        o.maxError = maxError;
+        const AdcTable t = BuildAdcTable(ThermistorModel(kTenK), o);
+        QCOMPARE(int(t.entries.front().code), 0);
+        QCOMPARE(int(t.entries.front().tenths), end);
+        for (size_t k = 1; k < t.entries.size(); ++k)
+            QVERIFY(t.entries[k].code > t.entries[k - 1].code);
+    }
+
     void betaTableUsesBeta() {
         AdcTableOptions o;
         o.pullup = 10000;
@@ -386,9 +421,6 @@ private slots:
         QTest::newRow("one code") << 2 << 20.0 << 21.0 << 1.0 << 0.0
                                   << "the whole range reads as ADC code 2: change the fixed "
                                      "resistor or the number of bits";
-        QTest::newRow("code 0") << 6 << 0.0 << 300.0 << 0.0 << 1.0
-                                << "the range reaches ADC code 0, which stands for no "
-                                   "temperature: narrow the range or change the fixed resistor";
     }
     void tableErrors() {
         QFETCH(int, bits);

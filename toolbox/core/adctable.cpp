@@ -209,11 +209,10 @@ AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& opti
              ": change the fixed resistor or the number of bits");
     std::vector<double> t;
     for (int code = first; code <= last; ++code) {
-        t.push_back(CodeCelsius(code, model, options));
-        if (!std::isfinite(t.back()))
-            Fail("the range reaches ADC code " + std::to_string(code) +
-                 ", which stands for no temperature: narrow the range or change the fixed "
-                 "resistor");
+        // Code 0 stands for a resistance of 0 (infinite on the high side), no temperature
+        // at all: a reading clamped there is the end of the range that reads as 0.
+        const double celsius = CodeCelsius(code, model, options);
+        t.push_back(std::isfinite(celsius) ? celsius : a == 0 ? options.from : options.to);
     }
     AdcTable table;
     table.entries = options.step > 0 ? steppedEntries(model, options, t, first)
