@@ -365,9 +365,11 @@ private slots:
             QList<QWidget*> controls = w->PageControl()->currentWidget()->findChildren<QWidget*>();
             controls << child<QWidget>(w.get(), "Button2");
             for (QWidget* control : controls) {
-                // Whole pages and panels are bigger than the screen; their controls count.
+                // Whole pages and panels are bigger than the screen, or fill it to the last
+                // pixel the margins below need; their controls count.
                 if (!control->isVisible() || control->objectName().isEmpty() ||
-                    control->width() > viewport->width() || control->height() > viewport->height())
+                    control->width() + 2 > viewport->width() ||
+                    control->height() + 2 > viewport->height())
                     continue;
                 // The whole control, not just its text cursor as ensureWidgetVisible does.
                 const QRect place(control->mapTo(scroll->widget(), QPoint()), control->size());
