@@ -6,6 +6,7 @@
 #include "toolbox/core/adctable.h"
 #include "toolbox/core/ntcfit.h"
 #include "toolbox/core/ntcpoints.h"
+#include "toolbox/core/numberwords.h"
 
 #include <charconv>
 #include <cmath>
@@ -76,8 +77,19 @@ double realValue(const char* option, const char* text) {
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     enum {
-        kModel = 256, kJson, kTable, kPullup, kBits, kHigh, kFrom, kTo, kStep, kMaxError,
-        kName, kCsv, kVersion
+        kModel = 256,
+        kJson,
+        kTable,
+        kPullup,
+        kBits,
+        kHigh,
+        kFrom,
+        kTo,
+        kStep,
+        kMaxError,
+        kName,
+        kCsv,
+        kVersion
     };
     static const option longOptions[] = {
         {"model", required_argument, nullptr, kModel},
@@ -159,7 +171,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 throw UsageError("--name needs a letter, then letters, digits or single "
                                  "underscores, not '" +
                                  std::string(value) + "'");
-            if (const char* language = ReservedIn(value); language && language == std::string_view("C"))
+            if (const char* language = ReservedIn(value);
+                language && language == std::string_view("C"))
                 throw UsageError("--name '" + std::string(value) + "' is a reserved word in C");
             if (ClashesInHeader(value))
                 throw UsageError("--name '" + std::string(value) +
@@ -205,21 +218,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return o;
 }
 
-std::string number(double value) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
-}
-
-std::string fixed(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
-}
-
 std::string jsonList(const std::vector<double>& values) {
     std::string s = "[";
     for (size_t i = 0; i < values.size(); ++i)
-        s += (i ? ", " : "") + number(values[i]);
+        s += (i ? ", " : "") + ShortestText(values[i]);
     return s + "]";
 }
 
@@ -234,18 +236,19 @@ std::string jsonText(const Fits& f) {
     const char* comma = "";
     if (f.sh) {
         const SteinhartHartConstants& c = f.sh->constants;
-        s += "\n  \"steinhart_hart\": {\"a\": " + number(c.A) + ", \"b\": " + number(c.B) +
-             ", \"c\": " + number(c.C) + ", \"max_error\": " + number(f.sh->fit.maxError) +
-             ", \"rms_error\": " + number(f.sh->fit.rmsError) +
+        s += "\n  \"steinhart_hart\": {\"a\": " + ShortestText(c.A) +
+             ", \"b\": " + ShortestText(c.B) + ", \"c\": " + ShortestText(c.C) +
+             ", \"max_error\": " + ShortestText(f.sh->fit.maxError) +
+             ", \"rms_error\": " + ShortestText(f.sh->fit.rmsError) +
              ", \"errors\": " + jsonList(f.sh->fit.errors) +
              ", \"monotonic\": " + (f.sh->falling ? "true" : "false") + "}";
         comma = ",";
     }
     if (f.beta) {
-        s += std::string(comma) + "\n  \"beta\": {\"beta\": " + number(f.beta->beta) +
-             ", \"r25\": " + number(f.beta->r25) +
-             ", \"max_error\": " + number(f.beta->fit.maxError) +
-             ", \"rms_error\": " + number(f.beta->fit.rmsError) +
+        s += std::string(comma) + "\n  \"beta\": {\"beta\": " + ShortestText(f.beta->beta) +
+             ", \"r25\": " + ShortestText(f.beta->r25) +
+             ", \"max_error\": " + ShortestText(f.beta->fit.maxError) +
+             ", \"rms_error\": " + ShortestText(f.beta->fit.rmsError) +
              ", \"errors\": " + jsonList(f.beta->fit.errors) + "}";
         comma = ",";
     }
@@ -254,7 +257,7 @@ std::string jsonText(const Fits& f) {
         if (f.best) {
             const auto& p = f.best->points;
             s += "{\"points\": [" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " +
-                 std::to_string(p[2]) + "], \"max_error\": " + number(f.best->maxError) + "}";
+                 std::to_string(p[2]) + "], \"max_error\": " + ShortestText(f.best->maxError) + "}";
         } else {
             s += "null";
         }
@@ -263,7 +266,7 @@ std::string jsonText(const Fits& f) {
 }
 
 std::string errorsText(const FitErrors& e) {
-    return "  largest error " + fixed(e.maxError, 3) + " °C, RMS " + fixed(e.rmsError, 3) +
+    return "  largest error " + FixedText(e.maxError, 3) + " °C, RMS " + FixedText(e.rmsError, 3) +
            " °C\n";
 }
 
@@ -272,21 +275,24 @@ std::string plainText(const Fits& f, const std::vector<CalibrationPoint>& points
     if (f.sh) {
         const SteinhartHartConstants& c = f.sh->constants;
         s += "Steinhart-Hart: 1/T = A + B ln R + C (ln R)^3, T in kelvin\n";
-        s += "  A = " + number(c.A) + "\n  B = " + number(c.B) + "\n  C = " + number(c.C) + "\n";
+        s += "  A = " + ShortestText(c.A) + "\n  B = " + ShortestText(c.B) +
+             "\n  C = " + ShortestText(c.C) + "\n";
         s += errorsText(f.sh->fit);
     }
     if (f.beta) {
         s += "Beta: R = R25 exp(B (1/T - 1/298.15)), T in kelvin\n";
-        s += "  B = " + number(f.beta->beta) + " K\n  R25 = " + number(f.beta->r25) + " ohm\n";
+        s += "  B = " + ShortestText(f.beta->beta) + " K\n  R25 = " + ShortestText(f.beta->r25) +
+             " ohm\n";
         s += errorsText(f.beta->fit);
     }
     if (const std::optional<double> beta = BetaOfSpan(points))
-        s += "Beta between the coldest and the hottest point: " + fixed(*beta, 1) + " K\n";
+        s += "Beta between the coldest and the hottest point: " + FixedText(*beta, 1) + " K\n";
     if (f.best) {
         s += "Best three points for the three-point calculator:";
         for (size_t p : f.best->points)
-            s += " " + number(points[p].celsius) + " °C " + number(points[p].ohms) + " ohm;";
-        s += " largest error " + fixed(f.best->maxError, 3) + " °C\n";
+            s += " " + ShortestText(points[p].celsius) + " °C " + ShortestText(points[p].ohms) +
+                 " ohm;";
+        s += " largest error " + FixedText(f.best->maxError, 3) + " °C\n";
     }
     s += "\n    T °C         R ohm";
     s += f.sh ? "   SH error °C" : "";

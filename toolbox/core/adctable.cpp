@@ -1,12 +1,11 @@
 #include "adctable.h"
 
 #include "common/bytefiles.h"
+#include "numberwords.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <regex>
 
@@ -17,28 +16,17 @@ constexpr double kSlack = 1e-9;
 // Grids finer than this are surely a mistake, and would only be merged away.
 constexpr double kMaxGridPoints = 1e6;
 
-std::string shortest(double value) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
-}
-
-std::string fixed(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
-}
-
 int16_t tenthsOf(double celsius) {
     const long tenths = std::lround(celsius * 10);
     if (tenths < INT16_MIN || tenths > INT16_MAX)
-        Fail(fixed(celsius, 1) + " °C does not fit the table's int16_t tenths of a degree");
+        Fail(FixedText(celsius, 1) + " °C does not fit the table's int16_t tenths of a degree");
     return int16_t(tenths);
 }
 
 void check(const AdcTableOptions& o) {
     if (o.bits < kMinAdcBits || o.bits > kMaxAdcBits)
-        Fail("the ADC needs " + std::to_string(kMinAdcBits) + " to " +
-             std::to_string(kMaxAdcBits) + " bits, not " + std::to_string(o.bits));
+        Fail("the ADC needs " + std::to_string(kMinAdcBits) + " to " + std::to_string(kMaxAdcBits) +
+             " bits, not " + std::to_string(o.bits));
     if (!(o.pullup > 0) || !std::isfinite(o.pullup))
         Fail("the fixed resistor must be above 0 ohm");
     if (!(o.from > -273.15) || !std::isfinite(o.to))
@@ -48,7 +36,7 @@ void check(const AdcTableOptions& o) {
     if ((o.step > 0) == (o.maxError > 0))
         Fail("give either a temperature step or a largest error");
     if (o.step > 0 && (o.to - o.from) / o.step > kMaxGridPoints)
-        Fail("the step " + shortest(o.step) + " °C gives more than a million temperatures");
+        Fail("the step " + ShortestText(o.step) + " °C gives more than a million temperatures");
     if (o.maxError > 0 && o.maxError < kLeastTableError)
         Fail("the largest error must be at least 0.05 °C: the table holds tenths of a degree");
 }
@@ -60,7 +48,8 @@ double interpolated(const AdcEntry& a, const AdcEntry& b, int code) {
 
 // The largest interpolation error over every code of the table, against t[code - first].
 double largestError(const std::vector<AdcEntry>& entries, const std::vector<double>& t, int first) {
-    double worst = std::fabs(entries.front().tenths / 10.0 - t[size_t(entries.front().code - first)]);
+    double worst =
+        std::fabs(entries.front().tenths / 10.0 - t[size_t(entries.front().code - first)]);
     for (size_t e = 1; e < entries.size(); ++e) {
         for (int code = entries[e - 1].code; code <= entries[e].code; ++code)
             worst = std::max(worst, std::fabs(interpolated(entries[e - 1], entries[e], code) -
@@ -239,28 +228,29 @@ std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
     line(text, "/* " + name + ": ADC codes to the temperatures of an NTC thermistor.");
     if (model.isBeta()) {
         line(text, " * Model: Beta, R = R25 * exp(Beta * (1/T - 1/298.15)), T in kelvin");
-        line(text, " *   Beta = " + shortest(model.beta()) + " K");
-        line(text, " *   R25 = " + shortest(model.r25()) + " ohm");
+        line(text, " *   Beta = " + ShortestText(model.beta()) + " K");
+        line(text, " *   R25 = " + ShortestText(model.r25()) + " ohm");
     } else {
         const SteinhartHartConstants& c = model.constants();
         line(text, " * Model: Steinhart-Hart, 1/T = A + B*ln(R) + C*ln(R)^3, T in kelvin");
-        line(text, " *   A = " + shortest(c.A));
-        line(text, " *   B = " + shortest(c.B));
-        line(text, " *   C = " + shortest(c.C));
+        line(text, " *   A = " + ShortestText(c.A));
+        line(text, " *   B = " + ShortestText(c.B));
+        line(text, " *   C = " + ShortestText(c.C));
     }
     line(text, o.ntcHigh ? " * Divider: thermistor from Vref to the ADC input, Rp = " +
-                               shortest(o.pullup) + " ohm from there to ground"
-                         : " * Divider: Rp = " + shortest(o.pullup) +
+                               ShortestText(o.pullup) + " ohm from there to ground"
+                         : " * Divider: Rp = " + ShortestText(o.pullup) +
                                " ohm from Vref to the ADC input, thermistor from there to ground");
     line(text, " * ADC: " + std::to_string(o.bits) + " bits, code = round(" + std::to_string(full) +
                    (o.ntcHigh ? " * Rp / (R + Rp))" : " * R / (R + Rp))") + ", 0 to " +
                    std::to_string(full - 1));
-    line(text, " * Range: " + shortest(o.from) + " to " + shortest(o.to) + " degrees Celsius, " +
-                   (o.step > 0 ? "every " + shortest(o.step) + " degrees"
-                   : (table.fewest ? "fewest entries within " : "entries within ") +
-                         shortest(o.maxError) + " degrees"));
+    line(text, " * Range: " + ShortestText(o.from) + " to " + ShortestText(o.to) +
+                   " degrees Celsius, " +
+                   (o.step > 0 ? "every " + ShortestText(o.step) + " degrees"
+                               : (table.fewest ? "fewest entries within " : "entries within ") +
+                                     ShortestText(o.maxError) + " degrees"));
     line(text, " * Linear interpolation between neighbouring entries stays within " +
-                   fixed(table.maxError, 3) + " degrees");
+                   FixedText(table.maxError, 3) + " degrees");
     line(text, " * of the model at every code from " + std::to_string(table.entries.front().code) +
                    " to " + std::to_string(table.entries.back().code) + ".");
     line(text, " * Entries: ADC code and temperature in tenths of a degree Celsius, by code.");
@@ -302,8 +292,8 @@ std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
     line(text, "            hi = mid;");
     line(text, "    }");
     line(text, "    span = (int32_t)" + name + "[hi].code - " + name + "[lo].code;");
-    line(text, "    rise = (int64_t)(" + name + "[hi].tenths - " + name + "[lo].tenths) * (code - " +
-                   name + "[lo].code);");
+    line(text, "    rise = (int64_t)(" + name + "[hi].tenths - " + name +
+                   "[lo].tenths) * (code - " + name + "[lo].code);");
     line(text, "    rise = rise >= 0 ? (rise + span / 2) / span : -((-rise + span / 2) / span);");
     line(text, "    return (int16_t)(" + name + "[lo].tenths + rise);");
     line(text, "}");
@@ -316,7 +306,7 @@ std::string AdcTableCsv(const AdcTable& table) {
     std::string text;
     line(text, "code,celsius");
     for (const AdcEntry& e : table.entries)
-        line(text, std::to_string(e.code) + "," + fixed(e.tenths / 10.0, 1));
+        line(text, std::to_string(e.code) + "," + FixedText(e.tenths / 10.0, 1));
     return text;
 }
 

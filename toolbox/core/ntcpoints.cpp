@@ -1,5 +1,7 @@
 #include "ntcpoints.h"
 
+#include "numberwords.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,11 +75,6 @@ std::optional<CalibrationPoint> twoNumbers(std::string_view line) {
     return words.size() == 2 ? pair(words[0], words[1], true) : std::nullopt;
 }
 
-std::string shown(double value) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
-}
-
 } // namespace
 
 std::vector<CalibrationPoint> ParsePoints(std::string_view text) {
@@ -99,11 +96,11 @@ std::vector<CalibrationPoint> ParsePoints(std::string_view text) {
                                           std::string(line) + "'");
         }
         if (!(p->celsius > -273.15))
-            throw PointsError(number, "the temperature " + shown(p->celsius) +
+            throw PointsError(number, "the temperature " + ShortestText(p->celsius) +
                                           " °C is not above absolute zero (-273.15 °C)");
         if (!(p->ohms > 0))
             throw PointsError(number,
-                              "the resistance " + shown(p->ohms) + " ohm is not above 0");
+                              "the resistance " + ShortestText(p->ohms) + " ohm is not above 0");
         points.push_back(*p);
     }
     return points;
