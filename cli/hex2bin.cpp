@@ -10,7 +10,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <getopt.h>
 #include <optional>
 #include <vector>
@@ -307,18 +306,6 @@ void summary(const std::string& input, const std::string& output, const Placemen
            (size ? " from " + HexAddress(origin) + " to " + HexAddress(end - 1) : ""));
 }
 
-// The image of a CRC run is held whole until the CRC is written into it.
-class MemoryImage : public ByteTarget {
-public:
-    void writeAt(uint64_t offset, const char* data, size_t size) override {
-        if (offset + size > bytes.size())
-            bytes.resize(offset + size);
-        std::memcpy(bytes.data() + offset, data, size);
-    }
-    void resize(uint64_t size) override { bytes.resize(size); }
-    std::vector<uint8_t> bytes;
-};
-
 // --info only looks at where the bytes go.
 class NoImage : public ByteTarget {
 public:
@@ -386,7 +373,7 @@ void ensureInImage(const std::string& name, const AddressRange& range, uint64_t 
              HexAddress(origin));
 }
 
-int findCrc(const Options& options, const std::string& name, const MemoryImage& image,
+int findCrc(const Options& options, const std::string& name, const MemoryTarget& image,
             uint64_t origin, const AddressRange& range) {
     ensureInImage(name, range, origin);
     std::string text;
@@ -410,7 +397,7 @@ int findCrc(const Options& options, const std::string& name, const MemoryImage& 
 }
 
 // Writes the CRC into the image at its address.
-void stampCrc(const Options& options, const std::string& name, MemoryImage& image,
+void stampCrc(const Options& options, const std::string& name, MemoryTarget& image,
               uint64_t origin) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
@@ -443,7 +430,7 @@ int run(const Options& options) {
         output.emplace(options.output);
     }
     NoImage noImage;
-    MemoryImage memory;
+    MemoryTarget memory;
     ByteTarget* target = &memory;
     if (options.info)
         target = &noImage;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Throws the user-facing text.
 [[noreturn]] void Fail(const std::string& text);
@@ -28,6 +29,15 @@ public:
     virtual void writeAt(uint64_t offset, const char* data, size_t size) = 0;
     // Sets the size: a longer file reads zeros where nothing was written.
     virtual void resize(uint64_t size) = 0;
+};
+
+// Bytes kept in memory: an image that must be whole before it is written (a CRC stamped
+// into it), or one compared in a test.
+class MemoryTarget : public ByteTarget {
+public:
+    void writeAt(uint64_t offset, const char* data, size_t size) override;
+    void resize(uint64_t size) override { bytes.resize(size); }
+    std::vector<uint8_t> bytes;
 };
 
 // A closed standard stream would hand its number to the next file opened, and output

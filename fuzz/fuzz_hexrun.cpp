@@ -30,17 +30,6 @@ private:
     std::string_view text_;
 };
 
-class MemoryTarget : public ByteTarget {
-public:
-    void writeAt(uint64_t offset, const char* data, size_t size) override {
-        if (offset + size > bytes.size())
-            bytes.resize(offset + size);
-        std::memcpy(bytes.data() + offset, data, size);
-    }
-    void resize(uint64_t size) override { bytes.resize(size); }
-    std::string bytes;
-};
-
 struct Outcome {
     std::string image;
     std::vector<std::string> messages;
@@ -73,7 +62,7 @@ Outcome place(std::string_view text, uint8_t setup, Prediction prediction) {
         outcome.messages.push_back(e.what());
     }
     image.finish();
-    outcome.image = target.bytes;
+    outcome.image.assign(target.bytes.begin(), target.bytes.end());
     return outcome;
 }
 
