@@ -370,9 +370,3 @@ void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {
     if (input != "-" && output != "-" && fs::equivalent(input, output, ec) && !ec)
         Fail(output.native() + ": the output would replace its own input; nothing was written");
 }
-
-void MemoryTarget::writeAt(uint64_t offset, const char* data, size_t size) {
-    if (offset + size > bytes.size())
-        bytes.resize(offset + size);
-    std::memcpy(bytes.data() + offset, data, size);
-}

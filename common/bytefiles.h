@@ -3,6 +3,7 @@
 // Files as byte streams on the C++ standard library and POSIX alone, so the
 // command-line tools start without loading Qt. Names are byte strings end to end.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,11 @@ public:
 // into it), or one compared in a test.
 class MemoryTarget : public ByteTarget {
 public:
-    void writeAt(uint64_t offset, const char* data, size_t size) override;
+    void writeAt(uint64_t offset, const char* data, size_t size) override {
+        if (offset + size > bytes.size())
+            bytes.resize(offset + size);
+        std::copy(data, data + size, bytes.begin() + ptrdiff_t(offset));
+    }
     void resize(uint64_t size) override { bytes.resize(size); }
     std::vector<uint8_t> bytes;
 };
