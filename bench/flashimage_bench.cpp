@@ -7,7 +7,7 @@
 #include "common/qtbytes.h"
 #include "common/ui/reportlog.h"
 #include "flashimage/core/hexconversion.h"
-#include "flashimage/core/hexlinereader.h"
+#include "flashimage/engine/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
 #include "flashimage/ui/convertwindow.h"
 #include "support/peakmemory.h"

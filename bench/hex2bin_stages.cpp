@@ -5,10 +5,10 @@
 // image that discards its bytes, minus read (with and without the predicted runs);
 // write: the whole conversion into a new OUTPUT.bin through the temporary file and
 // rename, minus read and decode. Prints "key=value" figures for bench/hex2bin_bench.sh.
-#include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // toolbox's "Create a BIN File Table" panel writes, for build scripts.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "toolbox/core/tablegenerator.h"
+#include "common/base/bytefiles.h"
+#include "toolbox/engine/tablegenerator.h"
 
 #include <algorithm>
 #include <cctype>

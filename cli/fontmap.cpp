@@ -1,10 +1,10 @@
 // fontmap: renders a font into the C font-map header that the toolbox's "Fonts" page
 // writes, for build scripts.
 
-#include "toolbox/core/fontmap.h"
-#include "common/bytefiles.h"
+#include "toolbox/imaging/fontmap.h"
+#include "common/base/bytefiles.h"
 #include "common/error.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/outputpath.h"
 #include "common/wholefile.h"
 

@@ -2,11 +2,11 @@
 // Unlike the window, every record goes to its own address.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <charconv>
 #include <cstdio>

@@ -2,11 +2,11 @@
 // lookup table firmware needs, on the engine behind the toolbox's "NTC Fit" tab.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/ntcpoints.h"
-#include "toolbox/core/numberwords.h"
+#include "common/base/bytefiles.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/ntcpoints.h"
+#include "common/base/numbertext.h"
 
 #include <charconv>
 #include <cmath>

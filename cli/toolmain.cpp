@@ -1,8 +1,8 @@
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "common/filenames.h"
-#include "common/intparse.h"
+#include "common/base/bytefiles.h"
+#include "common/base/filenames.h"
+#include "common/base/intparse.h"
 
 #include <algorithm>
 #include <cctype>

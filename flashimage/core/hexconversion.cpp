@@ -1,7 +1,7 @@
 #include "hexconversion.h"
 
-#include "hexlinereader.h"
-#include "hexrecord.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexrecord.h"
 #include "imagefile.h"
 
 #include "common/error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hexrecord.h"
+#include "flashimage/engine/hexrecord.h"
 
 #include "common/logsink.h"
 

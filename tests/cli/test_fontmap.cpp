@@ -1,6 +1,6 @@
 #include "support/testfiles.h"
 #include "support/testfonts.h"
-#include "toolbox/core/fontmap.h"
+#include "toolbox/imaging/fontmap.h"
 
 #include <QBuffer>
 #include <QDir>

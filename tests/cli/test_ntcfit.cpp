@@ -1,7 +1,7 @@
 #include "support/testfiles.h"
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/ntcpoints.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/ntcpoints.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

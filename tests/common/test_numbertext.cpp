@@ -1,4 +1,4 @@
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "common/qtbytes.h"
 #include "flashimage/core/hexconversion.h"
-#include "flashimage/core/hexlinereader.h"
+#include "flashimage/engine/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
 #include "support/hextext.h"
 #include "support/recordinglog.h"

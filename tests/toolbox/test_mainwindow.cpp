@@ -3,9 +3,9 @@
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
-#include "toolbox/ui/bintabletab.h"
+#include "toolbox/ui/bintablepanel.h"
 #include "toolbox/ui/colorstab.h"
-#include "toolbox/ui/filespage.h"
+#include "toolbox/ui/filestab.h"
 #include "toolbox/ui/lcdtab.h"
 #include "toolbox/ui/linkstab.h"
 #include "toolbox/ui/listcolor.h"
@@ -113,7 +113,7 @@ private slots:
         w->PageControl()->setCurrentIndex(1);
         QWidget* tab = w->PageControl()->widget(1);
         QCOMPARE(tab->objectName(), QStringLiteral("TabSheet1"));
-        QCOMPARE(w->filesPage()->geometry(), tab->rect());
+        QCOMPARE(w->filesTab()->geometry(), tab->rect());
         const auto at = [&](const char* name) {
             return w->findChild<QWidget*>(QLatin1String(name))->mapTo(tab, QPoint());
         };
@@ -187,7 +187,7 @@ private slots:
 
     void firstStartShowsTheDefaults() {
         auto w = open({});
-        BinTablePanel* table = w->filesPage()->binTable();
+        BinTablePanel* table = w->filesTab()->binTable();
         QCOMPARE(w->PageControl()->currentIndex(), 0);
         QCOMPARE(table->edtCol()->text(), QStringLiteral("8"));
         QCOMPARE(table->edtTab()->text(), QStringLiteral("1"));
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QByteArray, rg);
         QFETCH(QList<bool>, checked);
         auto w = open("[RG]\n" + rg + "\n");
-        BinTablePanel* t = w->filesPage()->binTable();
+        BinTablePanel* t = w->filesTab()->binTable();
         const QList<QRadioButton*> buttons = {t->rgByte(), t->rgWord(), t->rgDword(), t->rgVHDL(),
                                               t->rgC()};
         for (int i = 0; i < buttons.size(); ++i)
@@ -249,7 +249,7 @@ private slots:
         const QByteArray longText(2048, 'n');
         auto w = open("[EDIT]\r\nCOL=0x10\r\nTAB= 3\r\nEDT_DEST_NAME=" + longText +
                       "\r\nEDT_DEST_DIR=/tmp/a b\r\nEDT_ORG_DIR=$(rm -rf x);\r\n");
-        BinTablePanel* t = w->filesPage()->binTable();
+        BinTablePanel* t = w->filesTab()->binTable();
         QCOMPARE(t->edtCol()->text(), QStringLiteral("0x10"));
         QCOMPARE(t->edtTab()->text(), QStringLiteral("3"));
         QCOMPARE(w->linksTab()->edtDestName()->text(), QString(2047, u'n'));

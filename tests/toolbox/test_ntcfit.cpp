@@ -1,6 +1,6 @@
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/ntcpoints.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/ntcpoints.h"
 #include "toolbox/core/steinhart.h"
 
 #include <QTest>

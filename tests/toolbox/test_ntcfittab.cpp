@@ -2,7 +2,7 @@
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
-#include "toolbox/core/ntcfit.h"
+#include "toolbox/engine/ntcfit.h"
 #include "toolbox/core/steinhart.h"
 #include "toolbox/ui/mainwindow.h"
 #include "toolbox/ui/ntcfittab.h"

@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
-#include "common/intparse.h"
+#include "common/base/intparse.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 #include <cmath>
 #include <cstdint>

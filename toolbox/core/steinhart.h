@@ -1,6 +1,6 @@
 #pragma once
 
-#include "steinhartsolver.h"
+#include "toolbox/engine/steinhartsolver.h"
 
 #include <QChar>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 
-#include "bintabletab.h"
+#include "bintablepanel.h"
 #include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
@@ -8,7 +8,7 @@
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
-#include "filespage.h"
+#include "filestab.h"
 #include "fontstab.h"
 #include "lcdtab.h"
 #include "linkstab.h"
@@ -16,9 +16,9 @@
 #include "modtabletab.h"
 #include "ntcfittab.h"
 #include "picturebutton.h"
-#include "prescalertab.h"
+#include "avrtab.h"
 #include "steinharttab.h"
-#include "temperaturetab.h"
+#include "temperaturepanel.h"
 #include "toolboxpictures.h"
 #include "worktimetab.h"
 
@@ -61,7 +61,7 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
     {"TabSheet12", "NTC Fit"},
 };
 constexpr int kSteinhartPage = 0;
-constexpr int kFilesPage = 1;
+constexpr int kFilesTab = 1;
 constexpr int kLinksPage = 2;
 constexpr int kCursorsPage = 3;
 constexpr int kLcdPage = 8;
@@ -172,8 +172,8 @@ void TfrmMain::buildPages() {
 
     steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
     placeOnPage(kSteinhartPage, steinhartTab_);
-    filesPage_ = new FilesPage(dialogs_, starter_, *memoLog_, programFolder_);
-    placeOnPage(kFilesPage, filesPage_);
+    filesTab_ = new FilesTab(dialogs_, starter_, *memoLog_, programFolder_);
+    placeOnPage(kFilesTab, filesTab_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
     cursorTab_ = new CursorTab(dialogs_);
@@ -187,7 +187,7 @@ void TfrmMain::buildPages() {
     placeOnPage(kWorkTimePage, new WorkTimeTab(dialogs_));
     modTableTab_ = new ModTableTab(dialogs_);
     placeOnPage(kModPage, modTableTab_);
-    placeOnPage(kAvrPage, new PrescalerTab(dialogs_));
+    placeOnPage(kAvrPage, new AvrTab(dialogs_));
     ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
     placeOnPage(kNtcPage, ntcFitTab_);
     // The fit's best three go to the three-point page, which then opens.
@@ -249,7 +249,7 @@ void TfrmMain::buildPersistedValues() {
     persistText(edt, QStringLiteral("MOD"), QStringLiteral("10"), modTableTab_->edtMod());
 
     const QString edit = QStringLiteral("EDIT");
-    BinTablePanel* table = filesPage_->binTable();
+    BinTablePanel* table = filesTab_->binTable();
     persistText(edit, QStringLiteral("COL"), QStringLiteral("8"), table->edtCol());
     persistText(edit, QStringLiteral("TAB"), QStringLiteral("1"), table->edtTab());
     persistText(edit, QStringLiteral("EDT_DEST_NAME"), {}, linksTab_->edtDestName());
@@ -333,7 +333,7 @@ void TfrmMain::FormCreate() {
     cursorTab_->btn_CurClearClick();
     memoLog_->memoLogDblClick();
     steinhartTab_->SteinhartConstants() = {};
-    filesPage_->temperature()->edtCelciusChange();
+    filesTab_->temperature()->edtCelciusChange();
     lcdTab_->ClearLcdChar();
     persisted_.read(*settingsFile_, PersistedValues::Phase::Prepared);
 }

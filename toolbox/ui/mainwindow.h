@@ -10,7 +10,7 @@
 class CursorTab;
 class ColorsTab;
 class Dialogs;
-class FilesPage;
+class FilesTab;
 class LcdTab;
 class FontsTab;
 class LinksTab;
@@ -36,7 +36,7 @@ public:
 
     QTabWidget* PageControl() const { return pageControl_; }
     ReportLog* memoLog() const { return memoLog_; }
-    FilesPage* filesPage() const { return filesPage_; }
+    FilesTab* filesTab() const { return filesTab_; }
     LinksTab* linksTab() const { return linksTab_; }
     CursorTab* cursorTab() const { return cursorTab_; }
     SteinhartTab* steinhartTab() const { return steinhartTab_; }
@@ -80,7 +80,7 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
     ReportLog* memoLog_ = nullptr;
-    FilesPage* filesPage_ = nullptr;
+    FilesTab* filesTab_ = nullptr;
     LinksTab* linksTab_ = nullptr;
     CursorTab* cursorTab_ = nullptr;
     SteinhartTab* steinhartTab_ = nullptr;

@@ -2,12 +2,12 @@
 
 #include "common/format.h"
 #include "common/logsink.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 #include "ntcerrorplot.h"
-#include "toolbox/core/ntcpoints.h"
+#include "toolbox/engine/ntcpoints.h"
 #include "toolbox/core/steinhart.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
 
 #include <QWidget>
 #include <optional>

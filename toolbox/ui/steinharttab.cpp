@@ -2,7 +2,7 @@
 
 #include "common/format.h"
 #include "common/logsink.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"

@@ -1,7 +1,7 @@
 #include "worktimetab.h"
 
 #include "common/error.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 #include "toolbox/core/worktime.h"

@@ -1,6 +1,6 @@
 #include "support/children.h"
 #include "support/scripteddialogs.h"
-#include "toolbox/ui/prescalertab.h"
+#include "toolbox/ui/avrtab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,10 +15,10 @@
 #include <QTest>
 #include <memory>
 
-class TestPrescalerTab : public QObject {
+class TestAvrTab : public QObject {
     Q_OBJECT
     ScriptedDialogs dialogs_;
-    std::unique_ptr<PrescalerTab> tab_;
+    std::unique_ptr<AvrTab> tab_;
 
     QLineEdit* edit(const char* name) { return child<QLineEdit>(tab_.get(), name); }
     QRadioButton* counter(const QString& caption) {
@@ -64,7 +64,7 @@ class TestPrescalerTab : public QObject {
 private slots:
     void init() {
         dialogs_ = ScriptedDialogs();
-        tab_ = std::make_unique<PrescalerTab>(dialogs_);
+        tab_ = std::make_unique<AvrTab>(dialogs_);
     }
     void cleanup() {
         tab_.reset();
@@ -318,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrescalerTab)
-#include "test_prescalertab.moc"
+QTEST_MAIN(TestAvrTab)
+#include "test_avrtab.moc"

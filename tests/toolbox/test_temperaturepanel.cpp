@@ -2,10 +2,10 @@
 #include "support/children.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
-#include "toolbox/ui/bitcalctab.h"
-#include "toolbox/ui/filespage.h"
+#include "toolbox/ui/bitcalcpanel.h"
+#include "toolbox/ui/filestab.h"
 #include "toolbox/ui/mainwindow.h"
-#include "toolbox/ui/temperaturetab.h"
+#include "toolbox/ui/temperaturepanel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +16,7 @@
 #include <QTest>
 #include <memory>
 
-class TestTemperatureTab : public QObject {
+class TestTemperaturePanel : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
@@ -61,7 +61,7 @@ private slots:
     }
 
     void designValues() {
-        TemperaturePanel* panel = window_->filesPage()->temperature();
+        TemperaturePanel* panel = window_->filesTab()->temperature();
         QCOMPARE(panel->size(), QSize(364, 114));
         QCOMPARE(child<QLabel>(panel, "lblTemperatureHeading")->text(),
                  QStringLiteral("Temperature Converter"));
@@ -165,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTemperatureTab)
-#include "test_temperaturetab.moc"
+QTEST_MAIN(TestTemperaturePanel)
+#include "test_temperaturepanel.moc"

@@ -1,4 +1,4 @@
-#include "bitcalctab.h"
+#include "bitcalcpanel.h"
 
 #include "common/ui/guard.h"
 #include "controls.h"

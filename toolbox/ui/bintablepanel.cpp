@@ -1,6 +1,6 @@
-#include "bintabletab.h"
+#include "bintablepanel.h"
 
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"

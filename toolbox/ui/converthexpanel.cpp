@@ -1,4 +1,4 @@
-#include "hexconvertpanel.h"
+#include "converthexpanel.h"
 
 #include "common/logsink.h"
 #include "common/outputpath.h"

@@ -1,6 +1,6 @@
-#include "prescalertab.h"
+#include "avrtab.h"
 
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 #include "toolbox/core/prescaler.h"
@@ -57,7 +57,7 @@ const QString kTimersHint =
 
 } // namespace
 
-PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     auto* panel =
         new ToolPanel(QStringLiteral("lblSystimeHeading"),
                       QStringLiteral("Calculating the Prescaler Value for SYSTIME"), this);
@@ -132,7 +132,7 @@ PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     page->addWidget(buildTimerPanel(), 0, Qt::AlignHCenter);
     page->addStretch(1);
 
-    connect(btnCalcTimer, &QPushButton::clicked, this, &PrescalerTab::btnCalcTimerClick);
+    connect(btnCalcTimer, &QPushButton::clicked, this, &AvrTab::btnCalcTimerClick);
     // The table answers the inputs it was calculated from; a changed one empties it.
     for (QLineEdit* input : {edtF_CPU_, edtMS_}) {
         connect(input, &QLineEdit::textChanged, this, [this] {
@@ -143,7 +143,7 @@ PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     }
 }
 
-QWidget* PrescalerTab::buildTimerPanel() {
+QWidget* AvrTab::buildTimerPanel() {
     auto* panel = new ToolPanel(QStringLiteral("lblAvrTimersHeading"),
                                 QStringLiteral("ATmega328P Timers in CTC Mode"), this);
     panel->setObjectName(QStringLiteral("pnlAvrTimers"));
@@ -188,8 +188,8 @@ QWidget* PrescalerTab::buildTimerPanel() {
     panel->body()->addLayout(codeRow);
 
     connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this,
-            &PrescalerTab::grdAvrTimersSelect);
-    connect(btnCopyAvrCode, &QPushButton::clicked, this, &PrescalerTab::btnCopyAvrCodeClick);
+            &AvrTab::grdAvrTimersSelect);
+    connect(btnCopyAvrCode, &QPushButton::clicked, this, &AvrTab::btnCopyAvrCodeClick);
     btnCopyAvrCode->setEnabled(false);
     connect(memAvrCode_, &QPlainTextEdit::textChanged, btnCopyAvrCode, [this, btnCopyAvrCode] {
         btnCopyAvrCode->setEnabled(!memAvrCode_->document()->isEmpty());
@@ -197,7 +197,7 @@ QWidget* PrescalerTab::buildTimerPanel() {
     return panel;
 }
 
-void PrescalerTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
+void AvrTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
     const QChar separator = locale().decimalPoint().front();
     // Emptied first, so that selecting the new first row always shows its code.
     grdAvrTimers_->setRowCount(0);
@@ -224,7 +224,7 @@ void PrescalerTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
         grdAvrTimers_->selectRow(0);
 }
 
-void PrescalerTab::grdAvrTimersSelect() {
+void AvrTab::grdAvrTimersSelect() {
     const QList<QTableWidgetItem*> selected = grdAvrTimers_->selectedItems();
     if (selected.isEmpty())
         memAvrCode_->clear();
@@ -232,11 +232,11 @@ void PrescalerTab::grdAvrTimersSelect() {
         memAvrCode_->setPlainText(AvrTimerCode(timers_.choices[size_t(selected.first()->row())]));
 }
 
-void PrescalerTab::btnCopyAvrCodeClick() {
+void AvrTab::btnCopyAvrCodeClick() {
     QGuiApplication::clipboard()->setText(memAvrCode_->toPlainText());
 }
 
-void PrescalerTab::btnCalcTimerClick() {
+void AvrTab::btnCalcTimerClick() {
     RunGuarded(dialogs_, [this] {
         // No result stays beside inputs it was not computed from.
         for (QLineEdit* e : {edtPrescaler_, edtComp_, edtRegPrescaler_})

@@ -5,9 +5,9 @@
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
-#include "toolbox/ui/bintabletab.h"
-#include "toolbox/ui/filespage.h"
-#include "toolbox/ui/hexconvertpanel.h"
+#include "toolbox/ui/bintablepanel.h"
+#include "toolbox/ui/filestab.h"
+#include "toolbox/ui/converthexpanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,13 +30,13 @@ void click(QWidget* parent, const char* name) {
 
 } // namespace
 
-class TestFilesPage : public QObject {
+class TestFilesTab : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
     ScriptedStarter starter_;
     RecordingLog log_;
-    std::unique_ptr<FilesPage> page_;
+    std::unique_ptr<FilesTab> page_;
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
@@ -46,7 +46,7 @@ private slots:
         starter_ = ScriptedStarter();
         log_ = RecordingLog();
         page_ =
-            std::make_unique<FilesPage>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
+            std::make_unique<FilesTab>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
     }
     void cleanup() {
         page_.reset();
@@ -323,7 +323,7 @@ private slots:
     // The real converter on a bad file, watched by the real starter.
     void convertShowsTheConvertersError() {
         QtProgramStarter starter;
-        FilesPage page(dialogs_, starter, log_, QStringLiteral(TARVIK_BIN_DIR));
+        FilesTab page(dialogs_, starter, log_, QStringLiteral(TARVIK_BIN_DIR));
         const QString hex = path(QStringLiteral("bad fw.hex"));
         writeFile(hex, ":0400000001020304F2\r\n:00000001FE\r\n");
         dialogs_.fileNames.enqueue(hex);
@@ -374,5 +374,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilesPage)
-#include "test_filespage.moc"
+QTEST_MAIN(TestFilesTab)
+#include "test_filestab.moc"

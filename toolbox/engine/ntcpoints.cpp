@@ -1,6 +1,6 @@
 #include "ntcpoints.h"
 
-#include "numberwords.h"
+#include "common/base/numbertext.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "power.h"
+#include "common/base/power.h"
 
 #include <QString>
 #include <QStringView>

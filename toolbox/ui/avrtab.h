@@ -14,10 +14,10 @@ class QTableWidget;
 // The page "AVR": the power-of-two prescaler and the count of a timer that ticks the
 // system time at a wanted period, and how far the rounded count misses that period;
 // below, every timer setting of an ATmega328P for that period and its register code.
-class PrescalerTab : public QWidget {
+class AvrTab : public QWidget {
     Q_OBJECT
 public:
-    explicit PrescalerTab(Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit AvrTab(Dialogs& dialogs, QWidget* parent = nullptr);
 
 public slots:
     void btnCalcTimerClick();

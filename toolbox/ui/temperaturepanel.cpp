@@ -1,6 +1,6 @@
-#include "temperaturetab.h"
+#include "temperaturepanel.h"
 
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 

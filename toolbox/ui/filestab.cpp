@@ -1,9 +1,9 @@
-#include "filespage.h"
+#include "filestab.h"
 
-#include "bintabletab.h"
-#include "bitcalctab.h"
-#include "hexconvertpanel.h"
-#include "temperaturetab.h"
+#include "bintablepanel.h"
+#include "bitcalcpanel.h"
+#include "converthexpanel.h"
+#include "temperaturepanel.h"
 
 #include <QVBoxLayout>
 
@@ -29,7 +29,7 @@ QWidget* newSlot(const QString& name, const QRect& place, QWidget* parent) {
 
 } // namespace
 
-FilesPage::FilesPage(Dialogs& dialogs, ProgramStarter& starter, LogSink& log,
+FilesTab::FilesTab(Dialogs& dialogs, ProgramStarter& starter, LogSink& log,
                      const QString& toolFolder, QWidget* parent)
     : QWidget(parent) {
     binTable_ = new BinTablePanel(dialogs, this);

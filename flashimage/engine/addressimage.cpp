@@ -1,6 +1,6 @@
 #include "addressimage.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 
 #include <algorithm>
 #include <iterator>

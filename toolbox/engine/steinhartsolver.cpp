@@ -1,7 +1,7 @@
 #include "steinhartsolver.h"
 
-#include "common/bytefiles.h"
-#include "common/power.h"
+#include "common/base/bytefiles.h"
+#include "common/base/power.h"
 
 #include <algorithm>
 #include <cfloat>

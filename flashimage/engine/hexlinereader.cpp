@@ -1,6 +1,6 @@
 #include "hexlinereader.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "numbertext.h"
+#include "qtnumbertext.h"
 
 #include "error.h"
-#include "intparse.h"
+#include "common/base/intparse.h"
 
 #include <charconv>
 #include <cmath>

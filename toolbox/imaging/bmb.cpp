@@ -1,6 +1,6 @@
 #include "bmb.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "common/error.h"
 #include "common/outputpath.h"
 

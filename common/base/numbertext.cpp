@@ -1,4 +1,4 @@
-#include "numberwords.h"
+#include "numbertext.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 #include "adctable.h"
 
-#include "common/bytefiles.h"
-#include "numberwords.h"
+#include "common/base/bytefiles.h"
+#include "common/base/numbertext.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "support/children.h"
 #include "support/scripteddialogs.h"
-#include "toolbox/ui/bitcalctab.h"
+#include "toolbox/ui/bitcalcpanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +22,7 @@ QByteArray name(const char* prefix, int n) {
 
 } // namespace
 
-class TestBitCalcTab : public QObject {
+class TestBitCalcPanel : public QObject {
     Q_OBJECT
     ScriptedDialogs dialogs_;
     std::unique_ptr<BitCalcPanel> panel_;
@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBitCalcTab)
-#include "test_bitcalctab.moc"
+QTEST_MAIN(TestBitCalcPanel)
+#include "test_bitcalcpanel.moc"

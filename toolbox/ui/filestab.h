@@ -12,10 +12,10 @@ class TemperaturePanel;
 
 // The page "Files - Converters and Creators": the table generator and the HEX converter
 // side by side on top, below them the bit calculator and the temperature converter.
-class FilesPage : public QWidget {
+class FilesTab : public QWidget {
     Q_OBJECT
 public:
-    FilesPage(Dialogs& dialogs, ProgramStarter& starter, LogSink& log, const QString& toolFolder,
+    FilesTab(Dialogs& dialogs, ProgramStarter& starter, LogSink& log, const QString& toolFolder,
               QWidget* parent = nullptr);
 
     BinTablePanel* binTable() const { return binTable_; }
