@@ -88,8 +88,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kStep,
         kMaxError,
         kName,
-        kCsv,
-        kVersion
+        kCsv
     };
     static const option longOptions[] = {
         {"model", required_argument, nullptr, kModel},
@@ -105,9 +104,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"name", required_argument, nullptr, kName},
         {"csv", no_argument, nullptr, kCsv},
         {"output", required_argument, nullptr, 'o'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
     };
     Options o;
     bool pullup = false, bits = false, from = false, to = false;
@@ -185,18 +184,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case 'o':
             o.output = optarg;
             break;
-        case 'h':
-            WriteStandardOutput(kHelp);
-            return std::nullopt;
-        case kVersion:
-            WriteStandardOutput("ntcfit " TARVIK_VERSION "\n");
-            return std::nullopt;
         default:
-            BadOption(c, argv);
+            if (CommonOption(c, argv, kHelp))
+                return std::nullopt;
         }
     }
-    if (argc - optind != 1)
-        throw UsageError("expected one POINTS file");
+    Operands(argc, argv, 1, 1, "one POINTS file");
     o.input = argv[optind];
     if (o.table) {
         if (!pullup || !bits || !from || !to)

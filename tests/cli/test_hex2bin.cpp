@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "support/programrun.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,13 +23,8 @@ struct Result {
 };
 
 Result run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    const ProgramRun r = RunProgram(program, arguments, ProgramCall::withInput(input));
+    return {r.exitCode, r.out, QString::fromUtf8(r.err)};
 }
 
 // For what QProcess cannot pass: file names that are not UTF-8, closed streams.

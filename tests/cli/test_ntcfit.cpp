@@ -6,34 +6,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "support/programrun.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+using Run = ProgramRun;
 
 Run ntcfit(const QStringList& arguments, const QByteArray& input = {}) {
-    return runProgram(QStringLiteral(TARVIK_BIN_DIR "/ntcfit"), arguments, input);
+    return RunProgram(QStringLiteral(TARVIK_BIN_DIR "/ntcfit"), arguments, ProgramCall::withInput(input));
 }
 
 const QByteArray kDatasheet = "Temperature;Resistance\n"
@@ -154,7 +138,7 @@ private slots:
                      .exitCode,
                  0);
         const QStringList strict = {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"};
-        Run run = runProgram(gcc, strict + QStringList{"-x", "c", "-c", header, "-o",
+        Run run = RunProgram(gcc, strict + QStringList{"-x", "c", "-c", header, "-o",
                                                        dir_.filePath(QStringLiteral("h.o"))});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QString program = dir_.filePath(QStringLiteral("lookup.c"));
@@ -167,9 +151,9 @@ private slots:
                            "           thermo_lookup(65535) == thermo[THERMO_SIZE - 1].tenths ? 0 : 2;\n"
                            "}\n");
         const QString binary = dir_.filePath(QStringLiteral("lookup"));
-        run = runProgram(gcc, strict + QStringList{program, "-o", binary});
+        run = RunProgram(gcc, strict + QStringList{program, "-o", binary});
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(runProgram(binary, {}).exitCode, 0);
+        QCOMPARE(RunProgram(binary, {}).exitCode, 0);
     }
 
     void failures_data() {

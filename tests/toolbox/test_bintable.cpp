@@ -3,7 +3,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include "support/programrun.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -45,12 +46,9 @@ QList<quint32> elementsOf(const QByteArray& input, int width) {
 }
 
 bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool ok = process.waitForFinished(120000) &&
-                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    const QByteArray text = process.readAll();
+    const ProgramRun r = RunProgram(program, arguments);
+    const bool ok = r.exitCode == 0;
+    const QByteArray text = r.out + r.err;
     if (output)
         *output = text;
     if (!ok)
