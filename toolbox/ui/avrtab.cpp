@@ -27,13 +27,6 @@ namespace {
 
 constexpr int kFieldWidth = 130;
 
-QLineEdit* newField(const QString& name, const QString& text, bool readOnly, QWidget* parent) {
-    QLineEdit* edit = newCentredEdit(name, text, parent);
-    edit->setReadOnly(readOnly);
-    edit->setFixedWidth(kFieldWidth);
-    return edit;
-}
-
 // A value that is only shown, framed like a read-only box.
 QLabel* newValue(const QString& name, QWidget* parent) {
     QLabel* value = newLabel(name, {}, parent);
@@ -65,8 +58,8 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     panel->setFixedWidth(kPanelWidth);
 
     // What the timer is asked for.
-    edtF_CPU_ = newField(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), false, panel);
-    edtMS_ = newField(QStringLiteral("edtMS"), QStringLiteral("1"), false, panel);
+    edtF_CPU_ = newCentredEdit(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), panel, kFieldWidth);
+    edtMS_ = newCentredEdit(QStringLiteral("edtMS"), QStringLiteral("1"), panel, kFieldWidth);
     auto* rdgCont = new QGroupBox(QStringLiteral("  Counrter  "), panel);
     rdgCont->setObjectName(QStringLiteral("rdgCont"));
     counter8_ = new QRadioButton(QStringLiteral("8 bits"), rdgCont);
@@ -95,9 +88,11 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     btnCalcTimer->setMinimumSize(120, 34);
 
     // What it takes, and what that really gives.
-    edtPrescaler_ = newField(QStringLiteral("edtPrescaler"), {}, true, panel);
-    edtComp_ = newField(QStringLiteral("edtComp"), {}, true, panel);
-    edtRegPrescaler_ = newField(QStringLiteral("edtRegPrescaler"), {}, true, panel);
+    edtPrescaler_ = newCentredEdit(QStringLiteral("edtPrescaler"), {}, panel, kFieldWidth);
+    edtComp_ = newCentredEdit(QStringLiteral("edtComp"), {}, panel, kFieldWidth);
+    edtRegPrescaler_ = newCentredEdit(QStringLiteral("edtRegPrescaler"), {}, panel, kFieldWidth);
+    for (QLineEdit* result : {edtPrescaler_, edtComp_, edtRegPrescaler_})
+        result->setReadOnly(true);
     lblRealPeriod_ = newValue(QStringLiteral("lblRealPeriod"), panel);
     lblPeriodError_ = newValue(QStringLiteral("lblPeriodError"), panel);
     auto* results = new QGridLayout;

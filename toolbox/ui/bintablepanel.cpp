@@ -16,24 +16,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* newEdit(const QString& name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setFixedWidth(64);
-    return edit;
-}
-
-} // namespace
-
 BinTablePanel::BinTablePanel(Dialogs& dialogs, QWidget* parent)
     : ToolPanel(QStringLiteral("Panel9"), QStringLiteral("Create a BIN File Table"), parent),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("Panel1"));
 
-    edtCol_ = newEdit(QStringLiteral("edtCol"), QStringLiteral("8"), this);
-    edtTab_ = newEdit(QStringLiteral("edtTab"), QStringLiteral("2"), this);
+    edtCol_ = newEdit(QStringLiteral("edtCol"), QStringLiteral("8"), this, 64);
+    edtTab_ = newEdit(QStringLiteral("edtTab"), QStringLiteral("2"), this, 64);
     auto* counts = new QFormLayout;
     counts->setHorizontalSpacing(16);
     counts->addRow(newLabel(QStringLiteral("Label1"), QStringLiteral("Column Size"), this),

@@ -51,12 +51,11 @@ int nibbleX(int byte, bool high, int width) {
     return byteX(byte) + (high ? inset : kByteWidth - inset - width);
 }
 
-QLineEdit* newEdit(const QString& name, const QString& text, const QRect& geometry,
-                   QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
+// The panel's boxes stand at the documented places, in bold.
+QLineEdit* newPlacedEdit(const QString& name, const QString& text, const QRect& geometry,
+                         QWidget* parent) {
+    QLineEdit* edit = newCentredEdit(name, text, parent);
     edit->setFont(pixelFont(parent->font(), 16, true));
-    edit->setAlignment(Qt::AlignCenter);
     edit->setGeometry(geometry);
     return edit;
 }
@@ -102,7 +101,7 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
     const QString zero = QStringLiteral("0");
     // Created left to right, so the tab order reads like the panel.
     for (int k = 3; k >= 0; --k) {
-        edtv_[k] = newEdit(
+        edtv_[k] = newPlacedEdit(
             QStringLiteral("edtv%1").arg(k), zero,
             {byteX(k) + (kByteWidth - kInputWidth) / 2, kInputY, kInputWidth, kEditHeight}, this);
     }
@@ -135,7 +134,7 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
 
     for (int k = 3; k >= 0; --k) {
         for (const bool high : {true, false}) {
-            QLineEdit* edit = newEdit(
+            QLineEdit* edit = newPlacedEdit(
                 QStringLiteral("edt_b%1%2").arg(QChar(high ? u'h' : u'l')).arg(k), zero,
                 {nibbleX(k, high, kNibbleEditWidth), kNibbleEditY, kNibbleEditWidth, kEditHeight},
                 this);
@@ -143,15 +142,15 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
         }
     }
     for (int k = 3; k >= 0; --k) {
-        edtB_[k] = newEdit(QStringLiteral("edt_b%1").arg(k), QStringLiteral("0x00 (0)"),
+        edtB_[k] = newPlacedEdit(QStringLiteral("edt_b%1").arg(k), QStringLiteral("0x00 (0)"),
                            {byteX(k), kByteY, kByteWidth, kEditHeight}, this);
     }
     for (int w = 1; w >= 0; --w) {
-        edtW_[w] = newEdit(QStringLiteral("edt_w%1").arg(w), QStringLiteral("0x0000 (0)"),
+        edtW_[w] = newPlacedEdit(QStringLiteral("edt_w%1").arg(w), QStringLiteral("0x0000 (0)"),
                            {byteX(2 * w + 1), kWordY, kWordWidth, kEditHeight}, this);
     }
     // Until the first recompute the double word shows its halves apart.
-    edtDw_ = newEdit(QStringLiteral("edt_dw"), QStringLiteral("0x0000_0000 (0)"),
+    edtDw_ = newPlacedEdit(QStringLiteral("edt_dw"), QStringLiteral("0x0000_0000 (0)"),
                      {kMargin, kDoubleWordY, kDoubleWordWidth, kEditHeight}, this);
 
     connect(edtv_[0], &QLineEdit::textChanged, this, &BitCalcPanel::edtv0Change);

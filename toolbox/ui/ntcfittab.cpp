@@ -33,27 +33,7 @@ namespace {
 const QColor kShColour(0x15, 0x65, 0xc0);
 const QColor kBetaColour(0xd8, 0x43, 0x15);
 
-QLineEdit* newResult(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QLineEdit* newInput(const QString& name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setFixedWidth(80);
-    return edit;
-}
-
-QRadioButton* newRadio(const QString& name, const QString& caption, QButtonGroup* group,
-                       QWidget* parent) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(name);
-    group->addButton(button);
-    return button;
-}
+constexpr int kInputWidth = 80;
 
 // Label and box pairs down a grid, the labels right-aligned.
 void addRows(QGridLayout* grid, QWidget* parent,
@@ -120,19 +100,19 @@ QWidget* NtcFitTab::newResultsColumn() {
 
     auto* sh = new QGroupBox(tr("Steinhart-Hart: 1/T = A + B ln R + C (ln R)³"), column);
     sh->setObjectName(QStringLiteral("grpNtcSh"));
-    edtNtcA_ = newResult(QStringLiteral("edtNtcA"), sh);
-    edtNtcB_ = newResult(QStringLiteral("edtNtcB"), sh);
-    edtNtcC_ = newResult(QStringLiteral("edtNtcC"), sh);
-    edtNtcShMax_ = newResult(QStringLiteral("edtNtcShMax"), sh);
+    edtNtcA_ = newResultEdit(QStringLiteral("edtNtcA"), sh);
+    edtNtcB_ = newResultEdit(QStringLiteral("edtNtcB"), sh);
+    edtNtcC_ = newResultEdit(QStringLiteral("edtNtcC"), sh);
+    edtNtcShMax_ = newResultEdit(QStringLiteral("edtNtcShMax"), sh);
     auto* shGrid = new QGridLayout(sh);
     addRows(shGrid, sh,
             {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
 
     auto* beta = new QGroupBox(tr("Beta: R = R25 exp(B (1/T − 1/298.15))"), column);
     beta->setObjectName(QStringLiteral("grpNtcBeta"));
-    edtNtcBeta_ = newResult(QStringLiteral("edtNtcBeta"), beta);
-    edtNtcR25_ = newResult(QStringLiteral("edtNtcR25"), beta);
-    edtNtcBetaMax_ = newResult(QStringLiteral("edtNtcBetaMax"), beta);
+    edtNtcBeta_ = newResultEdit(QStringLiteral("edtNtcBeta"), beta);
+    edtNtcR25_ = newResultEdit(QStringLiteral("edtNtcR25"), beta);
+    edtNtcBetaMax_ = newResultEdit(QStringLiteral("edtNtcBetaMax"), beta);
     auto* betaGrid = new QGridLayout(beta);
     addRows(betaGrid, beta,
             {{"B (K)", edtNtcBeta_}, {"R25 (ohm)", edtNtcR25_}, {"Largest error (°C)", edtNtcBetaMax_}});
@@ -147,7 +127,7 @@ QWidget* NtcFitTab::newResultsColumn() {
 
     auto* bestGroup = new QGroupBox(tr("Best three points for the Steinhart-Hart page"), column);
     bestGroup->setObjectName(QStringLiteral("grpNtcBest3"));
-    edtNtcBest3_ = newResult(QStringLiteral("edtNtcBest3"), bestGroup);
+    edtNtcBest3_ = newResultEdit(QStringLiteral("edtNtcBest3"), bestGroup);
     btnNtcUseBest_ = new QPushButton(tr("Use in Steinhart-Hart"), bestGroup);
     btnNtcUseBest_->setObjectName(QStringLiteral("btnNtcUseBest"));
     btnNtcUseBest_->setEnabled(false);
@@ -172,29 +152,29 @@ QWidget* NtcFitTab::newResultsColumn() {
 QWidget* NtcFitTab::newTableGroup() {
     auto* group = new QGroupBox(tr("ADC lookup table"), this);
     group->setObjectName(QStringLiteral("grpNtcTable"));
-    edtNtcRp_ = newInput(QStringLiteral("edtNtcRp"), QStringLiteral("4700"), group);
+    edtNtcRp_ = newEdit(QStringLiteral("edtNtcRp"), QStringLiteral("4700"), group, kInputWidth);
     spiNtcBits_ = new QSpinBox(group);
     spiNtcBits_->setObjectName(QStringLiteral("spiNtcBits"));
     spiNtcBits_->setRange(kMinAdcBits, kMaxAdcBits);
     spiNtcBits_->setValue(12);
     spiNtcBits_->setFixedWidth(80);
-    edtNtcFrom_ = newInput(QStringLiteral("edtNtcFrom"), QStringLiteral("-40"), group);
-    edtNtcTo_ = newInput(QStringLiteral("edtNtcTo"), QStringLiteral("125"), group);
-    edtNtcStep_ = newInput(QStringLiteral("edtNtcStep"), QStringLiteral("5"), group);
-    edtNtcMaxError_ = newInput(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group);
+    edtNtcFrom_ = newEdit(QStringLiteral("edtNtcFrom"), QStringLiteral("-40"), group, kInputWidth);
+    edtNtcTo_ = newEdit(QStringLiteral("edtNtcTo"), QStringLiteral("125"), group, kInputWidth);
+    edtNtcStep_ = newEdit(QStringLiteral("edtNtcStep"), QStringLiteral("5"), group, kInputWidth);
+    edtNtcMaxError_ = newEdit(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group, kInputWidth);
 
     auto* sides = new QButtonGroup(group);
-    rdbNtcLow_ = newRadio(QStringLiteral("rdbNtcLow"), tr("Thermistor to ground"), sides, group);
-    rdbNtcHigh_ = newRadio(QStringLiteral("rdbNtcHigh"), tr("Thermistor to Vref"), sides, group);
+    rdbNtcLow_ = newRadio(QStringLiteral("rdbNtcLow"), tr("Thermistor to ground"), group, sides);
+    rdbNtcHigh_ = newRadio(QStringLiteral("rdbNtcHigh"), tr("Thermistor to Vref"), group, sides);
     rdbNtcLow_->setChecked(true);
     auto* spacing = new QButtonGroup(group);
-    rdbNtcStep_ = newRadio(QStringLiteral("rdbNtcStep"), tr("Step (°C)"), spacing, group);
+    rdbNtcStep_ = newRadio(QStringLiteral("rdbNtcStep"), tr("Step (°C)"), group, spacing);
     rdbNtcMaxError_ =
-        newRadio(QStringLiteral("rdbNtcMaxError"), tr("Fewest entries, error (°C)"), spacing, group);
+        newRadio(QStringLiteral("rdbNtcMaxError"), tr("Fewest entries, error (°C)"), group, spacing);
     rdbNtcMaxError_->setChecked(true);
     auto* models = new QButtonGroup(group);
-    rdbNtcSh_ = newRadio(QStringLiteral("rdbNtcSh"), tr("Steinhart-Hart"), models, group);
-    rdbNtcBeta_ = newRadio(QStringLiteral("rdbNtcBeta"), tr("Beta"), models, group);
+    rdbNtcSh_ = newRadio(QStringLiteral("rdbNtcSh"), tr("Steinhart-Hart"), group, models);
+    rdbNtcBeta_ = newRadio(QStringLiteral("rdbNtcBeta"), tr("Beta"), group, models);
     rdbNtcSh_->setChecked(true);
 
     auto* create = new QPushButton(tr("Create table"), group);

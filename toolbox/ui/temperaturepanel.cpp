@@ -33,12 +33,6 @@ constexpr Scale kScales[3] = {
     {"edtKelvin", "lblKelvin", "Kelvin", 232},
 };
 
-QRadioButton* newRadio(const QString& name, const QString& caption, QWidget* parent) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
 } // namespace
 
 TemperaturePanel::TemperaturePanel(Dialogs& dialogs, QWidget* parent)
