@@ -1,21 +1,41 @@
 #include "qtnumbertext.h"
 
-#include "error.h"
 #include "common/base/intparse.h"
+#include "common/base/numbertext.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
-std::optional<int32_t> ParseInt32(QStringView text) {
+namespace {
+
+// The text as ASCII with "." for the separator; none when it holds a character no
+// number has (a "." is one where it is not the separator).
+std::optional<std::string> numberCharacters(QStringView text, QChar decimalSeparator) {
     std::string ascii;
     ascii.reserve(size_t(text.size()));
     for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return std::nullopt; // no character of a number
-        ascii += char(c.unicode());
+        if (c == decimalSeparator)
+            ascii += '.';
+        else if (c == u'.' || c.unicode() > 0x7F)
+            return std::nullopt;
+        else
+            ascii += char(c.unicode());
     }
-    return ParseInt32(std::string_view(ascii));
+    return ascii;
+}
+
+QString withSeparator(const std::string& text, QChar decimalSeparator) {
+    return QString::fromLatin1(text).replace(u'.', decimalSeparator);
+}
+
+} // namespace
+
+QChar DecimalSeparator(const QLocale& locale) {
+    return locale.decimalPoint().front();
+}
+
+std::optional<int32_t> ParseInt32(QStringView text) {
+    const std::optional<std::string> ascii = numberCharacters(text, u'.');
+    return ascii ? ParseInt32(std::string_view(*ascii)) : std::nullopt;
 }
 
 int32_t StrToIntDef(QStringView text, int32_t fallback) {
@@ -23,45 +43,8 @@ int32_t StrToIntDef(QStringView text, int32_t fallback) {
 }
 
 std::optional<double> ParseDecimal(QStringView text, QChar decimalSeparator) {
-    const QStringView t = text.trimmed();
-    std::string ascii;
-    ascii.reserve(t.size());
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    auto digits = [&] {
-        const qsizetype start = i;
-        while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9')
-            ascii += char(t[i++].unicode());
-        return i - start;
-    };
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
-        if (t[i] == u'-')
-            ascii += '-';
-        ++i;
-    }
-    qsizetype mantissa = digits();
-    if (i < n && t[i] == decimalSeparator) {
-        ascii += '.';
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return std::nullopt;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        ascii += 'e';
-        ++i;
-        if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            ascii += char(t[i++].unicode());
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    double v = 0;
-    const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
-    if (r.ec != std::errc() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    const std::optional<std::string> ascii = numberCharacters(text.trimmed(), decimalSeparator);
+    return ascii ? ParseDecimal(std::string_view(*ascii)) : std::nullopt;
 }
 
 double StrToFloatDef(QStringView text, QChar decimalSeparator, double fallback) {
@@ -78,10 +61,13 @@ QString NormalizeDecimalSeparator(QString text, QChar decimalSeparator) {
 }
 
 QString IntToBin(int32_t value, int digits) {
-    QString text(digits, u'0');
-    for (int pos = digits - 1; value > 0 && pos >= 0; --pos, value >>= 1) {
-        if (value & 1)
-            text[pos] = u'1';
-    }
-    return text;
+    return QString::fromLatin1(BinaryDigits(value, digits));
+}
+
+QString GeneralText(double value, QChar decimalSeparator) {
+    return withSeparator(GeneralText(value), decimalSeparator);
+}
+
+QString ShortestPlainText(double value, QChar decimalSeparator) {
+    return withSeparator(ShortestPlainText(value), decimalSeparator);
 }

@@ -1,3 +1,4 @@
+#include "common/base/power.h"
 #include "common/qtnumbertext.h"
 
 #include <QTest>

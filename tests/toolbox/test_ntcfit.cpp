@@ -1,7 +1,8 @@
 #include "toolbox/engine/adctable.h"
 #include "toolbox/engine/ntcfit.h"
 #include "toolbox/engine/ntcpoints.h"
-#include "toolbox/core/steinhart.h"
+#include "common/qtnumbertext.h"
+#include "toolbox/engine/steinhartsolver.h"
 
 #include <QTest>
 #include <cmath>

@@ -3,7 +3,8 @@
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
 #include "toolbox/engine/ntcfit.h"
-#include "toolbox/core/steinhart.h"
+#include "common/qtnumbertext.h"
+#include "toolbox/engine/steinhartsolver.h"
 #include "toolbox/ui/mainwindow.h"
 #include "toolbox/ui/ntcfittab.h"
 

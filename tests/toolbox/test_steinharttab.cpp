@@ -4,7 +4,8 @@
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
-#include "toolbox/core/steinhart.h"
+#include "common/qtnumbertext.h"
+#include "toolbox/engine/steinhartsolver.h"
 #include "toolbox/ui/mainwindow.h"
 #include "toolbox/ui/steinharttab.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/format.h"
+#include "common/base/power.h"
 #include "common/qtnumbertext.h"
 
 #include <cmath>

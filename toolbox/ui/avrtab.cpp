@@ -193,7 +193,7 @@ QWidget* AvrTab::buildTimerPanel() {
 }
 
 void AvrTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
-    const QChar separator = locale().decimalPoint().front();
+    const QChar separator = DecimalSeparator(locale());
     // Emptied first, so that selecting the new first row always shows its code.
     grdAvrTimers_->setRowCount(0);
     timers_ = AvrTimerChoices(fCpu, periodMs, separator);
@@ -251,7 +251,7 @@ void AvrTab::btnCalcTimerClick() {
         edtComp_->setText(QString::number(result.count));
         edtRegPrescaler_->setText(QString::number(result.code));
         if (const auto real = RealTickPeriod(fCpu, periodMs, result)) {
-            const QChar separator = locale().decimalPoint().front();
+            const QChar separator = DecimalSeparator(locale());
             lblRealPeriod_->setText(TickPeriodText(real->seconds, separator));
             lblPeriodError_->setText(TickErrorText(real->error, separator));
         }

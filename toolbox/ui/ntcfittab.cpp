@@ -8,7 +8,6 @@
 #include "controls.h"
 #include "ntcerrorplot.h"
 #include "toolbox/engine/ntcpoints.h"
-#include "toolbox/core/steinhart.h"
 
 #include <QButtonGroup>
 #include <QFile>

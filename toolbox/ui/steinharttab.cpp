@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -279,13 +278,10 @@ void SteinhartTab::showFitNotes(const CalibrationPoints& points) {
 
 void SteinhartTab::setCalibrationPoints(const CalibrationPoints& points) {
     // The shortest plain text that reads back as the same double.
-    const auto text = [this](double value) {
-        return QString::number(value, 'f', QLocale::FloatingPointShortest)
-            .replace(u'.', log_.decimalSeparator());
-    };
+    const QChar separator = log_.decimalSeparator();
     for (size_t i = 0; i < 3; ++i) {
-        edtT_[i]->setText(text(points[i].celsius));
-        edtR_[i]->setText(text(points[i].ohms));
+        edtT_[i]->setText(ShortestPlainText(points[i].celsius, separator));
+        edtR_[i]->setText(ShortestPlainText(points[i].ohms, separator));
     }
 }
 

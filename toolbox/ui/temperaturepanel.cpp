@@ -116,7 +116,7 @@ void TemperaturePanel::convertFrom(TemperatureScale source) {
     RunGuarded(dialogs_, [&] {
         const TemperatureDecimals decimals =
             rdbDecimal1_->isChecked() ? TemperatureDecimals::One : TemperatureDecimals::Two;
-        const QChar separator = locale().decimalPoint().at(0);
+        const QChar separator = DecimalSeparator(locale());
         QLineEdit* edit = edits_[s];
         const QString typed = NormalizeDecimalSeparator(edit->text(), separator);
         if (typed != edit->text()) {
