@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +88,22 @@ private slots:
             w_->PageControl()->setCurrentIndex(11);
             w_->grab().save(QDir(shots).filePath(QStringLiteral("ntcfit.png")));
         }
+    }
+
+    // The fit's warnings are the command line's, each a sentence, in the warning colour.
+    void warningsInTheNotes() {
+        fit(QStringLiteral("0 10000\n25 20000\n50 30000\n75 40000"));
+        QVERIFY(dialogs_.errors().isEmpty());
+        auto* notes = child<QLabel>(w_.get(), "lblNtcNotes");
+        QVERIFY2(notes->text().endsWith(
+                     "Warning: the Steinhart-Hart C is negative. Warning: the Steinhart-Hart "
+                     "temperature does not fall steadily with resistance over the points."),
+                 qPrintable(notes->text()));
+        QCOMPARE(notes->palette().color(QPalette::WindowText), QColor(0xc6, 0x28, 0x28));
+        fit(kDatasheet);
+        QVERIFY(!notes->text().contains(QStringLiteral("Warning")));
+        QCOMPARE(notes->palette().color(QPalette::WindowText),
+                 w_->palette().color(QPalette::WindowText));
     }
 
     // The best three land on the three-point page, which then gives the constants the

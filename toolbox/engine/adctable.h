@@ -55,12 +55,12 @@ double CodeCelsius(int code, const ThermistorModel& model, const AdcTableOptions
 // too long (see AdcTable::fewest). Throws on options it cannot meet.
 AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& options);
 
-// 8-bit text with CR LF line ends: a C header that compiles on its own as C99 without a
-// warning, or CSV of code and degrees Celsius.
 // Whether a table called `name` would not compile: its lookup's own locals and what
 // <stdint.h> declares share the header's names.
 bool ClashesInHeader(std::string_view name);
 
+// 8-bit text with CR LF line ends: a C header that compiles on its own as C99 without a
+// warning, or CSV of code and degrees Celsius.
 std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
                            const AdcTableOptions& options);
 std::string AdcTableCsv(const AdcTable& table);

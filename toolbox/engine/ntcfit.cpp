@@ -414,3 +414,29 @@ double ThermistorModel::ohms(double celsius) const {
     }
     return double(std::exp((lo + hi) / 2));
 }
+
+ThermistorModel NtcFits::tableModel() const {
+    return sh ? ThermistorModel(sh->constants) : ThermistorModel(beta->beta, beta->r25);
+}
+
+std::vector<std::string> NtcFits::warnings() const {
+    std::vector<std::string> found;
+    if (sh && sh->constants.C < 0)
+        found.push_back("the Steinhart-Hart C is negative");
+    if (sh && !sh->falling)
+        found.push_back("the Steinhart-Hart temperature does not fall steadily with "
+                        "resistance over the points");
+    return found;
+}
+
+NtcFits FitNtcModels(std::span<const CalibrationPoint> points, NtcModels models, bool bestThree) {
+    NtcFits fits;
+    if (models != NtcModels::Beta) {
+        fits.sh = FitSteinhartHart(points);
+        if (bestThree)
+            fits.best = FindBestThree(points);
+    }
+    if (models != NtcModels::SteinhartHart)
+        fits.beta = FitBeta(points);
+    return fits;
+}

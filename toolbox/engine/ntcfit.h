@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // How far a model is from the points: each point's fitted temperature at its resistance
@@ -69,3 +70,20 @@ private:
     double beta_ = 0;
     double r25_ = 0;
 };
+
+// Which models a front fits: the "NTC Fit" tab and ntcfit alike.
+enum class NtcModels { SteinhartHart, Beta, Both };
+
+struct NtcFits {
+    std::optional<SteinhartHartFit> sh;
+    std::optional<BetaFit> beta;
+    std::optional<BestThree> best; // sought beside a Steinhart-Hart fit when asked
+
+    // The model a table is built on: Steinhart-Hart where it was fitted, else Beta.
+    ThermistorModel tableModel() const;
+    // What the user is warned of, as a phrase each front frames its own way.
+    std::vector<std::string> warnings() const;
+};
+
+// Throws as the fits do.
+NtcFits FitNtcModels(std::span<const CalibrationPoint> points, NtcModels models, bool bestThree);

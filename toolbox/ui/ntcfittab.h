@@ -50,9 +50,7 @@ private:
     QWidget* newPointsGroup();
     QWidget* newResultsColumn();
     QWidget* newTableGroup();
-    std::vector<CalibrationPoint> points();
-    void showFits(const std::vector<CalibrationPoint>& points, const SteinhartHartFit& sh,
-                  const BetaFit& beta, const std::optional<BestThree>& best);
+    void showFits(const std::vector<CalibrationPoint>& points, const NtcFits& fits);
     AdcTableOptions tableOptions();
     double decimalBox(QLineEdit* edit, const QString& what);
 
