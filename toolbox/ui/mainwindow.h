@@ -19,9 +19,7 @@ class NtcFitTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 class TListColor;
 
@@ -51,8 +49,27 @@ public:
     void FormDestroy();
     void Button2Click();
 
-    // The eleven documented pages and "NTC Fit" after them.
-    static constexpr int kPageCount = 12;
+    // The pages in their order on the page control: the eleven documented ones, then
+    // "NTC Fit".
+    enum Page {
+        kSteinhartPage,
+        kFilesPage,
+        kLinksPage,
+        kCursorsPage,
+        kFontsPage,
+        kWorkTimePage,
+        kModPage,
+        kAvrPage,
+        kLcdPage,
+        kReportPage,
+        kColorsPage,
+        kNtcFitPage,
+        kPageCount
+    };
+
+    ModTableTab* modTableTab() const { return modTableTab_; }
+    // A page control always shows a page: an index outside the pages opens the first one.
+    void setActivePage(int index);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,16 +78,8 @@ protected:
 private:
     void buildPages();
     void placeOnPage(int index, QWidget* content);
-    void buildPersistedValues();
-    void persistText(const QString& section, const QString& key, const QString& fallback,
-                     QLineEdit* edit);
-    void persistChecked(const QString& section, const QString& key, bool fallback,
-                        QRadioButton* button);
-    void persistLcdBank();
-    void persistNtcInputs();
     void FormCreate();
     void FormShow();
-    void setActivePage(int index);
 
     Dialogs& dialogs_;
     ProgramStarter& starter_;
