@@ -11,6 +11,8 @@
 class TestCommonUi : public QObject {
     Q_OBJECT
 private slots:
+    // A test leaves no window behind.
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void guardShowsTheErrorAndGoesOn() {
         ScriptedDialogs dialogs;
         bool after = false;
