@@ -1,10 +1,10 @@
 #include "support/hextext.h"
 #include "support/testfiles.h"
 
+#include "support/programrun.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "support/programrun.h"
 
 #include <QProcess>
 #include <QStandardPaths>

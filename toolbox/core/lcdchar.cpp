@@ -1,7 +1,7 @@
 #include "lcdchar.h"
 
-#include "common/error.h"
 #include "common/base/intparse.h"
+#include "common/error.h"
 #include "common/qtnumbertext.h"
 
 #include <QStringList>

@@ -58,7 +58,8 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     panel->setFixedWidth(kPanelWidth);
 
     // What the timer is asked for.
-    edtF_CPU_ = newCentredEdit(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), panel, kFieldWidth);
+    edtF_CPU_ =
+        newCentredEdit(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), panel, kFieldWidth);
     edtMS_ = newCentredEdit(QStringLiteral("edtMS"), QStringLiteral("1"), panel, kFieldWidth);
     auto* rdgCont = new QGroupBox(QStringLiteral("  Counrter  "), panel);
     rdgCont->setObjectName(QStringLiteral("rdgCont"));
@@ -182,8 +183,7 @@ QWidget* AvrTab::buildTimerPanel() {
     panel->body()->addWidget(grdAvrTimers_);
     panel->body()->addLayout(codeRow);
 
-    connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this,
-            &AvrTab::grdAvrTimersSelect);
+    connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this, &AvrTab::grdAvrTimersSelect);
     connect(btnCopyAvrCode, &QPushButton::clicked, this, &AvrTab::btnCopyAvrCodeClick);
     btnCopyAvrCode->setEnabled(false);
     connect(memAvrCode_, &QPlainTextEdit::textChanged, btnCopyAvrCode, [this, btnCopyAvrCode] {

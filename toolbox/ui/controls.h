@@ -18,8 +18,7 @@ QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent);
 // A width above 0 fixes the box's width.
 QLineEdit* newEdit(const QString& name, const QString& text, QWidget* parent, int width = 0);
 // Its text centred, the way the calculators show their numbers.
-QLineEdit* newCentredEdit(const QString& name, const QString& text, QWidget* parent,
-                          int width = 0);
+QLineEdit* newCentredEdit(const QString& name, const QString& text, QWidget* parent, int width = 0);
 // Read-only: a result to read or copy.
 QLineEdit* newResultEdit(const QString& name, QWidget* parent);
 QRadioButton* newRadio(const QString& name, const QString& caption, QWidget* parent,

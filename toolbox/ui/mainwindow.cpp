@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "avrtab.h"
 #include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
@@ -15,7 +16,6 @@
 #include "ntcfittab.h"
 #include "picturebutton.h"
 #include "settingsschema.h"
-#include "avrtab.h"
 #include "steinharttab.h"
 #include "temperaturepanel.h"
 #include "toolboxpictures.h"
