@@ -32,6 +32,13 @@ int roundedDivision(int64_t value, int64_t divisor) {
     return int(value >= 0 ? (value + divisor / 2) / divisor : -((-value + divisor / 2) / divisor));
 }
 
+// Halves upwards, as the LVGL tools round kerning.
+int nearestDivision(int64_t value, int64_t divisor) {
+    const int64_t twice = 2 * value + divisor;
+    const int64_t d = 2 * divisor;
+    return int(twice >= 0 ? twice / d : -((-twice + d - 1) / d));
+}
+
 } // namespace
 
 FontFace::FontFace(const std::filesystem::path& file)
@@ -135,7 +142,7 @@ RenderedFont FontFace::render(const std::vector<char32_t>& codes, int px, int bp
                         0 ||
                     delta.x == 0)
                     continue;
-                const int value16 = roundedDivision(int64_t(delta.x) * px * 16, em);
+                const int value16 = nearestDivision(int64_t(delta.x) * px * 16, em);
                 if (value16 != 0)
                     font.kerning.push_back({int(l), int(r), value16});
             }
