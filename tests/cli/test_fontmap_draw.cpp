@@ -40,9 +40,8 @@ Canvas drawReference(const ReadFont& font, const QString& text, int height, int 
     const QList<uint> codes = text.toUcs4();
     int width = 0;
     for (qsizetype i = 0; i < codes.size(); ++i) {
-        const int kern = kerning && i + 1 < codes.size()
-                             ? font.kerning.value({codes[i], codes[i + 1]})
-                             : 0;
+        const int kern =
+            kerning && i + 1 < codes.size() ? font.kerning.value({codes[i], codes[i + 1]}) : 0;
         width += (font.glyphs[codes[i]].advance16 + kern + 8) >> 4;
     }
     Canvas canvas(height, QList<int>(width, 0));
@@ -56,9 +55,8 @@ Canvas drawReference(const ReadFont& font, const QString& text, int height, int 
                 if (cx >= 0 && cx < width && cy >= 0 && cy < height)
                     canvas[cy][cx] = std::max(canvas[cy][cx], g.pixels[size_t(y * g.width + x)]);
             }
-        const int kern = kerning && i + 1 < codes.size()
-                             ? font.kerning.value({codes[i], codes[i + 1]})
-                             : 0;
+        const int kern =
+            kerning && i + 1 < codes.size() ? font.kerning.value({codes[i], codes[i + 1]}) : 0;
         pen += (g.advance16 + kern + 8) >> 4;
     }
     return canvas;
@@ -99,8 +97,9 @@ private slots:
         QFETCH(QString, version);
         const bool gfx = format == u"gfx";
         const QString ours = path(gfx ? "font.h" : "font.c");
-        QStringList arguments = {"--format", format,      "--px",   "16", "--range",
-                                 kCharacters, "--name", "font_under_test", "-o", ours, kFont};
+        QStringList arguments = {"--format", format,      "--px",   "16",
+                                 "--range",  kCharacters, "--name", "font_under_test",
+                                 "-o",       ours,        kFont};
         if (!gfx)
             arguments << "--bpp" << QString::number(bpp);
         if (compress)
@@ -109,9 +108,16 @@ private slots:
         QVERIFY2(made.exitCode == 0, made.err.constData());
 
         // The font compiles on its own (LVGL) or in the program (GFX, a header).
-        QStringList cc = {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
-                          "-I" + QString(kFixtures), "-DFONT=font_under_test",
-                          "-o", path("draw"), QString(kFixtures) + "/draw.c"};
+        QStringList cc = {"-std=c99",
+                          "-Wall",
+                          "-Wextra",
+                          "-pedantic",
+                          "-Werror",
+                          "-I" + QString(kFixtures),
+                          "-DFONT=font_under_test",
+                          "-o",
+                          path("draw"),
+                          QString(kFixtures) + "/draw.c"};
         if (gfx) {
             QFile wrapper(path("gfxfont_unit.c"));
             QVERIFY(wrapper.open(QIODevice::WriteOnly));
@@ -120,18 +126,18 @@ private slots:
             cc << "-DGFX" << wrapper.fileName();
         } else {
             const QStringList parts = version.split(u'.');
-            cc << "-DLV_LVGL_H_INCLUDE_SIMPLE" << "-DLVGL_VERSION_MAJOR=" + parts[0]
-               << "-DLVGL_VERSION_MINOR=" + parts[1] << ours;
+            cc << "-DLV_LVGL_H_INCLUDE_SIMPLE"
+               << "-DLVGL_VERSION_MAJOR=" + parts[0] << "-DLVGL_VERSION_MINOR=" + parts[1] << ours;
         }
         const ProgramRun compiled = RunProgram(gcc_, cc);
         QVERIFY2(compiled.exitCode == 0, compiled.err.constData());
 
         // The reference: lv_font_conv's glyphs of the same font and bits.
         const QString theirsPath = path("theirs.c");
-        const ProgramRun converted = RunProgram(
-            QStringLiteral("lv_font_conv"),
-            {"--font", kFont, "-r", kCharacters, "--size", "16", "--bpp", QString::number(bpp),
-             "--format", "lvgl", "--no-compress", "-o", theirsPath});
+        const ProgramRun converted = RunProgram(QStringLiteral("lv_font_conv"),
+                                                {"--font", kFont, "-r", kCharacters, "--size", "16",
+                                                 "--bpp", QString::number(bpp), "--format", "lvgl",
+                                                 "--no-compress", "-o", theirsPath});
         QVERIFY2(converted.exitCode == 0, converted.err.constData());
         QFile theirsFile(theirsPath);
         QVERIFY(theirsFile.open(QIODevice::ReadOnly));

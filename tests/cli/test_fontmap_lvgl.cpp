@@ -99,9 +99,12 @@ private slots:
                          {"--font", c.font, "-r", kCharacters, "--size", QString::number(c.px),
                           "--bpp", QString::number(c.bpp), "--format", "lvgl", "--no-compress",
                           "-o", file(c, "theirs")}});
-            QStringList ours = {"--format", "lvgl",        "--px",      QString::number(c.px),
-                                "--bpp",    QString::number(c.bpp), "--range", kCharacters,
-                                "-o",       file(c, "ours"),        c.font};
+            QStringList ours = {"--format", "lvgl",
+                                "--px",     QString::number(c.px),
+                                "--bpp",    QString::number(c.bpp),
+                                "--range",  kCharacters,
+                                "-o",       file(c, "ours"),
+                                c.font};
             if (c.compress)
                 ours.prepend(QStringLiteral("--compress"));
             runs.append({QStringLiteral(TARVIK_BIN_DIR "/fontmap"), ours});
@@ -201,9 +204,9 @@ private slots:
                                                 QString::number(px), "--bpp", "4", "--format",
                                                 "lvgl", "--no-compress", "-o", theirsPath}),
                  0);
-        QCOMPARE(QProcess::execute(QStringLiteral(TARVIK_BIN_DIR "/fontmap"),
-                                   {"--format", "lvgl", "--px", QString::number(px), font, "-o",
-                                    oursPath}),
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral(TARVIK_BIN_DIR "/fontmap"),
+                     {"--format", "lvgl", "--px", QString::number(px), font, "-o", oursPath}),
                  0);
         QFile theirsFile(theirsPath), oursFile(oursPath);
         QVERIFY(theirsFile.open(QIODevice::ReadOnly) && oursFile.open(QIODevice::ReadOnly));
@@ -213,8 +216,8 @@ private slots:
         QCOMPARE(ours.kerning, theirs.kerning);
         // And none without it.
         QCOMPARE(QProcess::execute(QStringLiteral(TARVIK_BIN_DIR "/fontmap"),
-                                   {"--format", "lvgl", "--no-kerning", "--px",
-                                    QString::number(px), font, "-o", oursPath}),
+                                   {"--format", "lvgl", "--no-kerning", "--px", QString::number(px),
+                                    font, "-o", oursPath}),
                  0);
         oursFile.close();
         QVERIFY(oursFile.open(QIODevice::ReadOnly));

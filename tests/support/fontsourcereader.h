@@ -40,9 +40,9 @@ inline QString withoutComments(const QString& text) {
 
 // The numbers of the array initializer `NAME[] = { ... };` whose name ends with `suffix`.
 inline std::vector<long> arrayNumbers(const QString& text, const QString& suffix) {
-    const QRegularExpression re(QStringLiteral(R"((\w*%1)\s*\[\]\s*(?:PROGMEM\s*)?=\s*\{(.*?)\};)")
-                                    .arg(suffix),
-                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression re(
+        QStringLiteral(R"((\w*%1)\s*\[\]\s*(?:PROGMEM\s*)?=\s*\{(.*?)\};)").arg(suffix),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(text);
     std::vector<long> numbers;
     if (!m.hasMatch())
@@ -160,7 +160,8 @@ inline ReadFont ReadLvglFont(const QByteArray& source) {
             for (int k = 0; k < length; ++k)
                 ids[start + uint(k)] = first + k;
         } else if (type.endsWith(u"SPARSE_TINY")) {
-            const std::vector<long> list = arrayNumbers(t, QRegularExpression::escape(m.captured(4)));
+            const std::vector<long> list =
+                arrayNumbers(t, QRegularExpression::escape(m.captured(4)));
             for (size_t k = 0; k < list.size(); ++k)
                 ids[start + uint(list[k])] = first + int(k);
         } else {
@@ -184,11 +185,13 @@ inline ReadFont ReadLvglFont(const QByteArray& source) {
             g.pixels = decompress(bits, count, g.width, font.bpp);
         }
         if (bits.overrun)
-            font.error = QStringLiteral("the bitmap of U+%1 runs past the array").arg(it.key(), 4, 16);
+            font.error =
+                QStringLiteral("the bitmap of U+%1 runs past the array").arg(it.key(), 4, 16);
         font.glyphs[it.key()] = g;
     }
     // Kerning pairs (classes are not read: neither writer here makes them for these fonts).
-    const std::vector<long> pairs = arrayNumbers(t, QStringLiteral("kern_(?:pair_)?glyph(?:_id)?s"));
+    const std::vector<long> pairs =
+        arrayNumbers(t, QStringLiteral("kern_(?:pair_)?glyph(?:_id)?s"));
     const std::vector<long> values = arrayNumbers(t, QStringLiteral("kern_(?:pair_)?values"));
     const int scale = field(t, "kern_scale");
     QMap<int, uint> codeOf;
@@ -207,8 +210,8 @@ inline ReadFont ReadGfxFont(const QByteArray& source) {
     const QString t = withoutComments(QString::fromUtf8(source));
     const std::vector<long> bitmap = arrayNumbers(t, QStringLiteral("_Bitmaps"));
     const std::vector<long> glyphs = arrayNumbers(t, QStringLiteral("_Glyphs"));
-    static const QRegularExpression fontRe(
-        QStringLiteral(R"(GFXfont\s+\w+\s+PROGMEM\s*=\s*\{[^,]*,[^,]*,\s*(\d+),\s*(\d+),\s*(\d+)\})"));
+    static const QRegularExpression fontRe(QStringLiteral(
+        R"(GFXfont\s+\w+\s+PROGMEM\s*=\s*\{[^,]*,[^,]*,\s*(\d+),\s*(\d+),\s*(\d+)\})"));
     const QRegularExpressionMatch m = fontRe.match(t);
     if (!m.hasMatch() || glyphs.size() % 6 != 0) {
         font.error = QStringLiteral("no GFXfont");
@@ -217,8 +220,12 @@ inline ReadFont ReadGfxFont(const QByteArray& source) {
     const uint first = m.captured(1).toUInt();
     font.lineHeight = m.captured(3).toInt();
     for (size_t i = 0; i + 5 < glyphs.size(); i += 6) {
-        ReadGlyph g{int(glyphs[i + 3]) * 16, int(glyphs[i + 1]), int(glyphs[i + 2]),
-                    int(glyphs[i + 4]), -int(glyphs[i + 5]) - int(glyphs[i + 2]), {}};
+        ReadGlyph g{int(glyphs[i + 3]) * 16,
+                    int(glyphs[i + 1]),
+                    int(glyphs[i + 2]),
+                    int(glyphs[i + 4]),
+                    -int(glyphs[i + 5]) - int(glyphs[i + 2]),
+                    {}};
         Bits bits(bitmap, size_t(glyphs[i]));
         for (int k = 0; k < g.width * g.height; ++k)
             g.pixels.push_back(bits.get(1));
