@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth"
 # The tests: the fonts they render with and the peer tools they compare against.
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
+# fontmap's display fonts: FreeType renders them, fontconfig finds a family's file; the
+# tests compare with lv_font_conv (npm, below) on these fonts.
+PACKAGES="$PACKAGES libfreetype-dev libfontconfig-dev fonts-liberation"
 # The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # The style gate: a file clang-format would change fails the test.
@@ -27,6 +30,19 @@ install_missing() {
         apt-get update -q
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
     fi
+}
+
+# lv_font_conv 1.5.3, the LVGL font converter the display-font tests compare with. A
+# Node.js from elsewhere brings its own npm (Debian's npm conflicts with it).
+install_lv_font_conv() {
+    if [ "$(lv_font_conv --version 2>/dev/null)" = "1.5.3" ]; then
+        return
+    fi
+    if ! command -v npm >/dev/null 2>&1; then
+        apt-get update -q
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs npm
+    fi
+    npm install -g lv_font_conv@1.5.3
 }
 
 # Compiler cache: paths are taken relative to this folder, so a fresh clone elsewhere
@@ -53,6 +69,7 @@ run)
     ;;
 test)
     install_missing
+    install_lv_font_conv
     # Style first: every C++ file as clang-format writes it. A compiler warning fails the
     # builds below (-Werror, on by default).
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
