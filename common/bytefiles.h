@@ -89,9 +89,14 @@ private:
 // may not: it is written in place once the output is complete, after the space for it
 // was taken, so a full disk or a size limit leaves it as it was. Without commit() the
 // temporary file goes away and the target is untouched.
+// Synced: commit() waits until the new file and then its folder entry are on the disk, for
+// files that hold what the user typed or drew, which a power cut right after must not take.
+enum class Durability { Cached, Synced };
+
 class OutputFile : public ByteTarget {
 public:
-    explicit OutputFile(const std::filesystem::path& path);
+    explicit OutputFile(const std::filesystem::path& path,
+                        Durability durability = Durability::Cached);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -111,6 +116,7 @@ private:
     std::string name_;
     int fd_ = -1;
     bool replace_; // renamed over the target, else copied to it
+    Durability durability_;
     uint64_t position_ = 0;
 };
 

@@ -59,25 +59,28 @@ void StampCursorPattern(CursorPixels& pixels, CursorPattern pattern, int32_t val
 }
 
 void SaveCursorHeader(const CursorPixels& pixels, const QString& path) {
-    WriteWholeFile(path, [&](QIODevice& file) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        LineWriter writer(file);
-        WriteLine(writer, u"const unsigned char cursor[1024] = {");
-        for (int y = 0; y < CursorPixels::kSide; ++y) {
-            QString line;
-            line.reserve(80);
-            for (int x = 0; x < CursorPixels::kSide; x += 4) {
-                const int byte = packedByte(pixels, x, y);
-                line += u"0x";
-                line += QLatin1Char(kDigits[byte >> 4]);
-                line += QLatin1Char(kDigits[byte & 15]);
-                line += u',';
+    WriteWholeFile(
+        path,
+        [&](QIODevice& file) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            LineWriter writer(file);
+            WriteLine(writer, u"const unsigned char cursor[1024] = {");
+            for (int y = 0; y < CursorPixels::kSide; ++y) {
+                QString line;
+                line.reserve(80);
+                for (int x = 0; x < CursorPixels::kSide; x += 4) {
+                    const int byte = packedByte(pixels, x, y);
+                    line += u"0x";
+                    line += QLatin1Char(kDigits[byte >> 4]);
+                    line += QLatin1Char(kDigits[byte & 15]);
+                    line += u',';
+                }
+                WriteLine(writer, line);
             }
-            WriteLine(writer, line);
-        }
-        WriteLine(writer, u"};");
-        writer.flush();
-    });
+            WriteLine(writer, u"};");
+            writer.flush();
+        },
+        Durability::Synced);
 }
 
 void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
@@ -87,7 +90,7 @@ void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
         for (int b = 0; b < 4; ++b)
             bytes[i * 4 + b] = char(value >> (8 * b));
     }
-    WriteWholeFile(path, bytes);
+    WriteWholeFile(path, bytes, Durability::Synced);
 }
 
 void LoadCursorBinary(CursorPixels& pixels, const QString& path) {

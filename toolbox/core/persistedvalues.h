@@ -3,6 +3,7 @@
 #include "settingsfile.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The table of values carried from one run to the next: (section, key, kind, default)
@@ -30,15 +31,27 @@ public:
     void addLines(const QString& section, const QString& key, std::function<QString()> get,
                   std::function<void(const QString&)> set, Phase phase = Phase::Start);
 
-    void read(const SettingsFile& file, Phase phase) const;
-    // Writes every row; stops at the first write that fails (the error propagates).
-    void writeAll(SettingsFile& file) const;
+    // Applies the rows of the phase and remembers what the file held and what the
+    // controls then show.
+    void read(const SettingsFile& file, Phase phase);
+    // Writes every row, except one that this run did not change while the file's value
+    // did change since it was read (another instance saved it): that one keeps the file's.
+    void write(SettingsFile& file) const;
 
 private:
+    // What the file holds for a row, the way the row compares it; none when it is missing.
+    using Held = std::function<std::optional<QString>(const SettingsFile&)>;
     struct Row {
+        QString section;
+        QString key;
         Phase phase;
         std::function<void(const SettingsFile&)> read;
         std::function<void(SettingsFile&)> write;
+        std::function<QString()> shown; // the controls' value as it would be stored
+        Held held;
+        std::optional<QString> restored;    // shown() once the row was read
+        std::optional<QString> heldAtStart; // held() when the row was read
     };
+    static Held heldValue(const QString& section, const QString& key);
     std::vector<Row> rows_;
 };
