@@ -11,6 +11,9 @@
 // exit; start-up reads the rows of its phase in the same order.
 class PersistedValues {
 public:
+    // What the file holds for a row, none when it is missing.
+    using Held = std::function<std::optional<QString>(const SettingsFile&)>;
+
     // Start rows are read when the window is created, Prepared rows once its tabs have
     // been prepared (so that a tab's start-up does not reset what they restore), Show
     // rows when it is shown.
@@ -39,19 +42,19 @@ public:
     void write(SettingsFile& file) const;
 
 private:
-    // What the file holds for a row, the way the row compares it; none when it is missing.
-    using Held = std::function<std::optional<QString>(const SettingsFile&)>;
     struct Row {
         QString section;
         QString key;
         Phase phase;
-        std::function<void(const SettingsFile&)> read;
-        std::function<void(SettingsFile&)> write;
-        std::function<QString()> shown; // the controls' value as it would be stored
         Held held;
+        std::function<void(const std::optional<QString>&)> apply; // the default for none
+        std::function<void(SettingsFile&)> write;
+        std::function<QString()> shown;     // the controls' value as it would be stored
         std::optional<QString> restored;    // shown() once the row was read
         std::optional<QString> heldAtStart; // held() when the row was read
     };
-    static Held heldValue(const QString& section, const QString& key);
+    void addRow(const QString& section, const QString& key, Phase phase, Held held,
+                std::function<void(const std::optional<QString>&)> apply,
+                std::function<void(SettingsFile&)> write, std::function<QString()> shown);
     std::vector<Row> rows_;
 };
