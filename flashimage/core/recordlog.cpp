@@ -72,7 +72,6 @@ void LogWideFills(LogSink& log, std::span<const FillGap> fills) {
         text += Format(u"%sde 0x%x a 0x%x (%u MiB)",
                        {separator, gap.first, gap.last, (gap.last - gap.first + 1) >> 20});
     }
-    text += u"; o arquivo BIN começa no endereço 0, o hex2bin --from-lowest ou --range os deixa "
-            u"de fora";
+    text += u"; o hex2bin --from-lowest ou --range os deixa de fora";
     LogMsg(log, clRed, text);
 }

@@ -332,8 +332,7 @@ private slots:
     void wideFillLine_data() {
         QTest::addColumn<QList<FillGap>>("fills");
         QTest::addColumn<QStringList>("lines");
-        const QString hint = "; o arquivo BIN começa no endereço 0, o hex2bin --from-lowest ou "
-                             "--range os deixa de fora";
+        const QString hint = "; o hex2bin --from-lowest ou --range os deixa de fora";
         QTest::newRow("none") << QList<FillGap>{} << QStringList{};
         QTest::newRow("one") << QList<FillGap>{{0, 0x1000000}}
                              << QStringList{
@@ -395,9 +394,8 @@ private slots:
         // The summary, then a red line on the fill below the data.
         QCOMPARE(log.rendered().mid(log.lines.size() - 2),
                  (QStringList{green("Retrocedeu 0 vezes o endereço"),
-                              red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB); o arquivo "
-                                  "BIN começa no endereço 0, o hex2bin --from-lowest ou --range "
-                                  "os deixa de fora")}));
+                              red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB); o hex2bin "
+                                  "--from-lowest ou --range os deixa de fora")}));
 
         // 128 MiB of zeros first: left as a hole, but read back in full. The last
         // record has no data, yet the file still ends at its address.
