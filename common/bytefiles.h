@@ -83,16 +83,16 @@ private:
     std::string name_;
 };
 
+// Synced: commit() waits until the new file and then its folder entry are on the disk, for
+// files that hold what the user typed or drew, which a power cut right after must not take.
+enum class Durability { Cached, Synced };
+
 // An output that appears whole or not at all: the bytes go to a temporary file beside
 // the target, renamed over it by commit(). Standard output ("-") and devices get the
 // finished bytes copied at commit(). So does a file the user may write in a folder they
 // may not: it is written in place once the output is complete, after the space for it
 // was taken, so a full disk or a size limit leaves it as it was. Without commit() the
 // temporary file goes away and the target is untouched.
-// Synced: commit() waits until the new file and then its folder entry are on the disk, for
-// files that hold what the user typed or drew, which a power cut right after must not take.
-enum class Durability { Cached, Synced };
-
 class OutputFile : public ByteTarget {
 public:
     explicit OutputFile(const std::filesystem::path& path,

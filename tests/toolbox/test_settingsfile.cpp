@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -295,6 +298,40 @@ private slots:
         QCOMPARE(info.isSymLink(), kind == u"zero");
         QCOMPARE(info.isDir(), kind == u"folder");
         QCOMPARE(QDir(dir_.path()).entryList({"tarviktools.ini*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"tarviktools.ini"});
+    }
+
+    // Instances that save at the same moments: under the lock each reads what the
+    // other saved just before, so no key of either is lost and nothing is left beside.
+    void concurrentSavesLoseNothing() {
+        constexpr int kRounds = 150;
+        writeFile(path_, "[USER]\r\nmine=1\r\n");
+        std::vector<pid_t> children;
+        for (int c = 0; c < 2; ++c) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (int i = 0; i < kRounds; ++i) {
+                    SettingsFile file(path_);
+                    file.update([&](SettingsFile& now) {
+                        now.writeInteger("S", QStringLiteral("c%1k%2").arg(c).arg(i), i);
+                    });
+                }
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const SettingsFile file(path_);
+        QCOMPARE(file.readString("USER", "mine", {}), QStringLiteral("1"));
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < kRounds; ++i)
+                QCOMPARE(file.readInteger("S", QStringLiteral("c%1k%2").arg(c).arg(i), -1), i);
+        }
+        QCOMPARE(QDir(dir_.path()).entryList({"tarviktools.ini*"}, QDir::Files),
                  QStringList{"tarviktools.ini"});
     }
 

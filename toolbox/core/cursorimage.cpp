@@ -59,28 +59,26 @@ void StampCursorPattern(CursorPixels& pixels, CursorPattern pattern, int32_t val
 }
 
 void SaveCursorHeader(const CursorPixels& pixels, const QString& path) {
-    WriteWholeFile(
-        path,
-        [&](QIODevice& file) {
-            static constexpr char kDigits[] = "0123456789ABCDEF";
-            LineWriter writer(file);
-            WriteLine(writer, u"const unsigned char cursor[1024] = {");
-            for (int y = 0; y < CursorPixels::kSide; ++y) {
-                QString line;
-                line.reserve(80);
-                for (int x = 0; x < CursorPixels::kSide; x += 4) {
-                    const int byte = packedByte(pixels, x, y);
-                    line += u"0x";
-                    line += QLatin1Char(kDigits[byte >> 4]);
-                    line += QLatin1Char(kDigits[byte & 15]);
-                    line += u',';
-                }
-                WriteLine(writer, line);
+    const auto write = [&](QIODevice& file) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        LineWriter writer(file);
+        WriteLine(writer, u"const unsigned char cursor[1024] = {");
+        for (int y = 0; y < CursorPixels::kSide; ++y) {
+            QString line;
+            line.reserve(80);
+            for (int x = 0; x < CursorPixels::kSide; x += 4) {
+                const int byte = packedByte(pixels, x, y);
+                line += u"0x";
+                line += QLatin1Char(kDigits[byte >> 4]);
+                line += QLatin1Char(kDigits[byte & 15]);
+                line += u',';
             }
-            WriteLine(writer, u"};");
-            writer.flush();
-        },
-        Durability::Synced);
+            WriteLine(writer, line);
+        }
+        WriteLine(writer, u"};");
+        writer.flush();
+    };
+    WriteWholeFile(path, write, Durability::Synced);
 }
 
 void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
