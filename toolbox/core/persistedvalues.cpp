@@ -20,26 +20,19 @@ int32_t integerOf(const std::optional<QString>& held, int32_t fallback) {
 
 } // namespace
 
-void PersistedValues::addRow(const QString& section, const QString& key, Phase phase, Held held,
+void PersistedValues::addRow(Phase phase, Held held,
                              std::function<void(const std::optional<QString>&)> apply,
                              std::function<void(SettingsFile&)> write,
                              std::function<QString()> shown) {
-    rows_.push_back({section,
-                     key,
-                     phase,
-                     std::move(held),
-                     std::move(apply),
-                     std::move(write),
-                     std::move(shown),
-                     {},
-                     {}});
+    rows_.push_back(
+        {phase, std::move(held), std::move(apply), std::move(write), std::move(shown), {}, {}});
 }
 
 void PersistedValues::addText(const QString& section, const QString& key, const QString& fallback,
                               std::function<QString()> get, std::function<void(const QString&)> set,
                               Phase phase) {
     addRow(
-        section, key, phase, heldValue(section, key),
+        phase, heldValue(section, key),
         [=](const std::optional<QString>& held) { set(held.value_or(fallback)); },
         [=](SettingsFile& f) { f.writeString(section, key, get()); }, get);
 }
@@ -48,7 +41,7 @@ void PersistedValues::addInteger(const QString& section, const QString& key, int
                                  std::function<int32_t()> get, std::function<void(int32_t)> set,
                                  Phase phase) {
     addRow(
-        section, key, phase, heldValue(section, key),
+        phase, heldValue(section, key),
         [=](const std::optional<QString>& held) { set(integerOf(held, fallback)); },
         [=](SettingsFile& f) { f.writeInteger(section, key, get()); },
         [=] { return QString::number(get()); });
@@ -59,7 +52,7 @@ void PersistedValues::addBoolean(const QString& section, const QString& key, boo
                                  std::function<bool()> get, std::function<void(bool)> set,
                                  Phase phase) {
     addRow(
-        section, key, phase, heldValue(section, key),
+        phase, heldValue(section, key),
         [=](const std::optional<QString>& held) { set(integerOf(held, fallback ? 1 : 0) != 0); },
         [=](SettingsFile& f) { f.writeBool(section, key, get()); },
         [=] { return QString(get() ? u'1' : u'0'); });
@@ -70,7 +63,7 @@ void PersistedValues::addLines(const QString& section, const QString& key,
                                std::function<void(const QString&)> set, Phase phase) {
     const auto lineKey = [key](int i) { return key + QString::number(i); };
     addRow(
-        section, key, phase,
+        phase,
         [=](const SettingsFile& f) -> std::optional<QString> {
             if (!f.contains(section, key))
                 return std::nullopt;
@@ -112,8 +105,11 @@ void PersistedValues::read(const SettingsFile& file, Phase phase) {
 void PersistedValues::write(SettingsFile& file) const {
     for (const Row& row : rows_) {
         const bool changedHere = !row.restored || row.shown() != *row.restored;
-        if (changedHere || row.held(file) == row.heldAtStart ||
-            !file.contains(row.section, row.key))
-            row.write(file);
+        if (!changedHere) {
+            const std::optional<QString> now = row.held(file);
+            if (now && now != row.heldAtStart)
+                continue; // another instance's value
+        }
+        row.write(file);
     }
 }

@@ -43,8 +43,6 @@ public:
 
 private:
     struct Row {
-        QString section;
-        QString key;
         Phase phase;
         Held held;
         std::function<void(const std::optional<QString>&)> apply; // the default for none
@@ -53,8 +51,7 @@ private:
         std::optional<QString> restored;    // shown() once the row was read
         std::optional<QString> heldAtStart; // held() when the row was read
     };
-    void addRow(const QString& section, const QString& key, Phase phase, Held held,
-                std::function<void(const std::optional<QString>&)> apply,
+    void addRow(Phase phase, Held held, std::function<void(const std::optional<QString>&)> apply,
                 std::function<void(SettingsFile&)> write, std::function<QString()> shown);
     std::vector<Row> rows_;
 };
