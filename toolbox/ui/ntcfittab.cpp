@@ -109,8 +109,7 @@ QWidget* NtcFitTab::newPointsGroup() {
     column->addWidget(hint);
     column->addWidget(memNtcPoints_, 3);
     column->addWidget(fit, 0, Qt::AlignRight);
-    column->addWidget(
-        newLabel(QStringLiteral("lblNtcErrors"), tr("Each point's error in °C:"), group));
+    column->addWidget(newLabel(QStringLiteral("lblNtcErrors"), tr("Each point's error in °C:"), group));
     column->addWidget(stgNtcErrors_, 2);
     group->setFixedWidth(330);
     return group;
@@ -126,9 +125,8 @@ QWidget* NtcFitTab::newResultsColumn() {
     edtNtcC_ = newResult(QStringLiteral("edtNtcC"), sh);
     edtNtcShMax_ = newResult(QStringLiteral("edtNtcShMax"), sh);
     auto* shGrid = new QGridLayout(sh);
-    addRows(
-        shGrid, sh,
-        {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
+    addRows(shGrid, sh,
+            {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
 
     auto* beta = new QGroupBox(tr("Beta: R = R25 exp(B (1/T − 1/298.15))"), column);
     beta->setObjectName(QStringLiteral("grpNtcBeta"));
@@ -137,9 +135,7 @@ QWidget* NtcFitTab::newResultsColumn() {
     edtNtcBetaMax_ = newResult(QStringLiteral("edtNtcBetaMax"), beta);
     auto* betaGrid = new QGridLayout(beta);
     addRows(betaGrid, beta,
-            {{"B (K)", edtNtcBeta_},
-             {"R25 (ohm)", edtNtcR25_},
-             {"Largest error (°C)", edtNtcBetaMax_}});
+            {{"B (K)", edtNtcBeta_}, {"R25 (ohm)", edtNtcR25_}, {"Largest error (°C)", edtNtcBetaMax_}});
     betaGrid->setRowStretch(betaGrid->rowCount(), 1);
 
     auto* models = new QHBoxLayout;
@@ -193,8 +189,8 @@ QWidget* NtcFitTab::newTableGroup() {
     rdbNtcLow_->setChecked(true);
     auto* spacing = new QButtonGroup(group);
     rdbNtcStep_ = newRadio(QStringLiteral("rdbNtcStep"), tr("Step (°C)"), spacing, group);
-    rdbNtcMaxError_ = newRadio(QStringLiteral("rdbNtcMaxError"), tr("Fewest entries, error (°C)"),
-                               spacing, group);
+    rdbNtcMaxError_ =
+        newRadio(QStringLiteral("rdbNtcMaxError"), tr("Fewest entries, error (°C)"), spacing, group);
     rdbNtcMaxError_->setChecked(true);
     auto* models = new QButtonGroup(group);
     rdbNtcSh_ = newRadio(QStringLiteral("rdbNtcSh"), tr("Steinhart-Hart"), models, group);
@@ -229,8 +225,7 @@ std::vector<CalibrationPoint> NtcFitTab::points() {
     try {
         return ParsePoints(memNtcPoints_->toPlainText().toStdString());
     } catch (const PointsError& e) {
-        throw std::runtime_error(
-            tr("Line %1: %2").arg(e.line()).arg(QString::fromUtf8(e.what())).toStdString());
+        throw std::runtime_error(tr("Line %1: %2").arg(e.line()).arg(QString::fromUtf8(e.what())).toStdString());
     }
 }
 
@@ -261,8 +256,7 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
     notes << tr("RMS error: Steinhart-Hart %1 °C, Beta %2 °C.")
                  .arg(fixed(u"%0.3f", sh.fit.rmsError), fixed(u"%0.3f", beta.fit.rmsError));
     if (const std::optional<double> span = BetaOfSpan(p))
-        notes << tr("Beta between the coldest and the hottest point: %1 K.")
-                     .arg(fixed(u"%0.1f", *span));
+        notes << tr("Beta between the coldest and the hottest point: %1 K.").arg(fixed(u"%0.1f", *span));
     if (sh.constants.C < 0)
         notes << tr("Warning: C is negative.");
     if (!sh.falling)
@@ -283,9 +277,10 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
     NtcErrorPlot::Series shSeries{tr("Steinhart-Hart"), kShColour, {}};
     NtcErrorPlot::Series betaSeries{tr("Beta"), kBetaColour, {}};
     for (size_t i = 0; i < p.size(); ++i) {
-        const QString cells[] = {
-            GeneralText(p[i].celsius, separator), GeneralText(p[i].ohms, separator),
-            fixed(u"%0.3f", sh.fit.errors[i]), fixed(u"%0.3f", beta.fit.errors[i])};
+        const QString cells[] = {GeneralText(p[i].celsius, separator),
+                                 GeneralText(p[i].ohms, separator),
+                                 fixed(u"%0.3f", sh.fit.errors[i]),
+                                 fixed(u"%0.3f", beta.fit.errors[i])};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -304,11 +299,11 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
         CalibrationPoints three{p[best->points[0]], p[best->points[1]], p[best->points[2]]};
         QStringList shown;
         for (const CalibrationPoint& q : three)
-            shown << tr("%1 °C, %2 ohm")
-                         .arg(GeneralText(q.celsius, separator), GeneralText(q.ohms, separator));
-        edtNtcBest3_->setText(
-            tr("%1; largest error %2 °C")
-                .arg(shown.join(QStringLiteral("; ")), fixed(u"%0.2f", best->maxError)));
+            shown << tr("%1 °C, %2 ohm").arg(GeneralText(q.celsius, separator),
+                                             GeneralText(q.ohms, separator));
+        edtNtcBest3_->setText(tr("%1; largest error %2 °C")
+                                  .arg(shown.join(QStringLiteral("; ")),
+                                       fixed(u"%0.2f", best->maxError)));
         edtNtcBest3_->setCursorPosition(0);
         best_ = three;
     }
@@ -325,8 +320,7 @@ double NtcFitTab::decimalBox(QLineEdit* edit, const QString& what) {
     edit->setText(NormalizeDecimalSeparator(edit->text(), separator));
     const std::optional<double> value = ParseDecimal(edit->text(), separator);
     if (!value)
-        throw std::runtime_error(
-            tr("%1 is not a number: \"%2\"").arg(what, edit->text()).toStdString());
+        throw std::runtime_error(tr("%1 is not a number: \"%2\"").arg(what, edit->text()).toStdString());
     return *value;
 }
 
