@@ -365,6 +365,6 @@ void NtcFitTab::btnNtcTableClick() {
         WriteTextFile(QFile::encodeName(path).toStdString(),
                       csv ? AdcTableCsv(table) : AdcTableHeader(table, *model, options));
         LogFmt(log_, clBlue, u"NTC table: %d entries, largest error %0.3f °C, in %s",
-               {int(table.entries.size()), table.maxError, path});
+               {int(table.entries.size()), StatedError(table), path});
     });
 }
