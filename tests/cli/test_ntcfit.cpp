@@ -109,6 +109,21 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(run.out).object().keys(), keys);
     }
 
+    // Lines ended by CR alone, or CR LF, read as those ended by LF.
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, end);
+        const Run lf = ntcfit({"--json", "-"}, kDatasheet);
+        const Run other = ntcfit({"--json", "-"}, QByteArray(kDatasheet).replace("\n", end));
+        QCOMPARE(other.exitCode, 0);
+        QVERIFY(other.err.isEmpty());
+        QCOMPARE(other.out, lf.out);
+    }
+
     void tableAsTheEngineWritesIt_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("csv");
@@ -253,6 +268,20 @@ private slots:
                                   << 1
                                   << "ntcfit: standard input:4: expected a temperature and a "
                                      "resistance, found 'x 5'";
+        QTest::newRow("long bad line")
+            << QStringList{"-"} << QByteArray("25 10000\r\n50 3601\r\n") + QByteArray(1 << 20, '7')
+            << 1
+            << "ntcfit: standard input:3: expected a temperature and a resistance, found '" +
+                   QString(60, u'7') + "...' (1048576 bytes)";
+        QTest::newRow("one temperature")
+            << QStringList{"-"} << QByteArray("25 10000\n25 12000\n25 15000\n") << 1
+            << "ntcfit: standard input: the points do not determine the Steinhart-Hart model: it "
+               "needs two different temperatures";
+        QTest::newRow("one temperature, beta")
+            << QStringList{"--model", "beta", "-"} << QByteArray("25 10000\n25 12000\n25 15000\n")
+            << 1
+            << "ntcfit: standard input: the points do not determine the Beta model: it needs two "
+               "different temperatures";
         QTest::newRow("too few points")
             << QStringList{"--model", "sh", "-"} << QByteArray("25 10000\n50 3601\n") << 1
             << "ntcfit: standard input: the Steinhart-Hart model needs at least 3 points, 2 given";

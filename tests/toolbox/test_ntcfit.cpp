@@ -79,6 +79,8 @@ private slots:
             << "Temp (°C)\tR (ohm)\n# from the datasheet\n\n25 10000 # nominal\n-12.5 6.20005e4"
             << two;
         QTest::newRow("plus sign") << "+25 +1e4\n-12.5 62000.5" << two;
+        QTest::newRow("CR") << "T R\r25 10000\r\r-12.5 62000.5\r" << two;
+        QTest::newRow("CR LF, LF and CR mixed") << "25 10000\r\n\n# c\r-12.5 62000.5" << two;
     }
     void parse() {
         QFETCH(QString, text);
@@ -110,9 +112,30 @@ private slots:
         QTest::newRow("absolute zero")
             << "25 10000\n-273.15 1e9" << 2
             << "the temperature -273.15 °C is not above absolute zero (-273.15 °C)";
+        QTest::newRow("lines ended by CR")
+            << "T R\r25 10000\r\r30 x" << 4
+            << "expected a temperature and a resistance, found '30 x'";
         QTest::newRow("not a number")
             << "25 10000\nnan 5" << 2 << "expected a temperature and a resistance, found 'nan 5'";
     }
+    // A long line is quoted by its start, cut before a character rather than inside one.
+    void longLineQuoted_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("quote");
+        QTest::newRow("10 MB") << QByteArray(10'000'000, 'x')
+                               << "'" + QString(60, u'x') + "...' (10000000 bytes)";
+        QTest::newRow("a character at the cut")
+            << QByteArray(59, '1') + "°C, then more than the message shows"
+            << "'" + QString(59, u'1') + "...' (96 bytes)";
+        QTest::newRow("60 bytes whole") << QByteArray(60, 'y') << "'" + QString(60, u'y') + "'";
+    }
+    void longLineQuoted() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, quote);
+        QCOMPARE(failure([&] { ParsePoints("25 10000\r" + line.toStdString()); }),
+                 "expected a temperature and a resistance, found " + quote);
+    }
+
     void parseErrors() {
         QFETCH(QString, text);
         QFETCH(int, line);
@@ -243,6 +266,21 @@ private slots:
         QTest::newRow("one temperature")
             << Points{{25, 30000}, {25, 10000}} << true
             << "the points do not determine the Beta model: it needs two different temperatures";
+        const Points oneTemperature = {{25, 10000}, {25, 12000}, {25, 15000}, {25, 8000}};
+        QTest::newRow("one temperature, three points")
+            << Points(oneTemperature.begin(), oneTemperature.begin() + 3) << true
+            << "the points do not determine the Beta model: it needs two different temperatures";
+        QTest::newRow("one temperature for Steinhart-Hart")
+            << oneTemperature << false
+            << "the points do not determine the Steinhart-Hart model: it needs two different "
+               "temperatures";
+        QTest::newRow("one temperature, three points for Steinhart-Hart")
+            << Points(oneTemperature.begin(), oneTemperature.begin() + 3) << false
+            << "the points do not determine the Steinhart-Hart model: it needs two different "
+               "temperatures";
+        QTest::newRow("one resistance")
+            << Points{{0, 10000}, {50, 10000}} << true
+            << "the points do not determine the Beta model: it needs two different resistances";
     }
     void fitErrors() {
         QFETCH(Points, points);
