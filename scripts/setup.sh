@@ -11,6 +11,8 @@ PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 # fontmap's display fonts: FreeType renders them, fontconfig finds a family's file; the
 # tests compare with lv_font_conv (npm, below) on these fonts.
 PACKAGES="$PACKAGES libfreetype-dev libfontconfig-dev fonts-liberation"
+# The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
+PACKAGES="$PACKAGES gcc-avr avr-libc"
 # The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # The style gate: a file clang-format would change fails the test.

@@ -31,6 +31,13 @@ private slots:
         QTest::newRow("flashimage, two files")
             << "flashimage" << QStringList{"a.hex", "b.hex"} << 2 << QByteArray()
             << QByteArray("flashimage: expected at most one FILE\n");
+        // Qt's own options are the window system's, no wrong option.
+        QTest::newRow("flashimage -platform offscreen --version")
+            << "flashimage" << QStringList{"-platform", "offscreen", "--version"} << 0
+            << QByteArray("flashimage " TARVIK_VERSION "\n") << QByteArray();
+        QTest::newRow("tarvik_tools -style=fusion -reverse --version")
+            << "tarvik_tools" << QStringList{"-style=fusion", "-reverse", "--version"} << 0
+            << QByteArray("tarvik_tools " TARVIK_VERSION "\n") << QByteArray();
         QTest::newRow("fontmap -v") << "fontmap" << QStringList{"-v"} << 2 << QByteArray()
                                     << QByteArray("fontmap: unknown option '-v'\n"
                                                   "Try 'fontmap --help' for more information.\n");
