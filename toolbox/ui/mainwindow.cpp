@@ -7,6 +7,7 @@
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
+#include "displayfonttab.h"
 #include "filestab.h"
 #include "fontstab.h"
 #include "lcdtab.h"
@@ -54,6 +55,7 @@ constexpr PageSheet kPages[TfrmMain::kPageCount] = {
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
     {"TabSheet12", "NTC Fit"},
+    {"TabSheet13", "Display Font"},
 };
 // The client area the pages and the Exit button are laid out in.
 constexpr QSize kClientSize(917, 791);
@@ -173,6 +175,8 @@ void TfrmMain::buildPages() {
     placeOnPage(kAvrPage, new AvrTab(dialogs_));
     ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
     placeOnPage(kNtcFitPage, ntcFitTab_);
+    displayFontTab_ = new DisplayFontTab(dialogs_);
+    placeOnPage(kDisplayFontPage, displayFontTab_);
     // The fit's best three go to the three-point page, which then opens.
     connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
         steinhartTab_->setCalibrationPoints(p);
