@@ -119,7 +119,6 @@ DisplayFontTab::DisplayFontTab(Dialogs& dialogs, QWidget* parent)
     memDfMissing_ = new QPlainTextEdit(missing);
     memDfMissing_->setObjectName(QStringLiteral("memDfMissing"));
     memDfMissing_->setReadOnly(true);
-    memDfMissing_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memDfMissing_->setAccessibleName(QStringLiteral("Characters the font lacks"));
     memDfMissing_->setTabChangesFocus(true);
     btnDfSave_ = newButton(QStringLiteral("btnDfSave"), QStringLiteral("&Save font..."), missing);

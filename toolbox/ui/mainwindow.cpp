@@ -87,14 +87,14 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Twelve captions must fit the fixed width without scroll arrows, in fonts wider
+// Thirteen captions must fit the fixed width without scroll arrows, in fonts wider
 // than Tahoma too: the tabs get a little less padding than the desktop style gives.
 class CompactTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? std::max(value - 10, 8) : value;
+        return metric == PM_TabBarTabHSpace ? std::max(value - 16, 4) : value;
     }
 };
 
