@@ -30,8 +30,8 @@ QString boxTitle(QWidget* parent) {
     return parent ? parent->window()->windowTitle() : QApplication::applicationDisplayName();
 }
 
-// A QProgressDialog that shows itself after half a second, modal to its window so that
-// nothing there is clicked while the run goes on.
+// A QProgressDialog that appears once the run looks like taking more than half a second,
+// modal to its window so that nothing there is clicked while the run goes on.
 class DialogProgress : public ProgressView {
 public:
     DialogProgress(QWidget* parent, const QString& title, const QString& label)
