@@ -21,6 +21,17 @@ struct PatternFree {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternFree>;
 
+struct ConfigFree {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+
+// A configuration of our own, loaded on first use and freed at exit; fontconfig's
+// shared one stays the window toolkit's.
+FcConfig* configuration() {
+    static const std::unique_ptr<FcConfig, ConfigFree> config(FcInitLoadConfigAndFonts());
+    return config.get();
+}
+
 } // namespace
 
 std::filesystem::path FontFileOf(const std::string& font) {
@@ -32,17 +43,18 @@ std::filesystem::path FontFileOf(const std::string& font) {
         Fail(font + ": not a regular file");
     if (looksLikeFontFile(path) || font.find('/') != std::string::npos)
         Fail(font + ": No such file");
-    if (!FcInit())
+    FcConfig* config = configuration();
+    if (!config)
         Fail(font + ": the font configuration cannot be read");
     const Pattern wanted(FcPatternCreate());
     FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(font.c_str()));
     FcPatternAddInteger(wanted.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(wanted.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddInteger(wanted.get(), FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
+    FcConfigSubstitute(config, wanted.get(), FcMatchPattern);
     FcDefaultSubstitute(wanted.get());
     FcResult result = FcResultNoMatch;
-    const Pattern found(FcFontMatch(nullptr, wanted.get(), &result));
+    const Pattern found(FcFontMatch(config, wanted.get(), &result));
     FcChar8* family = nullptr;
     FcChar8* file = nullptr;
     if (!found || FcPatternGetString(found.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
