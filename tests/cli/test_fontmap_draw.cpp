@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("lvgl 2bpp compressed, LVGL 9") << "lvgl" << 2 << true << "9.1";
         QTest::newRow("lvgl 8bpp, LVGL 8.1") << "lvgl" << 8 << false << "8.1";
         QTest::newRow("lvgl 1bpp, LVGL 9") << "lvgl" << 1 << false << "9.1";
+        QTest::newRow("lvgl 1bpp compressed, LVGL 9") << "lvgl" << 1 << true << "9.1";
         QTest::newRow("gfx") << "gfx" << 1 << false << "";
     }
     void drawsAsReference() {
