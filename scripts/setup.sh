@@ -10,7 +10,7 @@ PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xv
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 # fontmap's display fonts: FreeType renders them, fontconfig finds a family's file; the
 # tests compare with lv_font_conv (npm, below) on these fonts.
-PACKAGES="$PACKAGES libfreetype-dev libfontconfig-dev fonts-liberation"
+PACKAGES="$PACKAGES libfreetype-dev libfontconfig-dev fonts-liberation fonts-roboto-unhinted"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
 PACKAGES="$PACKAGES gcc-avr avr-libc"
 # The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).

@@ -194,30 +194,39 @@ private slots:
         QTest::newRow("DejaVu Serif 16") << QString(kDejaVu) + "DejaVuSerif.ttf" << 16;
         QTest::newRow("Liberation Sans 32")
             << QString(kLiberation) + "LiberationSans-Regular.ttf" << 32;
+        // Kerning only in GPOS, none in the old "kern" table.
+        QTest::newRow("Roboto 24")
+            << QStringLiteral("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/"
+                              "Roboto-Regular.ttf")
+            << 24;
     }
+    // Over Latin-1 and Latin Extended-A: more glyphs than a byte numbers, and kerning
+    // that lv_font_conv writes as classes for some fonts.
     void sameKerningAsLvFontConv() {
         QFETCH(QString, font);
         QFETCH(int, px);
+        const QString characters = QStringLiteral("0x20-0x7E,0xA0-0x17F");
         const QString theirsPath = dir_.filePath("kern_theirs.c");
         const QString oursPath = dir_.filePath("kern_ours.c");
-        QCOMPARE(QProcess::execute(converter_, {"--font", font, "-r", "0x20-0x7E", "--size",
+        QCOMPARE(QProcess::execute(converter_, {"--font", font, "-r", characters, "--size",
                                                 QString::number(px), "--bpp", "4", "--format",
                                                 "lvgl", "--no-compress", "-o", theirsPath}),
                  0);
-        QCOMPARE(QProcess::execute(
-                     QStringLiteral(TARVIK_BIN_DIR "/fontmap"),
-                     {"--format", "lvgl", "--px", QString::number(px), font, "-o", oursPath}),
+        const QString fontmap = QStringLiteral(TARVIK_BIN_DIR "/fontmap");
+        QCOMPARE(QProcess::execute(fontmap, {"--format", "lvgl", "--px", QString::number(px),
+                                             "--range", characters, font, "-o", oursPath}),
                  0);
         QFile theirsFile(theirsPath), oursFile(oursPath);
         QVERIFY(theirsFile.open(QIODevice::ReadOnly) && oursFile.open(QIODevice::ReadOnly));
         const ReadFont theirs = ReadLvglFont(theirsFile.readAll());
         const ReadFont ours = ReadLvglFont(oursFile.readAll());
+        QVERIFY2(theirs.error.isEmpty(), qPrintable(theirs.error));
+        QVERIFY2(ours.error.isEmpty(), qPrintable(ours.error));
         QVERIFY(theirs.kerning.size() > 50);
         QCOMPARE(ours.kerning, theirs.kerning);
         // And none without it.
-        QCOMPARE(QProcess::execute(QStringLiteral(TARVIK_BIN_DIR "/fontmap"),
-                                   {"--format", "lvgl", "--no-kerning", "--px", QString::number(px),
-                                    font, "-o", oursPath}),
+        QCOMPARE(QProcess::execute(fontmap, {"--format", "lvgl", "--no-kerning", "--px",
+                                             QString::number(px), font, "-o", oursPath}),
                  0);
         oursFile.close();
         QVERIFY(oursFile.open(QIODevice::ReadOnly));

@@ -189,17 +189,32 @@ inline ReadFont ReadLvglFont(const QByteArray& source) {
                 QStringLiteral("the bitmap of U+%1 runs past the array").arg(it.key(), 4, 16);
         font.glyphs[it.key()] = g;
     }
-    // Kerning pairs (classes are not read: neither writer here makes them for these fonts).
-    const std::vector<long> pairs =
-        arrayNumbers(t, QStringLiteral("kern_(?:pair_)?glyph(?:_id)?s"));
-    const std::vector<long> values = arrayNumbers(t, QStringLiteral("kern_(?:pair_)?values"));
+    // Kerning by pairs of glyphs, or by classes of left and right glyphs.
     const int scale = field(t, "kern_scale");
     QMap<int, uint> codeOf;
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         codeOf[it.value()] = it.key();
-    for (size_t k = 0; k < values.size() && 2 * k + 1 < pairs.size(); ++k)
-        font.kerning[{codeOf.value(int(pairs[2 * k])), codeOf.value(int(pairs[2 * k + 1]))}] =
-            int(values[k] * scale) >> 4;
+    if (field(t, "kern_classes") == 1) {
+        const std::vector<long> left = arrayNumbers(t, QStringLiteral("left_class_mapping"));
+        const std::vector<long> right = arrayNumbers(t, QStringLiteral("right_class_mapping"));
+        const std::vector<long> values = arrayNumbers(t, QStringLiteral("class_values"));
+        const int rightCount = field(t, "right_class_cnt");
+        for (auto l = codeOf.cbegin(); l != codeOf.cend(); ++l)
+            for (auto r = codeOf.cbegin(); r != codeOf.cend(); ++r) {
+                const size_t lc = size_t(left.at(size_t(l.key())));
+                const size_t rc = size_t(right.at(size_t(r.key())));
+                const long v = lc && rc ? values.at((lc - 1) * size_t(rightCount) + rc - 1) : 0;
+                if (v)
+                    font.kerning[{l.value(), r.value()}] = int(v * scale) >> 4;
+            }
+    } else {
+        const std::vector<long> pairs =
+            arrayNumbers(t, QStringLiteral("kern_(?:pair_)?glyph(?:_id)?s"));
+        const std::vector<long> values = arrayNumbers(t, QStringLiteral("kern_(?:pair_)?values"));
+        for (size_t k = 0; k < values.size() && 2 * k + 1 < pairs.size(); ++k)
+            font.kerning[{codeOf.value(int(pairs[2 * k])), codeOf.value(int(pairs[2 * k + 1]))}] =
+                int(values[k] * scale) >> 4;
+    }
     return font;
 }
 

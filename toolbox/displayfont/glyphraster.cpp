@@ -1,9 +1,12 @@
 #include "glyphraster.h"
 
 #include "common/base/bytefiles.h"
+#include "gposkerning.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <climits>
@@ -37,6 +40,40 @@ int nearestDivision(int64_t value, int64_t divisor) {
     const int64_t twice = 2 * value + divisor;
     const int64_t d = 2 * divisor;
     return int(twice >= 0 ? twice / d : -((-twice + d - 1) / d));
+}
+
+// The font's GPOS table, empty when it has none.
+std::vector<uint8_t> gposTable(FT_Face face) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &length) != 0 || length == 0)
+        return {};
+    std::vector<uint8_t> table(length);
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, table.data(), &length) != 0)
+        return {};
+    return table;
+}
+
+// Kerning between every two of the glyphs, in 1/16 px, from one source: the GPOS table
+// where it kerns these glyphs (as today's fonts keep kerning), else the old "kern" table.
+std::vector<KerningPair> kerningPairs(FT_Face face, const std::vector<FT_UInt>& indexes, int px) {
+    const GposKerning gpos(gposTable(face));
+    const int em = face->units_per_EM;
+    std::vector<KerningPair> pairs;
+    auto collect = [&](const auto& unitsOf) {
+        for (size_t l = 0; l < indexes.size(); ++l)
+            for (size_t r = 0; r < indexes.size(); ++r)
+                if (const int value16 =
+                        nearestDivision(int64_t(unitsOf(indexes[l], indexes[r])) * px * 16, em))
+                    pairs.push_back({int(l), int(r), value16});
+    };
+    if (!gpos.empty())
+        collect([&gpos](FT_UInt l, FT_UInt r) { return gpos.value(uint16_t(l), uint16_t(r)); });
+    if (pairs.empty() && FT_HAS_KERNING(face))
+        collect([face](FT_UInt l, FT_UInt r) {
+            FT_Vector delta{0, 0};
+            return FT_Get_Kerning(face, l, r, FT_KERNING_UNSCALED, &delta) == 0 ? delta.x : 0;
+        });
+    return pairs;
 }
 
 } // namespace
@@ -134,19 +171,7 @@ RenderedFont FontFace::render(const std::vector<char32_t>& codes, int px, int bp
     font.underlinePosition = roundedDivision(int64_t(face->underline_position) * px, em);
     font.underlineThickness =
         std::max(1, roundedDivision(int64_t(face->underline_thickness) * px, em));
-    if (kerning && FT_HAS_KERNING(face)) {
-        for (size_t l = 0; l < indexes.size(); ++l) {
-            for (size_t r = 0; r < indexes.size(); ++r) {
-                FT_Vector delta;
-                if (FT_Get_Kerning(face, indexes[l], indexes[r], FT_KERNING_UNSCALED, &delta) !=
-                        0 ||
-                    delta.x == 0)
-                    continue;
-                const int value16 = nearestDivision(int64_t(delta.x) * px * 16, em);
-                if (value16 != 0)
-                    font.kerning.push_back({int(l), int(r), value16});
-            }
-        }
-    }
+    if (kerning)
+        font.kerning = kerningPairs(face, indexes, px);
     return font;
 }
