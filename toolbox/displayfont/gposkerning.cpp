@@ -8,6 +8,8 @@ namespace {
 constexpr uint32_t kPairAdjustment = 2;
 constexpr uint32_t kExtension = 9;
 constexpr uint32_t kXAdvance = 0x0004;
+// Far more than any font has; a damaged table cannot make each pair's look-up endless.
+constexpr size_t kMostSubtables = 1024;
 
 uint32_t tag(const char* text) {
     return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
@@ -64,7 +66,7 @@ GposKerning::GposKerning(std::vector<uint8_t> table) : t_(std::move(table)) {
 
 void GposKerning::addLookup(size_t lookup) {
     const uint32_t type = u16(lookup);
-    for (uint32_t i = 0, n = u16(lookup + 4); i < n; ++i) {
+    for (uint32_t i = 0, n = u16(lookup + 4); i < n && subtables_.size() < kMostSubtables; ++i) {
         size_t subtable = lookup + u16(lookup + 6 + 2 * i);
         uint32_t subtableType = type;
         if (type == kExtension && u16(subtable) == 1) {
