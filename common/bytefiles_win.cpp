@@ -457,11 +457,18 @@ void OutputFile::commit() {
         FailSystem(name_, int(::GetLastError()));
     // ReplaceFileW keeps the old file's attributes and permissions, and refuses a read-only
     // one; a new name needs MoveFileExW, told to reach the disk before it returns.
+    const bool exists = ::GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (exists) {
+        // Asked first: Wine's ReplaceFileW leaves a file of its own when another holds it.
+        const HANDLE held = openExisting(target_, DELETE);
+        if (held == INVALID_HANDLE_VALUE)
+            failWrite(name_, ::GetLastError());
+        ::CloseHandle(held);
+    }
     const bool replaced =
-        ::GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES
-            ? ::ReplaceFileW(fullName(target_).c_str(), fullName(temporary_).c_str(), nullptr,
-                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-            : ::MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+        exists ? ::ReplaceFileW(fullName(target_).c_str(), fullName(temporary_).c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+               : ::MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
     if (!replaced)
         failWrite(name_, ::GetLastError());
     pendingTemporary = nullptr;
