@@ -186,14 +186,19 @@ Existing existing(const fs::path& path) {
     return found;
 }
 
-// The volume and the file's number on it: the same for every spelling of its name.
-std::optional<std::array<DWORD, 3>> fileIdentity(const fs::path& path) {
-    const HANDLE file = openExisting(path, 0);
-    if (file == INVALID_HANDLE_VALUE)
+// The regular file a name, or the standard stream `stream` for "-", stands for: its volume
+// and its number there, the same for every spelling of its name.
+std::optional<std::array<DWORD, 3>> regularFile(const fs::path& path, DWORD stream) {
+    const bool standard = path == "-";
+    const HANDLE file = standard ? ::GetStdHandle(stream) : openExisting(path, 0);
+    if (file == INVALID_HANDLE_VALUE || file == nullptr)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
-    const bool known = ::GetFileInformationByHandle(file, &info);
-    ::CloseHandle(file);
+    const bool known = ::GetFileType(file) == FILE_TYPE_DISK &&
+                       ::GetFileInformationByHandle(file, &info) &&
+                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!standard)
+        ::CloseHandle(file);
     if (!known)
         return std::nullopt;
     return std::array{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
@@ -249,7 +254,7 @@ std::string PathText(const fs::path& path) {
     return utf8(path.native());
 }
 
-void GuardStandardStreams() {
+void StartCommandLineTool() {
     const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (int i = 0; i < 3; ++i) {
         const HANDLE handle = ::GetStdHandle(streams[i]);
@@ -262,14 +267,11 @@ void GuardStandardStreams() {
     if (consoleCodePageAtStart != 0 && consoleCodePageAtStart != CP_UTF8 &&
         ::SetConsoleOutputCP(CP_UTF8))
         std::atexit(restoreConsoleCodePage);
+    ::SetConsoleCtrlHandler(removePending, TRUE);
 }
 
 void WriteStandardOutput(const std::string& text) {
     writeAll(checkedStream(1, kStdoutName), text.data(), text.size(), kStdoutName);
-}
-
-void RemoveTemporaryOnSignals() {
-    ::SetConsoleCtrlHandler(removePending, TRUE);
 }
 
 InputFile::InputFile(const fs::path& path) : owned_(path != "-"), name_(PathText(path)) {
@@ -514,9 +516,8 @@ std::string ReadRegularFile(const fs::path& path, size_t limit) {
 }
 
 void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {
-    if (input == "-" || output == "-")
-        return;
-    const auto in = fileIdentity(input);
-    if (in && in == fileIdentity(output))
-        Fail(PathText(output) + ": the output would replace its own input; nothing was written");
+    const auto file = regularFile(input, STD_INPUT_HANDLE);
+    if (file && file == regularFile(output, STD_OUTPUT_HANDLE))
+        Fail((output == "-" ? kStdoutName : PathText(output)) +
+             ": the output would replace its own input; nothing was written");
 }
