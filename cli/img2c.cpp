@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <getopt.h>
+#include <malloc.h>
 #include <optional>
 #include <string_view>
 
@@ -354,10 +355,13 @@ int encode(const Options& o) {
         !problem.empty())
         Fail(input + ": " + problem);
     const std::vector<uint8_t> bytes = EncodeImage(image, o.image);
+    OutputFile out(o.output);
     if (o.raw)
-        writeOutput(o.output, std::string(bytes.begin(), bytes.end()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     else
-        writeOutput(o.output, PixelSourceText(bytes, image.width, image.height, o.image));
+        WritePixelSource(bytes, image.width, image.height, o.image,
+                         [&out](std::string_view text) { out.write(text.data(), text.size()); });
+    out.commit();
     if (o.verbose)
         Report(displayName(o.output, "standard output") + ": " + std::to_string(image.width) + "x" +
                std::to_string(image.height) + " pixels as " + FormatInfo(o.image.format).name +
@@ -368,6 +372,10 @@ int encode(const Options& o) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The picture's buffers come from the heap and are used again once freed: fresh
+    // pages from the system cost more than decoding into them.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     return RunTool("img2c", argc, argv, [](int argc, char** argv) -> int {
         const std::optional<Options> options = parseOptions(argc, argv);
         if (!options)

@@ -86,8 +86,9 @@ PixelImage DecodeImage(std::span<const uint8_t> bytes, const std::string& name) 
                                  std::to_string(kMaxImageSide) + " a side and " +
                                  std::to_string(kMaxImagePixels >> 20) + " megapixels are taken");
     Reader reader(bytes);
+    // In the file's own channels, widened to RGBA here: one pass and one buffer less.
     const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_callbacks(reader.callbacks(), &reader, &width, &height, &channels, 4),
+        stbi_load_from_callbacks(reader.callbacks(), &reader, &width, &height, &channels, 0),
         stbi_image_free);
     if (!pixels)
         throw std::runtime_error(name + ": the picture cannot be decoded (" +
@@ -96,7 +97,23 @@ PixelImage DecodeImage(std::span<const uint8_t> bytes, const std::string& name) 
         throw std::runtime_error(name + ": the picture cannot be decoded (the file ends before "
                                         "its pixels do)");
     PixelImage image{width, height, {}};
-    image.rgba.assign(pixels.get(), pixels.get() + size_t(width) * size_t(height) * 4);
+    const size_t count = size_t(width) * size_t(height);
+    image.rgba.resize(count * 4);
+    const stbi_uc* in = pixels.get();
+    uint8_t* out = image.rgba.data();
+    for (size_t i = 0; i < count; ++i, in += channels, out += 4) {
+        switch (channels) {
+        case 1: // grey
+        case 2: // grey and alpha
+            out[0] = out[1] = out[2] = in[0], out[3] = channels == 2 ? in[1] : 255;
+            break;
+        case 3:
+            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
+            break;
+        default:
+            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
+        }
+    }
     return image;
 }
 

@@ -127,25 +127,27 @@ struct HexTable {
     }
 };
 
-// The bytes as the lines of an initializer, 16 a line, each followed by a comma.
-void appendInitializer(std::string& out, std::span<const uint8_t> bytes) {
+// The bytes as the lines of an initializer, 16 a line, each followed by a comma, handed
+// to the sink a block at a time: a whole picture's text is never held at once.
+void writeInitializer(std::span<const uint8_t> bytes, const TextSink& sink) {
     static const HexTable hex;
-    constexpr size_t perLine = 16;
-    const size_t lines = (bytes.size() + perLine - 1) / perLine;
-    const size_t start = out.size();
-    out.resize(start + bytes.size() * 6 + lines * 6);
-    char* p = out.data() + start;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i % perLine == 0)
+    constexpr size_t perLine = 16, lineChars = 4 + perLine * 6 + 1, linesABlock = 1024;
+    char block[lineChars * linesABlock];
+    for (size_t at = 0; at < bytes.size();) {
+        char* p = block;
+        for (size_t line = 0; line < linesABlock && at < bytes.size(); ++line) {
+            const size_t n = std::min(perLine, bytes.size() - at);
             p = std::copy_n("    ", 4, p);
-        p = std::copy_n(hex.text[bytes[i]], 4, p);
-        *p++ = ',';
-        if (i % perLine == perLine - 1 || i + 1 == bytes.size())
-            *p++ = '\r', *p++ = '\n';
-        else
-            *p++ = ' ';
+            for (size_t i = 0; i < n; ++i, ++at) {
+                p = std::copy_n(hex.text[bytes[at]], 4, p);
+                *p++ = ',';
+                *p++ = ' ';
+            }
+            p[-1] = '\r';
+            *p++ = '\n';
+        }
+        sink({block, size_t(p - block)});
     }
-    out.resize(size_t(p - out.data()));
 }
 
 // A comment of a title line and the layout's sentences wrapped below it.
@@ -182,8 +184,13 @@ std::string layoutText(const ImageOutputOptions& options) {
     return text;
 }
 
-std::string plainSource(std::span<const uint8_t> bytes, int width, int height,
-                        const ImageOutputOptions& options) {
+// The text before and after the initializer.
+struct Frame {
+    std::string head, tail;
+};
+
+Frame plainSource(std::span<const uint8_t> bytes, int width, int height,
+                  const ImageOutputOptions& options) {
     const PixelFormatInfo& info = FormatInfo(options.format);
     const TileGrid grid = tileGrid(width, height, options);
     const std::string& name = options.name;
@@ -203,13 +210,11 @@ std::string plainSource(std::span<const uint8_t> bytes, int width, int height,
         out += "#define " + name + "_count " + std::to_string(grid.count) + "\r\n";
     out += "\r\n" + std::string(options.header ? "static " : "") + "const uint8_t " + name + "[" +
            count + "] = {\r\n";
-    out.reserve(out.size() + bytes.size() * 6 + bytes.size() / 16 * 2 + 16);
-    appendInitializer(out, bytes);
-    return out + "};\r\n";
+    return {out, "};\r\n"};
 }
 
-std::string lvglSource(std::span<const uint8_t> bytes, int width, int height,
-                       const ImageOutputOptions& options) {
+Frame lvglSource(std::span<const uint8_t> bytes, int width, int height,
+                 const ImageOutputOptions& options) {
     const PixelFormatInfo& info = FormatInfo(options.format);
     const std::string& name = options.name;
     const std::string count = std::to_string(bytes.size());
@@ -237,21 +242,19 @@ std::string lvglSource(std::span<const uint8_t> bytes, int width, int height,
                 layoutText(options));
     out += "#include \"lvgl.h\"\r\n\r\n" + check;
     out += "static const LV_ATTRIBUTE_MEM_ALIGN uint8_t " + name + "_map[" + count + "] = {\r\n";
-    out.reserve(out.size() + bytes.size() * 6 + bytes.size() / 16 * 2 + 512);
-    appendInitializer(out, bytes);
-    out += "};\r\n\r\n";
-    const auto field = [&out](const std::string& key, const std::string& value) {
-        out += "    ." + key + " = " + value + ",\r\n";
+    std::string tail = "};\r\n\r\n";
+    const auto field = [&tail](const std::string& key, const std::string& value) {
+        tail += "    ." + key + " = " + value + ",\r\n";
     };
     if (options.lvgl == 8) {
-        out += "const lv_img_dsc_t " + name + " = {\r\n";
+        tail += "const lv_img_dsc_t " + name + " = {\r\n";
         field("header.cf", cf);
         field("header.always_zero", "0");
         field("header.reserved", "0");
         field("header.w", std::to_string(width));
         field("header.h", std::to_string(height));
     } else {
-        out += "const lv_image_dsc_t " + name + " = {\r\n";
+        tail += "const lv_image_dsc_t " + name + " = {\r\n";
         field("header.magic", "LV_IMAGE_HEADER_MAGIC");
         field("header.cf", cf);
         field("header.flags", "0");
@@ -262,7 +265,7 @@ std::string lvglSource(std::span<const uint8_t> bytes, int width, int height,
     }
     field("data_size", count);
     field("data", name + "_map");
-    return out + "};\r\n";
+    return {out, tail + "};\r\n"};
 }
 
 } // namespace
@@ -358,10 +361,22 @@ PixelImage DecodeImageBytes(std::span<const uint8_t> bytes, int width, int heigh
     return image;
 }
 
+void WritePixelSource(std::span<const uint8_t> bytes, int width, int height,
+                      const ImageOutputOptions& options, const TextSink& sink) {
+    const Frame frame = options.lvgl ? lvglSource(bytes, width, height, options)
+                                     : plainSource(bytes, width, height, options);
+    sink(frame.head);
+    writeInitializer(bytes, sink);
+    sink(frame.tail);
+}
+
 std::string PixelSourceText(std::span<const uint8_t> bytes, int width, int height,
                             const ImageOutputOptions& options) {
-    return options.lvgl ? lvglSource(bytes, width, height, options)
-                        : plainSource(bytes, width, height, options);
+    std::string text;
+    text.reserve(bytes.size() * 6 + bytes.size() / 16 * 2 + 1024);
+    WritePixelSource(bytes, width, height, options,
+                     [&text](std::string_view part) { text += part; });
+    return text;
 }
 
 std::string ImageSourceText(const PixelImage& image, const ImageOutputOptions& options) {

@@ -5,8 +5,13 @@
 
 #include "pixelformat.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Takes generated text a part at a time.
+using TextSink = std::function<void(std::string_view)>;
 
 struct ImageOutputOptions {
     PixelFormat format = PixelFormat::Rgb565;
@@ -37,6 +42,10 @@ size_t ImageBytes(int width, int height, const ImageOutputOptions& options);
 
 // The C source of the picture, 8-bit text with CR LF line ends.
 std::string ImageSourceText(const PixelImage& image, const ImageOutputOptions& options);
-// The C source of pixel bytes already encoded from a width x height picture.
+// The C source of pixel bytes already encoded from a width x height picture, handed to
+// the sink in parts.
+void WritePixelSource(std::span<const uint8_t> bytes, int width, int height,
+                      const ImageOutputOptions& options, const TextSink& sink);
+// The same as one text.
 std::string PixelSourceText(std::span<const uint8_t> bytes, int width, int height,
                             const ImageOutputOptions& options);

@@ -37,7 +37,7 @@ void fill(PixelImage& image, int x0, int y0, int x1, int y1, uint8_t r, uint8_t 
 // The text in the font's own quads, one pixel per font unit, its top left at (x, y).
 void label(PixelImage& image, int x, int y, const char* text, uint8_t shade) {
     std::string copy = text;
-    std::vector<char> quads(copy.size() * 300);
+    std::vector<char> quads(copy.size() * 1024); // 16 quads of 64 bytes a character at most
     const int count = stb_easy_font_print(float(x), float(y), copy.data(), nullptr, quads.data(),
                                           int(quads.size()));
     struct Vertex {
@@ -61,18 +61,26 @@ PixelImage TestPattern(int width, int height) {
     PixelImage image{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
     const int barsHeight = height - height / 3;
     constexpr int kTextHeight = 7; // the font's capitals
+    const auto barLeft = [width](size_t i) { return int(size_t(width) * i / kBars.size()); };
+    // Words where every bar holds its word, else letters where every bar holds its letter.
+    const auto fits = [&](const char* Bar::*text) {
+        for (size_t i = 0; i < kBars.size(); ++i)
+            if (textWidth(kBars[i].*text) + 2 > barLeft(i + 1) - barLeft(i))
+                return false;
+        return barsHeight >= kTextHeight + 4;
+    };
+    const char* Bar::*text = fits(&Bar::word) ? &Bar::word : &Bar::letter;
+    const bool labelled = fits(text);
     for (size_t i = 0; i < kBars.size(); ++i) {
         const Bar& bar = kBars[i];
-        const int x0 = int(size_t(width) * i / kBars.size());
-        const int x1 = int(size_t(width) * (i + 1) / kBars.size());
+        const int x0 = barLeft(i), x1 = barLeft(i + 1);
         fill(image, x0, 0, x1, barsHeight, bar.r, bar.g, bar.b);
-        const char* text = textWidth(bar.word) + 2 <= x1 - x0 ? bar.word : bar.letter;
-        if (textWidth(text) + 2 > x1 - x0 || barsHeight < kTextHeight + 4)
+        if (!labelled)
             continue;
         // Dark text on the bright bars, light on the dark ones.
         const bool bright = Luminance(bar.r, bar.g, bar.b) >= 128;
-        label(image, x0 + (x1 - x0 - textWidth(text)) / 2, (barsHeight - kTextHeight) / 2, text,
-              bright ? 0 : 255);
+        label(image, x0 + (x1 - x0 - textWidth(bar.*text)) / 2, (barsHeight - kTextHeight) / 2,
+              bar.*text, bright ? 0 : 255);
     }
     for (int x = 0; x < width; ++x) {
         const auto grey = uint8_t(width > 1 ? (x * 255 + (width - 1) / 2) / (width - 1) : 255);
