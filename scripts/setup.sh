@@ -12,6 +12,8 @@ PACKAGES="$PACKAGES libstb-dev"
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 # The picture decoders and the SSD1306 driver img2c's bytes are checked against.
 PACKAGES="$PACKAGES python3-pil imagemagick python3-luma.oled"
+# The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
+PACKAGES="$PACKAGES gcc-avr avr-libc"
 # The sanitizer and fuzz builds.
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # The install check and the Debian package (CPack's DEB generator needs file).
