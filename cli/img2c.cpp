@@ -114,17 +114,6 @@ bool endsWith(const std::filesystem::path& path, std::string_view extension) {
     return text == extension;
 }
 
-// The output's stem as a C name: other characters become '_'.
-std::string nameFrom(const std::filesystem::path& output) {
-    std::string name = output == "-" ? "image" : output.stem().native();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
-        name = "image_" + name;
-    return NameProblem(name).empty() ? name : name + "_image";
-}
-
 std::optional<Options> parseOptions(int argc, char** argv) {
     enum {
         kThreshold = 256,
@@ -267,7 +256,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             throw UsageError("--lvgl writes C source: name the output .c or .h");
         o.image.header = endsWith(o.output, ".h");
         if (!nameGiven)
-            o.image.name = nameFrom(o.output);
+            o.image.name = CNameFrom(o.output == "-" ? "image" : o.output.stem().native());
     }
     if (const std::string problem = OptionsProblem(o.image); !problem.empty())
         throw UsageError(problem);

@@ -3,6 +3,7 @@
 #include "common/cnames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace {
@@ -318,6 +319,15 @@ std::string NameProblem(const std::string& name) {
     if (IsCKeyword(name))
         return "'" + name + "' is a C keyword";
     return {};
+}
+
+std::string CNameFrom(std::string stem) {
+    for (char& c : stem)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    if (stem.empty() || std::isdigit(static_cast<unsigned char>(stem[0])))
+        stem = "image_" + stem;
+    return NameProblem(stem).empty() ? stem : stem + "_image";
 }
 
 size_t ImageBytes(int width, int height, const ImageOutputOptions& options) {

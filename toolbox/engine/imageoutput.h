@@ -31,6 +31,8 @@ std::string OptionsProblem(const ImageOutputOptions& options);
 std::string SizeProblem(int width, int height, const ImageOutputOptions& options);
 // Why `name` cannot name the output's declarations, or empty.
 std::string NameProblem(const std::string& name);
+// A file's stem made a C name: other characters than letters and digits become '_'.
+std::string CNameFrom(std::string stem);
 
 // The pixel bytes, tile after tile. The options and size must be free of problems.
 std::vector<uint8_t> EncodeImage(const PixelImage& image, const ImageOutputOptions& options);
