@@ -1,9 +1,11 @@
+#include "support/peakmemory.h"
 #include "support/testfiles.h"
 #include "toolbox/engine/arraytext.h"
 #include "toolbox/engine/imagefiles.h"
 #include "toolbox/engine/imageoutput.h"
 #include "toolbox/engine/testpattern.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,6 +22,14 @@ PixelImage noise(int width, int height) {
         image.rgba.push_back(uint8_t(state >> 16));
     }
     return image;
+}
+
+QImage ToQImageForTest(const PixelImage& image) {
+    QImage out(image.width, image.height, QImage::Format_RGBA8888);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(&image.rgba[size_t(y) * size_t(image.width) * 4], size_t(image.width) * 4,
+                    out.scanLine(y));
+    return out;
 }
 
 QByteArray bytesOf(const std::vector<uint8_t>& bytes) {
@@ -356,6 +366,7 @@ private slots:
     void badPictures() {
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
+        const long before = peakKib();
         try {
             DecodeImage(spanOf(file.toStdString()), "pic");
             QFAIL("decoded");
@@ -363,6 +374,38 @@ private slots:
             QVERIFY2(QString(e.what()).startsWith("pic: ") && QString(e.what()).contains(message),
                      e.what());
         }
+        // 9000x9000 would take 243 MB before the decoder found the pixels missing.
+        QVERIFY2(peakKib() - before < 16 * 1024, qPrintable(QString::number(peakKib() - before)));
+    }
+
+    // Grey, grey and alpha, RGB and RGBA files, as Qt's own decoder reads them.
+    void everyChannelLayout_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("grey PNG") << int(QImage::Format_Grayscale8) << QByteArray("PNG");
+        QTest::newRow("16-bit grey PNG") << int(QImage::Format_Grayscale16) << QByteArray("PNG");
+        QTest::newRow("RGB PNG") << int(QImage::Format_RGB888) << QByteArray("PNG");
+        QTest::newRow("RGBA PNG") << int(QImage::Format_ARGB32) << QByteArray("PNG");
+        QTest::newRow("palette PNG") << int(QImage::Format_Indexed8) << QByteArray("PNG");
+        QTest::newRow("BMP") << int(QImage::Format_RGB32) << QByteArray("BMP");
+    }
+    void everyChannelLayout() {
+        QFETCH(int, format);
+        QFETCH(QByteArray, type);
+        QImage source = ToQImageForTest(noise(13, 7)).convertToFormat(QImage::Format(format));
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(source.save(&buffer, type.constData()));
+        const PixelImage ours = DecodeImage(spanOf(file.toStdString()), "pic");
+        QImage theirs;
+        QVERIFY(theirs.loadFromData(file, type.constData()));
+        theirs = theirs.convertToFormat(QImage::Format_RGBA8888);
+        QCOMPARE(QSize(ours.width, ours.height), theirs.size());
+        for (int y = 0; y < theirs.height(); ++y)
+            QVERIFY2(std::equal(theirs.constScanLine(y), theirs.constScanLine(y) + 13 * 4,
+                                &ours.rgba[size_t(y) * 13 * 4]),
+                     qPrintable(QString::number(y)));
     }
 
     // Our PNG, read by Qt's decoder, is the picture; the decoder reads back what it wrote.

@@ -66,6 +66,32 @@ private:
     bool wantedMore_ = false;
 };
 
+// The decoder's pixels in their own channels (grey, grey and alpha, RGB, RGBA) as RGBA.
+template <typename Channel>
+PixelImage toRgba(const Channel* in, int width, int height, int channels) {
+    const auto byte = [](Channel v) {
+        return sizeof(Channel) == 1 ? uint8_t(v) : uint8_t((uint32_t(v) * 255 + 32767) / 65535);
+    };
+    PixelImage image{width, height, {}};
+    const size_t count = size_t(width) * size_t(height);
+    image.rgba.resize(count * 4);
+    uint8_t* out = image.rgba.data();
+    for (size_t i = 0; i < count; ++i, in += channels, out += 4) {
+        switch (channels) {
+        case 1:
+        case 2:
+            out[0] = out[1] = out[2] = byte(in[0]), out[3] = channels == 2 ? byte(in[1]) : 255;
+            break;
+        case 3:
+            out[0] = byte(in[0]), out[1] = byte(in[1]), out[2] = byte(in[2]), out[3] = 255;
+            break;
+        default:
+            out[0] = byte(in[0]), out[1] = byte(in[1]), out[2] = byte(in[2]), out[3] = byte(in[3]);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 PixelImage DecodeImage(std::span<const uint8_t> bytes, const std::string& name) {
@@ -85,10 +111,16 @@ PixelImage DecodeImage(std::span<const uint8_t> bytes, const std::string& name) 
                                  std::to_string(height) + " pixels; at most " +
                                  std::to_string(kMaxImageSide) + " a side and " +
                                  std::to_string(kMaxImagePixels >> 20) + " megapixels are taken");
+    // 16-bit channels are rounded to 8 bits here; the decoder would drop the low byte.
+    Reader probe(bytes);
+    const bool wide = stbi_is_16_bit_from_callbacks(probe.callbacks(), &probe);
     Reader reader(bytes);
-    // In the file's own channels, widened to RGBA here: one pass and one buffer less.
-    const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_callbacks(reader.callbacks(), &reader, &width, &height, &channels, 0),
+    // In the file's own channels, widened to RGBA below: one pass and one buffer less.
+    const std::unique_ptr<void, void (*)(void*)> pixels(
+        wide ? static_cast<void*>(stbi_load_16_from_callbacks(reader.callbacks(), &reader, &width,
+                                                              &height, &channels, 0))
+             : static_cast<void*>(stbi_load_from_callbacks(reader.callbacks(), &reader, &width,
+                                                           &height, &channels, 0)),
         stbi_image_free);
     if (!pixels)
         throw std::runtime_error(name + ": the picture cannot be decoded (" +
@@ -96,25 +128,8 @@ PixelImage DecodeImage(std::span<const uint8_t> bytes, const std::string& name) 
     if (reader.wantedMore())
         throw std::runtime_error(name + ": the picture cannot be decoded (the file ends before "
                                         "its pixels do)");
-    PixelImage image{width, height, {}};
-    const size_t count = size_t(width) * size_t(height);
-    image.rgba.resize(count * 4);
-    const stbi_uc* in = pixels.get();
-    uint8_t* out = image.rgba.data();
-    for (size_t i = 0; i < count; ++i, in += channels, out += 4) {
-        switch (channels) {
-        case 1: // grey
-        case 2: // grey and alpha
-            out[0] = out[1] = out[2] = in[0], out[3] = channels == 2 ? in[1] : 255;
-            break;
-        case 3:
-            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
-            break;
-        default:
-            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
-        }
-    }
-    return image;
+    return wide ? toRgba(static_cast<const uint16_t*>(pixels.get()), width, height, channels)
+                : toRgba(static_cast<const uint8_t*>(pixels.get()), width, height, channels);
 }
 
 std::string EncodePng(const PixelImage& image) {
