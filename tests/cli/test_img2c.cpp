@@ -141,6 +141,26 @@ private slots:
                                &wanted.rgba[size_t(y) * 44]));
     }
 
+    // Every format: the PNG --decode writes encodes to the same bytes again.
+    void everyFormatRoundTrips_data() {
+        QTest::addColumn<QString>("format");
+        for (const PixelFormatInfo& info : PixelFormats())
+            QTest::newRow(info.name) << QString::fromLatin1(info.name);
+    }
+    void everyFormatRoundTrips() {
+        QFETCH(QString, format);
+        const QString bytes = path("round.bin"), png = path("round.png"), again = path("again.bin");
+        QCOMPARE(img2c({"-F", format, png_, "-o", bytes}).exitCode, 0);
+        QCOMPARE(img2c({"--decode", format, "--size", "11x6", bytes, "-o", png}).exitCode, 0);
+        QCOMPARE(img2c({"-F", format, png, "-o", again}).exitCode, 0);
+        if (!format.startsWith("index")) // a palette may come out in another order
+            QCOMPARE(readFile(again), readFile(bytes));
+        QCOMPARE(
+            img2c({"--decode", format, "--size", "11x6", again, "-o", path("again.png")}).exitCode,
+            0);
+        QCOMPARE(QImage(path("again.png")), QImage(png));
+    }
+
     // A hand-written C file with every literal form, its size given.
     void decodesMixedLiterals() {
         writeFile(path("hand.c"), "// a 4x2 gray8 picture\n"
