@@ -11,7 +11,9 @@
 
 #include <cctype>
 #include <getopt.h>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <optional>
 #include <string_view>
 
@@ -361,10 +363,12 @@ int encode(const Options& o) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
     // The picture's buffers come from the heap and are used again once freed: fresh
     // pages from the system cost more than decoding into them.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     return RunTool("img2c", argc, argv, [](int argc, char** argv) -> int {
         const std::optional<Options> options = parseOptions(argc, argv);
         if (!options)
