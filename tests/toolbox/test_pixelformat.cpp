@@ -79,20 +79,27 @@ private slots:
         QTest::addColumn<bool>("lsbFirst");
         QTest::addColumn<int>("strideAlign");
         QTest::addColumn<int>("dither");
+        QTest::addColumn<int>("threshold");
         for (const PixelFormatInfo& info : PixelFormats()) {
             const auto row = [&](const char* variant) -> QTestData& {
                 return QTest::newRow(qPrintable(QString("%1 %2").arg(info.name, variant)))
                        << info.format;
             };
-            row("") << false << 1 << int(Dither::None);
+            row("") << false << 1 << int(Dither::None) << 128;
             if (info.format != PixelFormat::MonoPages)
-                row("stride 4") << false << 4 << int(Dither::None);
+                row("stride 4") << false << 4 << int(Dither::None) << 128;
             if (IsPacked(info.format))
-                row("lsb first") << true << 1 << int(Dither::None);
+                row("lsb first") << true << 1 << int(Dither::None) << 128;
             if (TakesDither(info.format)) {
-                row("floyd-steinberg") << false << 1 << int(Dither::FloydSteinberg);
-                row("ordered") << false << 3 << int(Dither::Ordered);
+                row("floyd-steinberg") << false << 1 << int(Dither::FloydSteinberg) << 128;
+                row("ordered") << false << 3 << int(Dither::Ordered) << 128;
             }
+            if (IsMono(info.format))
+                for (const int threshold : {0, 1, 200, 255})
+                    for (const Dither dither : {Dither::FloydSteinberg, Dither::Ordered})
+                        row(qPrintable(
+                            QString("threshold %1 dither %2").arg(threshold).arg(int(dither))))
+                            << false << 1 << int(dither) << threshold;
         }
     }
     void roundTrip() {
@@ -100,7 +107,9 @@ private slots:
         QFETCH(bool, lsbFirst);
         QFETCH(int, strideAlign);
         QFETCH(int, dither);
+        QFETCH(int, threshold);
         PixelOptions options;
+        options.threshold = threshold;
         options.lsbFirst = lsbFirst;
         options.strideAlign = strideAlign;
         options.dither = Dither(dither);

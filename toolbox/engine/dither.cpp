@@ -76,6 +76,9 @@ std::vector<uint8_t> QuantisePlane(std::span<const uint8_t> plane, int width, in
 
 std::vector<uint8_t> ThresholdPlane(std::span<const uint8_t> plane, int width, int height,
                                     int threshold, Dither dither) {
+    // Nothing is below 0, so there is no error to spread.
+    if (threshold <= 0)
+        dither = Dither::None;
     switch (dither) {
     case Dither::None:
         break;
@@ -84,11 +87,20 @@ std::vector<uint8_t> ThresholdPlane(std::span<const uint8_t> plane, int width, i
             plane, width, height, [threshold](double v) { return v >= threshold ? 1 : 0; },
             [](int level) { return level * 255.0; });
     case Dither::Ordered: {
+        // Black and white stay as the threshold has them; between, the threshold is the
+        // middle of the scale, so a value there lights half the pixels.
+        const auto lit = [threshold](uint8_t v, double offset) {
+            if (v == 0 || v == 255)
+                return v >= threshold;
+            const double level = v < threshold ? v / (2.0 * threshold)
+                                               : 0.5 + (v - threshold) / (2.0 * (255 - threshold));
+            return level + offset >= 0.5;
+        };
         std::vector<uint8_t> out(plane.size());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const size_t i = size_t(y) * size_t(width) + size_t(x);
-                out[i] = plane[i] + 255 * bayerOffset(x, y) >= threshold ? 1 : 0;
+                out[i] = lit(plane[i], bayerOffset(x, y)) ? 1 : 0;
             }
         return out;
     }
