@@ -75,9 +75,9 @@ DisplayImageTab::DisplayImageTab(Dialogs& dialogs, QWidget* parent)
     memDiCode_->setObjectName(QStringLiteral("memDiCode"));
     memDiCode_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memDiCode_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    memDiCode_->setPlaceholderText(
-        QStringLiteral("The C text of the picture appears here. Paste an array here and press "
-                       "Read back to see the picture it holds."));
+    memDiCode_->setPlaceholderText(QStringLiteral("The picture's C text appears here.\n"
+                                                  "Paste an array and press Read back to see "
+                                                  "the picture it holds."));
     auto* copy = newButton(QStringLiteral("btnDiCopy"), QStringLiteral("Copy"), this);
     auto* save = newButton(QStringLiteral("btnDiSave"), QStringLiteral("Save..."), this);
     auto* readBack = newButton(QStringLiteral("btnDiReadBack"), QStringLiteral("Read back"), this);
