@@ -22,8 +22,7 @@ int RunTool(const char* program, int argc, char** argv,
             const std::function<int(int argc, char** argv)>& body) {
     programName = program;
     opterr = 0; // BadOption words the complaint
-    GuardStandardStreams();
-    RemoveTemporaryOnSignals();
+    StartCommandLineTool();
     try {
         return body(argc, argv);
     } catch (const UsageError& e) {
