@@ -110,7 +110,7 @@ uint32_t colourValue(std::string_view value) {
 }
 
 bool endsWith(const std::filesystem::path& path, std::string_view extension) {
-    std::string text = path.extension().native();
+    std::string text = PathText(path.extension());
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return text == extension;
@@ -166,7 +166,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             formatGiven = true;
             break;
         case 'o':
-            o.output = optarg;
+            o.output = PathFromText(optarg);
             outputGiven = true;
             break;
         case kThreshold:
@@ -240,7 +240,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     if (!outputGiven)
         throw UsageError("give the output with -o");
     if (!o.pattern)
-        o.input = argv[optind];
+        o.input = PathFromText(argv[optind]);
     if (thresholdGiven && !IsMono(o.image.format))
         throw UsageError("--threshold sets the bits of mono and mono-pages, not of " +
                          std::string(FormatInfo(o.image.format).name));
@@ -258,7 +258,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             throw UsageError("--lvgl writes C source: name the output .c or .h");
         o.image.header = endsWith(o.output, ".h");
         if (!nameGiven)
-            o.image.name = CNameFrom(o.output == "-" ? "image" : o.output.stem().native());
+            o.image.name = CNameFrom(o.output == "-" ? "image" : PathText(o.output.stem()));
     }
     if (const std::string problem = OptionsProblem(o.image); !problem.empty())
         throw UsageError(problem);
@@ -270,7 +270,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }
 
 std::string displayName(const std::filesystem::path& path, const char* stream) {
-    return path == "-" ? stream : path.native();
+    return path == "-" ? stream : PathText(path);
 }
 
 std::string readInput(const std::filesystem::path& path) {

@@ -1,4 +1,5 @@
 #include "support/testfiles.h"
+#include "support/toolpath.h"
 #include "toolbox/engine/imagefiles.h"
 #include "toolbox/engine/imageoutput.h"
 #include "toolbox/engine/testpattern.h"
@@ -19,7 +20,7 @@ struct Run {
 
 Run img2c(const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
-    process.start(QStringLiteral(TARVIK_BIN_DIR "/img2c"), arguments);
+    process.start(ToolPath("img2c"), arguments);
     process.write(input);
     process.closeWriteChannel();
     Run run;
