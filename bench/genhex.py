@@ -27,7 +27,13 @@ def main():
     parser.add_argument("--gap", type=int, default=0, help="bytes left out after each record")
     args = parser.parse_args()
 
-    image = bytearray(random.Random(args.seed).randbytes(args.size))
+    # randbytes() takes at most 2**28 bytes at once; an image up to a chunk is the same
+    # as one drawn whole.
+    rng = random.Random(args.seed)
+    chunk = 1 << 26
+    image = bytearray()
+    while len(image) < args.size:
+        image += rng.randbytes(min(chunk, args.size - len(image)))
     lines = []
     offset = 0
     sizes = [int(n) for n in args.sizes.split(",")]
