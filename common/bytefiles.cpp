@@ -1,5 +1,7 @@
 #include "bytefiles.h"
 
+#include "pagebuffer.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -169,7 +171,7 @@ void InputFile::spool() {
         return;
     const int spool = unnamedTemporary();
     try {
-        auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
+        auto block = AllocatePageBuffer<char>(1 << 20);
         for (size_t n; (n = read(block.get(), 1 << 20)) > 0;)
             writeAll(spool, block.get(), n, name_);
     } catch (...) {
@@ -273,7 +275,7 @@ void OutputFile::copyOut() {
             FailSystem(name_, errno);
         if (regular)
             reserve(out, size, name_);
-        auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
+        auto block = AllocatePageBuffer<char>(1 << 20);
         for (off_t at = 0;;) {
             const ssize_t n = ::pread(fd_, block.get(), 1 << 20, at);
             if (n < 0 && errno == EINTR)
