@@ -396,25 +396,30 @@ int findCrc(const Options& options, const std::string& name, const MemoryTarget&
     return kSuccess;
 }
 
-// Writes the CRC into the image at its address.
-void stampCrc(const Options& options, const std::string& name, MemoryTarget& image,
-              uint64_t origin) {
+// Writes the CRC into the image at its address. The image is read back from the output,
+// where it lies whole, in the page cache: no second copy of it is held.
+void stampCrc(const Options& options, const std::string& name, OutputFile& image, uint64_t origin) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
     ensureInImage(name, range, origin);
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
              " to check; give --crc-range");
+    const ImageReader reader = [&image](uint64_t offset, uint8_t* data, size_t size) {
+        return image.readAt(offset, reinterpret_cast<char*>(data), size);
+    };
     const std::optional<uint32_t> value =
-        ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
+        ImageCrc(preset, reader, origin, range.begin, range.end, options.fill);
     if (!value)
         Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
              " holds " + std::to_string(range.end - range.begin) + " bytes");
     const int size = preset.width / 8;
+    char stamp[4];
     for (int i = 0; i < size; ++i) {
         const int shift = 8 * (options.crcBigEndian ? size - 1 - i : i);
-        image.bytes[options.crcAddress - origin + uint64_t(i)] = uint8_t(*value >> shift);
+        stamp[i] = char(*value >> shift);
     }
+    image.writeAt(options.crcAddress - origin, stamp, size_t(size));
 }
 
 int run(const Options& options) {
@@ -434,7 +439,7 @@ int run(const Options& options) {
     ByteTarget* target = &memory;
     if (options.info)
         target = &noImage;
-    else if (!options.crc && !options.crcFind)
+    else if (!options.crcFind)
         target = &*output;
 
     PlacementOptions placement;
@@ -503,11 +508,8 @@ int run(const Options& options) {
         if (options.crcFind)
             return findCrc(options, name, memory, begin,
                            options.crcRange.value_or(AddressRange{begin, end}));
-        if (options.crc) {
-            stampCrc(options, name, memory, begin);
-            output->writeAt(0, reinterpret_cast<const char*>(memory.bytes.data()),
-                            memory.bytes.size());
-        }
+        if (options.crc)
+            stampCrc(options, name, *output, begin);
         if (!options.fromLowest && !options.range && placed.lowest > kFillWarning)
             Report(name + ": warning: the image begins with " +
                    std::to_string(placed.lowest / kMiB) + " MiB of fill below the lowest address " +

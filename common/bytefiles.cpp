@@ -257,6 +257,21 @@ void OutputFile::write(const char* data, size_t size) {
     position_ += size;
 }
 
+size_t OutputFile::readAt(uint64_t offset, char* data, size_t size) const {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, data + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            FailSystem(name_, errno);
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return done;
+}
+
 void OutputFile::resize(uint64_t size) {
     if (::ftruncate(fd_, off_t(size)) != 0)
         FailSystem(name_, errno);

@@ -1,8 +1,13 @@
 #include "crc.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,6 +41,30 @@ uint32_t load32(const uint8_t* p, bool little) {
         value = __builtin_bswap32(value);
     return value;
 }
+
+// A linear map of 32-bit registers over GF(2): column i is the image of bit i.
+using BitMatrix = std::array<uint32_t, 32>;
+
+uint32_t times(const BitMatrix& m, uint32_t v) {
+    uint32_t result = 0;
+    for (int bit = 0; v != 0; ++bit, v >>= 1) {
+        if (v & 1)
+            result ^= m[size_t(bit)];
+    }
+    return result;
+}
+
+BitMatrix squared(const BitMatrix& m) {
+    BitMatrix result;
+    for (size_t i = 0; i < 32; ++i)
+        result[i] = times(m, m[i]);
+    return result;
+}
+
+// Below this much a range is not worth a thread.
+constexpr uint64_t kMinThreadBytes = uint64_t(1) << 20;
+constexpr unsigned kMaxThreads = 12;
+constexpr size_t kReadBlock = 1 << 16;
 
 } // namespace
 
@@ -76,17 +105,14 @@ Crc::Crc(const CrcPreset& preset) : preset_(preset), shift_(32 - preset.width) {
     register_ = preset.refin ? reflect(preset.init, preset.width) : preset.init << shift_;
 }
 
-// A word-fed unit takes each word's highest byte first: the bytes of a word go in
-// reversed.
-void Crc::addBytes(const uint8_t* data, size_t size) {
-    const bool words = preset_.wordSize == 4;
-    const bool little = preset_.refin != words;
-    const auto& t = table_;
-    uint32_t r = register_;
-    for (; size >= 8; data += 8, size -= 8) {
-        const uint32_t one = r ^ load32(data, little);
-        const uint32_t two = load32(data + 4, little);
-        if (preset_.refin)
+// Eight bytes a step, through the eight tables; compiled for each bit order, so the
+// loop holds no branch but its own.
+template <bool Reflected, bool Little>
+uint32_t addEights(const uint32_t (&t)[8][256], uint32_t r, const uint8_t* data, size_t steps) {
+    for (; steps > 0; data += 8, --steps) {
+        const uint32_t one = r ^ load32(data, Little);
+        const uint32_t two = load32(data + 4, Little);
+        if constexpr (Reflected)
             r = t[7][one & 0xFF] ^ t[6][one >> 8 & 0xFF] ^ t[5][one >> 16 & 0xFF] ^
                 t[4][one >> 24] ^ t[3][two & 0xFF] ^ t[2][two >> 8 & 0xFF] ^
                 t[1][two >> 16 & 0xFF] ^ t[0][two >> 24];
@@ -95,6 +121,25 @@ void Crc::addBytes(const uint8_t* data, size_t size) {
                 t[4][one & 0xFF] ^ t[3][two >> 24] ^ t[2][two >> 16 & 0xFF] ^
                 t[1][two >> 8 & 0xFF] ^ t[0][two & 0xFF];
     }
+    return r;
+}
+
+// A word-fed unit takes each word's highest byte first: the bytes of a word go in
+// reversed.
+void Crc::addBytes(const uint8_t* data, size_t size) {
+    const bool words = preset_.wordSize == 4;
+    const bool little = preset_.refin != words;
+    const auto& t = table_;
+    uint32_t r = register_;
+    const size_t steps = size / 8;
+    if (preset_.refin)
+        r = little ? addEights<true, true>(t, r, data, steps)
+                   : addEights<true, false>(t, r, data, steps);
+    else
+        r = little ? addEights<false, true>(t, r, data, steps)
+                   : addEights<false, false>(t, r, data, steps);
+    data += steps * 8;
+    size -= steps * 8;
     for (size_t i = 0; i < size; ++i) {
         const uint8_t byte = words ? data[(i & ~size_t(3)) + 3 - (i & 3)] : data[i];
         r = preset_.refin ? t[0][(r ^ byte) & 0xFF] ^ r >> 8 : t[0][r >> 24 ^ byte] ^ r << 8;
@@ -124,6 +169,31 @@ void Crc::addFill(uint8_t byte, uint64_t count) {
         add(block, size_t(std::min<uint64_t>(count, sizeof block)));
 }
 
+Crc Crc::continuation(const CrcPreset& preset) {
+    Crc crc(preset);
+    crc.register_ = 0;
+    return crc;
+}
+
+// The register is linear in its bits and the bytes added: zero bytes move it by a fixed
+// map (squared for each doubling of their count), and the bytes' own part adds on.
+void Crc::followedBy(const Crc& next, uint64_t size) {
+    BitMatrix zeroByte;
+    for (int bit = 0; bit < 32; ++bit) {
+        const uint32_t r = uint32_t(1) << bit;
+        zeroByte[size_t(bit)] =
+            preset_.refin ? table_[0][r & 0xFF] ^ r >> 8 : table_[0][r >> 24] ^ r << 8;
+    }
+    uint32_t r = register_;
+    for (BitMatrix power = zeroByte; size != 0; size >>= 1) {
+        if (size & 1)
+            r = times(power, r);
+        if (size > 1)
+            power = squared(power);
+    }
+    register_ = r ^ next.register_;
+}
+
 uint32_t Crc::value() const {
     uint32_t r = preset_.refin ? register_ : register_ >> shift_;
     if (preset_.refin != preset_.refout)
@@ -132,15 +202,64 @@ uint32_t Crc::value() const {
     return (r ^ preset_.xorout) & mask;
 }
 
+std::optional<uint32_t> ImageCrc(const CrcPreset& preset, const ImageReader& image, uint64_t origin,
+                                 uint64_t begin, uint64_t end, uint8_t fill) {
+    const uint64_t size = end - begin;
+    if (size % uint64_t(preset.wordSize) != 0)
+        return std::nullopt;
+    // Pieces of whole words, one a thread; each reads its bytes in blocks that stay in
+    // the cache.
+    const unsigned threads = unsigned(std::clamp<uint64_t>(
+        size / kMinThreadBytes, 1,
+        std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()))));
+    const uint64_t piece = (size / threads + 3) & ~uint64_t(3);
+    std::vector<Crc> crcs;
+    crcs.reserve(threads);
+    crcs.push_back(Crc(preset));
+    for (unsigned i = 1; i < threads; ++i)
+        crcs.push_back(Crc::continuation(preset));
+    std::vector<std::exception_ptr> errors(threads);
+    const auto work = [&](unsigned i) {
+        try {
+            const uint64_t first = begin - origin + piece * i;
+            const uint64_t last = std::min(first + piece, end - origin);
+            const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
+            for (uint64_t at = first; at < last;) {
+                const size_t n =
+                    image(at, block.get(), size_t(std::min<uint64_t>(kReadBlock, last - at)));
+                if (n == 0) {
+                    crcs[i].addFill(fill, last - at);
+                    break;
+                }
+                crcs[i].add(block.get(), n);
+                at += n;
+            }
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (unsigned i = 1; i < threads; ++i)
+        helpers.emplace_back(work, i);
+    work(0);
+    helpers.clear();
+    for (const std::exception_ptr& error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
+    for (unsigned i = 1; i < threads; ++i)
+        crcs[0].followedBy(crcs[i], std::min(piece, size - piece * i));
+    return crcs[0].value();
+}
+
 std::optional<uint32_t> ImageCrc(const CrcPreset& preset, std::span<const uint8_t> image,
                                  uint64_t origin, uint64_t begin, uint64_t end, uint8_t fill) {
-    if ((end - begin) % uint64_t(preset.wordSize) != 0)
-        return std::nullopt;
-    Crc crc(preset);
-    const uint64_t imageEnd = origin + image.size();
-    const uint64_t inImage = begin < imageEnd ? std::min(end, imageEnd) - begin : 0;
-    if (inImage > 0)
-        crc.add(image.data() + (begin - origin), size_t(inImage));
-    crc.addFill(fill, end - begin - inImage);
-    return crc.value();
+    const ImageReader reader = [image](uint64_t offset, uint8_t* data, size_t size) {
+        if (offset >= image.size())
+            return size_t(0);
+        const size_t n = std::min<size_t>(size, size_t(image.size() - offset));
+        std::memcpy(data, image.data() + offset, n);
+        return n;
+    };
+    return ImageCrc(preset, reader, origin, begin, end, fill);
 }

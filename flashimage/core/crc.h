@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,11 +38,17 @@ class Crc {
 public:
     explicit Crc(const CrcPreset& preset);
 
+    // A CRC of the bytes after the ones another took: it starts from an empty register,
+    // so the two can be worked out at once and joined by followedBy().
+    static Crc continuation(const CrcPreset& preset);
+
     void add(const uint8_t* data, size_t size);
     void addFill(uint8_t byte, uint64_t count);
     // False when the bytes added do not make whole words of a word-fed unit.
     bool whole() const { return pending_ == 0; }
     uint32_t value() const;
+    // As if the bytes `next` took (`size` of them, whole words) had been added here.
+    void followedBy(const Crc& next, uint64_t size);
 
 private:
     void addBytes(const uint8_t* data, size_t size);
@@ -54,8 +61,14 @@ private:
     int pending_ = 0; // bytes of a word not yet fed
 };
 
+// Copies the image's bytes from an offset into `data`, up to `size`; fewer at its end.
+// Called from several threads at once.
+using ImageReader = std::function<size_t(uint64_t offset, uint8_t* data, size_t size)>;
+
 // The CRC of an image's bytes from `begin` up to `end` (addresses), the image beginning
 // at `origin` <= begin; bytes past its end count as `fill`. Nothing when a word-fed unit
-// would get a range that is not whole words.
+// would get a range that is not whole words. A large range is split among threads.
+std::optional<uint32_t> ImageCrc(const CrcPreset& preset, const ImageReader& image, uint64_t origin,
+                                 uint64_t begin, uint64_t end, uint8_t fill);
 std::optional<uint32_t> ImageCrc(const CrcPreset& preset, std::span<const uint8_t> image,
                                  uint64_t origin, uint64_t begin, uint64_t end, uint8_t fill);
