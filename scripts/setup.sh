@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth"
 # The tests: the fonts they render with and the peer tools they compare against.
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
+# The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
+PACKAGES="$PACKAGES gcc-avr avr-libc"
 # The sanitizer and fuzz builds.
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # The install check and the Debian package (CPack's DEB generator needs file).

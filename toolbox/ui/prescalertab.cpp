@@ -1,5 +1,6 @@
 #include "prescalertab.h"
 
+#include "common/format.h"
 #include "common/numbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -133,14 +135,6 @@ PrescalerTab::PrescalerTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent),
     page->addStretch(1);
 
     connect(btnCalcTimer, &QPushButton::clicked, this, &PrescalerTab::btnCalcTimerClick);
-    // The table answers the inputs it was calculated from; a changed one empties it.
-    for (QLineEdit* input : {edtF_CPU_, edtMS_}) {
-        connect(input, &QLineEdit::textChanged, this, [this] {
-            grdAvrTimers_->setRowCount(0);
-            memAvrCode_->clear();
-            lblAvrTimers_->setText(kTimersHint);
-        });
-    }
 }
 
 QWidget* PrescalerTab::buildTimerPanel() {
@@ -148,6 +142,22 @@ QWidget* PrescalerTab::buildTimerPanel() {
                                 QStringLiteral("ATmega328P Timers in CTC Mode"), this);
     panel->setObjectName(QStringLiteral("pnlAvrTimers"));
     panel->setFixedWidth(kPanelWidth);
+
+    // Whole-number hertz and milliseconds above; here 7.3728 MHz and 250 us can be asked for.
+    edtAvrClock_ = newField(QStringLiteral("edtAvrClock"), {}, false, panel);
+    edtAvrClock_->setPlaceholderText(QStringLiteral("7.3728 MHz"));
+    edtAvrClock_->setToolTip(QStringLiteral("The clock in Hz, kHz or MHz; a bare number is Hz"));
+    edtAvrPeriod_ = newField(QStringLiteral("edtAvrPeriod"), {}, false, panel);
+    edtAvrPeriod_->setPlaceholderText(QStringLiteral("250 us"));
+    edtAvrPeriod_->setToolTip(QStringLiteral("The period in ns, us, ms or s; a bare number is ms"));
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(8);
+    inputRow->addWidget(newLabel(QStringLiteral("lblAvrClock"), QStringLiteral("Clock"), panel));
+    inputRow->addWidget(edtAvrClock_);
+    inputRow->addSpacing(16);
+    inputRow->addWidget(newLabel(QStringLiteral("lblAvrPeriod"), QStringLiteral("Period"), panel));
+    inputRow->addWidget(edtAvrPeriod_);
+    inputRow->addStretch(1);
 
     lblAvrTimers_ = newLabel(QStringLiteral("lblAvrTimers"), kTimersHint, panel);
     lblAvrTimers_->setWordWrap(true);
@@ -183,10 +193,13 @@ QWidget* PrescalerTab::buildTimerPanel() {
     codeRow->addWidget(memAvrCode_, 1);
     codeRow->addWidget(btnCopyAvrCode, 0, Qt::AlignTop);
     panel->body()->setSpacing(8);
+    panel->body()->addLayout(inputRow);
     panel->body()->addWidget(lblAvrTimers_);
     panel->body()->addWidget(grdAvrTimers_);
     panel->body()->addLayout(codeRow);
 
+    for (QLineEdit* input : {edtAvrClock_, edtAvrPeriod_})
+        connect(input, &QLineEdit::textChanged, this, &PrescalerTab::showTimerChoices);
     connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this,
             &PrescalerTab::grdAvrTimersSelect);
     connect(btnCopyAvrCode, &QPushButton::clicked, this, &PrescalerTab::btnCopyAvrCodeClick);
@@ -197,11 +210,35 @@ QWidget* PrescalerTab::buildTimerPanel() {
     return panel;
 }
 
-void PrescalerTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
+void PrescalerTab::showTimerChoices() {
     const QChar separator = locale().decimalPoint().front();
     // Emptied first, so that selecting the new first row always shows its code.
     grdAvrTimers_->setRowCount(0);
-    timers_ = AvrTimerChoices(fCpu, periodMs, separator);
+    memAvrCode_->clear();
+    const QString clockText = edtAvrClock_->text();
+    const QString periodText = edtAvrPeriod_->text();
+    if (clockText.trimmed().isEmpty() || periodText.trimmed().isEmpty()) {
+        lblAvrTimers_->setText(kTimersHint);
+        return;
+    }
+    const auto clock = ParseQuantity(clockText.toStdString(), kFrequencyUnits, 0);
+    const auto period = ParseQuantity(periodText.toStdString(), kPeriodUnits, -3);
+    // The box keeps what was typed, to be mended.
+    if (!clock) {
+        lblAvrTimers_->setText(
+            Format(u"No timer table: cannot read the clock \"%s\"; write a number and Hz, "
+                   u"kHz or MHz, such as 7.3728 MHz.",
+                   {clockText}));
+        return;
+    }
+    if (!period) {
+        lblAvrTimers_->setText(
+            Format(u"No timer table: cannot read the period \"%s\"; write a number and ns, "
+                   u"us, ms or s, such as 250 us.",
+                   {periodText}));
+        return;
+    }
+    timers_ = AvrTimerChoices(*clock, *period, separator);
     grdAvrTimers_->setRowCount(int(timers_.choices.size()));
     for (int row = 0; row < grdAvrTimers_->rowCount(); ++row) {
         const AvrTimerChoice& c = timers_.choices[size_t(row)];
@@ -219,7 +256,6 @@ void PrescalerTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
                                ? timers_.reason
                                : QStringLiteral("Closest to the period first; select a row for "
                                                 "its register set-up."));
-    memAvrCode_->clear();
     if (!timers_.choices.empty())
         grdAvrTimers_->selectRow(0);
 }
@@ -249,7 +285,12 @@ void PrescalerTab::btnCalcTimerClick() {
         edtMS_->setText(QString::number(periodMs));
         const int32_t limit = counter8_->isChecked() ? 256 : 65536;
         // Before the documented result, which may fail where the table only comes out empty.
-        showTimerChoices(fCpu, periodMs);
+        {
+            const QSignalBlocker quietClock(edtAvrClock_), quietPeriod(edtAvrPeriod_);
+            edtAvrClock_->setText(QString::number(fCpu) + QStringLiteral(" Hz"));
+            edtAvrPeriod_->setText(QString::number(periodMs) + QStringLiteral(" ms"));
+        }
+        showTimerChoices();
 
         const SystimePrescaler result = CalcSystimePrescaler(fCpu, periodMs, limit);
         edtPrescaler_->setText(QString::number(result.prescaler));
