@@ -460,8 +460,9 @@ void stampCrc(const Options& options, const std::string& name, OutputFile& image
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
              " to check; give --crc-range");
-    const ImageReader reader = [&image](uint64_t offset, uint8_t* data, size_t size) {
-        return image.readAt(offset, reinterpret_cast<char*>(data), size);
+    const ImageReader reader = [&image](uint64_t offset, size_t size, uint8_t* buffer) {
+        return std::span<const uint8_t>(
+            buffer, image.readAt(offset, reinterpret_cast<char*>(buffer), size));
     };
     const std::optional<uint32_t> value =
         ImageCrc(preset, reader, origin, range.begin, range.end, options.fill);

@@ -54,14 +54,17 @@ uint32_t times(const BitMatrix& m, uint32_t v) {
     return result;
 }
 
-BitMatrix squared(const BitMatrix& m) {
+// a after b.
+BitMatrix product(const BitMatrix& a, const BitMatrix& b) {
     BitMatrix result;
     for (size_t i = 0; i < 32; ++i)
-        result[i] = times(m, m[i]);
+        result[i] = times(a, b[i]);
     return result;
 }
 
 // Below this much a range is not worth a thread.
+// Below this many steps a stream costs more to join than it saves.
+constexpr size_t kMinStreamSteps = 256;
 constexpr uint64_t kMinThreadBytes = uint64_t(1) << 20;
 constexpr unsigned kMaxThreads = 12;
 constexpr size_t kReadBlock = 1 << 16;
@@ -108,19 +111,35 @@ Crc::Crc(const CrcPreset& preset) : preset_(preset), shift_(32 - preset.width) {
 // Eight bytes a step, through the eight tables; compiled for each bit order, so the
 // loop holds no branch but its own.
 template <bool Reflected, bool Little>
-uint32_t addEights(const uint32_t (&t)[8][256], uint32_t r, const uint8_t* data, size_t steps) {
-    for (; steps > 0; data += 8, --steps) {
-        const uint32_t one = r ^ load32(data, Little);
-        const uint32_t two = load32(data + 4, Little);
-        if constexpr (Reflected)
-            r = t[7][one & 0xFF] ^ t[6][one >> 8 & 0xFF] ^ t[5][one >> 16 & 0xFF] ^
-                t[4][one >> 24] ^ t[3][two & 0xFF] ^ t[2][two >> 8 & 0xFF] ^
-                t[1][two >> 16 & 0xFF] ^ t[0][two >> 24];
-        else
-            r = t[7][one >> 24] ^ t[6][one >> 16 & 0xFF] ^ t[5][one >> 8 & 0xFF] ^
-                t[4][one & 0xFF] ^ t[3][two >> 24] ^ t[2][two >> 16 & 0xFF] ^
-                t[1][two >> 8 & 0xFF] ^ t[0][two & 0xFF];
+inline uint32_t eightBytes(const uint32_t (&t)[8][256], uint32_t r, const uint8_t* data) {
+    const uint32_t one = r ^ load32(data, Little);
+    const uint32_t two = load32(data + 4, Little);
+    if constexpr (Reflected)
+        return t[7][one & 0xFF] ^ t[6][one >> 8 & 0xFF] ^ t[5][one >> 16 & 0xFF] ^ t[4][one >> 24] ^
+               t[3][two & 0xFF] ^ t[2][two >> 8 & 0xFF] ^ t[1][two >> 16 & 0xFF] ^ t[0][two >> 24];
+    else
+        return t[7][one >> 24] ^ t[6][one >> 16 & 0xFF] ^ t[5][one >> 8 & 0xFF] ^ t[4][one & 0xFF] ^
+               t[3][two >> 24] ^ t[2][two >> 16 & 0xFF] ^ t[1][two >> 8 & 0xFF] ^ t[0][two & 0xFF];
+}
+
+// Three streams at once, each `steps` eight-byte steps long, the second and third from
+// an empty register: a step waits for the one before in its own stream only, so the
+// three hide each other's table lookups.
+template <bool Reflected, bool Little>
+void addEights(const uint32_t (&t)[8][256], uint32_t (&r)[3], const uint8_t* data, size_t steps) {
+    const uint8_t* const second = data + 8 * steps;
+    const uint8_t* const third = second + 8 * steps;
+    for (size_t at = 0; at < 8 * steps; at += 8) {
+        r[0] = eightBytes<Reflected, Little>(t, r[0], data + at);
+        r[1] = eightBytes<Reflected, Little>(t, r[1], second + at);
+        r[2] = eightBytes<Reflected, Little>(t, r[2], third + at);
     }
+}
+
+template <bool Reflected, bool Little>
+uint32_t addEights(const uint32_t (&t)[8][256], uint32_t r, const uint8_t* data, size_t steps) {
+    for (; steps > 0; data += 8, --steps)
+        r = eightBytes<Reflected, Little>(t, r, data);
     return r;
 }
 
@@ -131,6 +150,23 @@ void Crc::addBytes(const uint8_t* data, size_t size) {
     const bool little = preset_.refin != words;
     const auto& t = table_;
     uint32_t r = register_;
+    // Long stretches go as three streams, joined by the shift of a stream's length.
+    if (const size_t third = size / 24; third >= kMinStreamSteps) {
+        uint32_t streams[3] = {r, 0, 0};
+        if (preset_.refin)
+            little ? addEights<true, true>(t, streams, data, third)
+                   : addEights<true, false>(t, streams, data, third);
+        else
+            little ? addEights<false, true>(t, streams, data, third)
+                   : addEights<false, false>(t, streams, data, third);
+        if (streamSteps_ != third) {
+            streamSteps_ = third;
+            streamShift_ = zeroBytes(8 * third);
+        }
+        r = times(streamShift_, times(streamShift_, streams[0]) ^ streams[1]) ^ streams[2];
+        data += 24 * third;
+        size -= 24 * third;
+    }
     const size_t steps = size / 8;
     if (preset_.refin)
         r = little ? addEights<true, true>(t, r, data, steps)
@@ -177,21 +213,26 @@ Crc Crc::continuation(const CrcPreset& preset) {
 
 // The register is linear in its bits and the bytes added: zero bytes move it by a fixed
 // map (squared for each doubling of their count), and the bytes' own part adds on.
-void Crc::followedBy(const Crc& next, uint64_t size) {
-    BitMatrix zeroByte;
+BitMatrix Crc::zeroBytes(uint64_t count) const {
+    BitMatrix power;
+    BitMatrix result;
     for (int bit = 0; bit < 32; ++bit) {
         const uint32_t r = uint32_t(1) << bit;
-        zeroByte[size_t(bit)] =
+        power[size_t(bit)] =
             preset_.refin ? table_[0][r & 0xFF] ^ r >> 8 : table_[0][r >> 24] ^ r << 8;
+        result[size_t(bit)] = r;
     }
-    uint32_t r = register_;
-    for (BitMatrix power = zeroByte; size != 0; size >>= 1) {
-        if (size & 1)
-            r = times(power, r);
-        if (size > 1)
-            power = squared(power);
+    for (; count != 0; count >>= 1) {
+        if (count & 1)
+            result = product(power, result);
+        if (count > 1)
+            power = product(power, power);
     }
-    register_ = r ^ next.register_;
+    return result;
+}
+
+void Crc::followedBy(const Crc& next, uint64_t size) {
+    register_ = times(zeroBytes(size), register_) ^ next.register_;
 }
 
 uint32_t Crc::value() const {
@@ -225,14 +266,14 @@ std::optional<uint32_t> ImageCrc(const CrcPreset& preset, const ImageReader& ima
             const uint64_t last = std::min(first + piece, end - origin);
             const auto block = std::make_unique_for_overwrite<uint8_t[]>(kReadBlock);
             for (uint64_t at = first; at < last;) {
-                const size_t n =
-                    image(at, block.get(), size_t(std::min<uint64_t>(kReadBlock, last - at)));
-                if (n == 0) {
+                const std::span<const uint8_t> bytes =
+                    image(at, size_t(std::min<uint64_t>(kReadBlock, last - at)), block.get());
+                if (bytes.empty()) {
                     crcs[i].addFill(fill, last - at);
                     break;
                 }
-                crcs[i].add(block.get(), n);
-                at += n;
+                crcs[i].add(bytes.data(), bytes.size());
+                at += bytes.size();
             }
         } catch (...) {
             errors[i] = std::current_exception();
@@ -254,12 +295,11 @@ std::optional<uint32_t> ImageCrc(const CrcPreset& preset, const ImageReader& ima
 
 std::optional<uint32_t> ImageCrc(const CrcPreset& preset, std::span<const uint8_t> image,
                                  uint64_t origin, uint64_t begin, uint64_t end, uint8_t fill) {
-    const ImageReader reader = [image](uint64_t offset, uint8_t* data, size_t size) {
-        if (offset >= image.size())
-            return size_t(0);
-        const size_t n = std::min<size_t>(size, size_t(image.size() - offset));
-        std::memcpy(data, image.data() + offset, n);
-        return n;
+    const ImageReader reader = [image](uint64_t offset, size_t size, uint8_t*) {
+        return offset >= image.size()
+                   ? std::span<const uint8_t>()
+                   : image.subspan(size_t(offset),
+                                   size_t(std::min<uint64_t>(size, image.size() - offset)));
     };
     return ImageCrc(preset, reader, origin, begin, end, fill);
 }

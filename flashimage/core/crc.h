@@ -4,6 +4,7 @@
 // catalogue (width, poly, init, refin, refout, xorout), and the STM32 CRC unit, which
 // takes 32-bit words.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,8 @@ public:
 
 private:
     void addBytes(const uint8_t* data, size_t size);
+    // What `count` zero bytes do to the register: column i is the image of bit i.
+    std::array<uint32_t, 32> zeroBytes(uint64_t count) const;
 
     const CrcPreset& preset_;
     uint32_t table_[8][256];
@@ -59,11 +62,16 @@ private:
     int shift_; // a register of fewer than 32 bits is kept in the top bits unreflected
     uint8_t word_[4];
     int pending_ = 0; // bytes of a word not yet fed
+    // The shift of the last length of stream, kept: the blocks are mostly alike.
+    size_t streamSteps_ = 0;
+    std::array<uint32_t, 32> streamShift_{};
 };
 
-// Copies the image's bytes from an offset into `data`, up to `size`; fewer at its end.
-// Called from several threads at once.
-using ImageReader = std::function<size_t(uint64_t offset, uint8_t* data, size_t size)>;
+// Up to `size` of the image's bytes from an offset (fewer at its end): read into
+// `buffer`, which holds `size`, or wherever they already lie. Called from several
+// threads at once.
+using ImageReader =
+    std::function<std::span<const uint8_t>(uint64_t offset, size_t size, uint8_t* buffer)>;
 
 // The CRC of an image's bytes from `begin` up to `end` (addresses), the image beginning
 // at `origin` <= begin; bytes past its end count as `fill`. Nothing when a word-fed unit

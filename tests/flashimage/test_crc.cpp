@@ -133,11 +133,11 @@ private slots:
         QFETCH(int, begin);
         QFETCH(int, end);
         const std::vector<uint8_t> image = randomBytes(9 * 1024 * 1024 + 3, 11);
-        const ImageReader shortReads = [&](uint64_t offset, uint8_t* data, size_t size) {
+        const ImageReader shortReads = [&](uint64_t offset, size_t size, uint8_t* buffer) {
             const size_t n = std::min(
                 {size, size_t(4093), image.size() - std::min<size_t>(offset, image.size())});
-            std::memcpy(data, image.data() + offset, n);
-            return n;
+            std::memcpy(buffer, image.data() + offset, n);
+            return std::span<const uint8_t>(buffer, n);
         };
         const size_t inImage = std::min<size_t>(size_t(end), image.size()) - size_t(begin);
         for (const CrcPreset& preset : CrcPresets()) {
