@@ -231,8 +231,8 @@ BitMatrix Crc::zeroBytes(uint64_t count) const {
     return result;
 }
 
-void Crc::followedBy(const Crc& next, uint64_t size) {
-    register_ = times(zeroBytes(size), register_) ^ next.register_;
+void Crc::followedBy(const Crc& next, const Shift& shift) {
+    register_ = times(shift, register_) ^ next.register_;
 }
 
 uint32_t Crc::value() const {
@@ -288,8 +288,13 @@ std::optional<uint32_t> ImageCrc(const CrcPreset& preset, const ImageReader& ima
         if (error)
             std::rethrow_exception(error);
     }
-    for (unsigned i = 1; i < threads; ++i)
-        crcs[0].followedBy(crcs[i], std::min(piece, size - piece * i));
+    // Every piece but the last is as long as the first.
+    if (threads > 1) {
+        const Crc::Shift whole = crcs[0].zeroBytes(piece);
+        for (unsigned i = 1; i + 1 < threads; ++i)
+            crcs[0].followedBy(crcs[i], whole);
+        crcs[0].followedBy(crcs[threads - 1], crcs[0].zeroBytes(size - piece * (threads - 1)));
+    }
     return crcs[0].value();
 }
 

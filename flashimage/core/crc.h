@@ -48,13 +48,15 @@ public:
     // False when the bytes added do not make whole words of a word-fed unit.
     bool whole() const { return pending_ == 0; }
     uint32_t value() const;
-    // As if the bytes `next` took (`size` of them, whole words) had been added here.
-    void followedBy(const Crc& next, uint64_t size);
+    // What `count` zero bytes do to the register: column i is the image of bit i.
+    using Shift = std::array<uint32_t, 32>;
+    Shift zeroBytes(uint64_t count) const;
+    // As if the bytes `next` took (whole words, as many as `shift` was made for) had
+    // been added here.
+    void followedBy(const Crc& next, const Shift& shift);
 
 private:
     void addBytes(const uint8_t* data, size_t size);
-    // What `count` zero bytes do to the register: column i is the image of bit i.
-    std::array<uint32_t, 32> zeroBytes(uint64_t count) const;
 
     const CrcPreset& preset_;
     uint32_t table_[8][256];
@@ -64,7 +66,7 @@ private:
     int pending_ = 0; // bytes of a word not yet fed
     // The shift of the last length of stream, kept: the blocks are mostly alike.
     size_t streamSteps_ = 0;
-    std::array<uint32_t, 32> streamShift_{};
+    Shift streamShift_{};
 };
 
 // Up to `size` of the image's bytes from an offset (fewer at its end): read into
