@@ -376,7 +376,11 @@ void TfrmMain::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (!RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
+    // Read again at exit: what another instance saved meanwhile stays unless this run
+    // changed it.
+    if (!RunGuarded(dialogs_, [this] {
+            settingsFile_->update([this](SettingsFile& file) { persisted_.write(file); });
+        }))
         return;
     settingsFile_.reset();
     colorsTab_->setList(nullptr);

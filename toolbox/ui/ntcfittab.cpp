@@ -5,13 +5,13 @@
 #include "common/numbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/wholefile.h"
 #include "controls.h"
 #include "ntcerrorplot.h"
 #include "toolbox/core/ntcpoints.h"
 #include "toolbox/core/steinhart.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -362,9 +362,12 @@ void NtcFitTab::btnNtcTableClick() {
         if (path.isEmpty())
             return;
         const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-        WriteTextFile(QFile::encodeName(path).toStdString(),
-                      csv ? AdcTableCsv(table) : AdcTableHeader(table, *model, options));
+        // A table the user worked for is synced, as the cursor files are.
+        WriteWholeFile(path,
+                       QByteArray::fromStdString(csv ? AdcTableCsv(table)
+                                                     : AdcTableHeader(table, *model, options)),
+                       Durability::Synced);
         LogFmt(log_, clBlue, u"NTC table: %d entries, largest error %0.3f °C, in %s",
-               {int(table.entries.size()), table.maxError, path});
+               {int(table.entries.size()), StatedError(table), path});
     });
 }
