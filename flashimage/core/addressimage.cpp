@@ -120,29 +120,28 @@ template <typename Visit> void AddressImage::forEachRange(Visit visit) const {
 }
 
 void AddressImage::mergeNarrowGaps() {
-    // Merged in one list, which then is the tail: at most half of the ranges are left.
-    Tail ranges;
-    ranges.reserve(placed_.size() + tail_.size());
-    forEachRange([&](uint64_t begin, const Span& span) { ranges.push_back({begin, span}); });
+    // Merged in place in one list, which then is the tail: at most half of the ranges
+    // are left. The list and the widths keep their memory for the next merge.
+    tail_.insert(tail_.begin(), placed_.begin(), placed_.end());
     placed_.clear();
-    tail_.clear();
-    std::vector<uint64_t> widths;
-    widths.reserve(ranges.size());
-    for (size_t i = 1; i < ranges.size(); ++i)
-        widths.push_back(ranges[i].first - ranges[i - 1].second.end);
-    const auto middle = widths.begin() + ptrdiff_t(widths.size() / 2);
-    std::nth_element(widths.begin(), middle, widths.end());
+    widths_.clear();
+    for (size_t i = 1; i < tail_.size(); ++i)
+        widths_.push_back(tail_[i].first - tail_[i - 1].second.end);
+    const auto middle = widths_.begin() + ptrdiff_t(widths_.size() / 2);
+    std::nth_element(widths_.begin(), middle, widths_.end());
     mergedGap_ = std::max(mergedGap_, *middle);
-    for (const auto& [begin, span] : ranges) {
-        if (!tail_.empty() && begin - tail_.back().second.end <= *middle) {
-            Span& merged = tail_.back().second;
+    size_t kept = 0;
+    for (size_t i = 0; i < tail_.size(); ++i) {
+        if (kept > 0 && tail_[i].first - tail_[kept - 1].second.end <= *middle) {
+            Span& merged = tail_[kept - 1].second;
             if (!merged.filledAfter)
-                fillGap(merged.end, begin);
-            merged = span;
+                fillGap(merged.end, tail_[i].first);
+            merged = tail_[i].second;
         } else {
-            tail_.push_back({begin, span});
+            tail_[kept++] = tail_[i];
         }
     }
+    tail_.resize(kept);
     last_ = placed_.end();
     lastInTail_ = false;
 }

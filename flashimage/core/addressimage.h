@@ -85,6 +85,7 @@ private:
     Tail tail_;
     Spans::iterator last_; // the range placed last, or end(); tail_'s last with lastInTail_
     bool lastInTail_ = false;
+    std::vector<uint64_t> widths_;         // the gaps between ranges, while they are merged
     uint64_t followingBegin_ = UINT64_MAX; // where the range after it begins
     uint64_t end_;
     uint64_t mergedGap_ = 0;

@@ -298,26 +298,33 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         // A run names its first line: what would be said of one of its records is said
         // by the record itself.
         const bool run = whole.records > 1;
-        // Counted once the record is placed, not when a run is handed back.
-        LeftOut below = placement.below;
-        LeftOut above = placement.above;
-        const DataRecord record =
-            options.keep ? keptPart(whole, *options.keep, below, above) : whole;
+        // Counted once the record is placed, not when a run is handed back. Without a
+        // range to keep the record is taken as it is: no copies on the way of every
+        // record.
+        LeftOut below;
+        LeftOut above;
+        DataRecord kept;
+        if (options.keep) {
+            below = placement.below;
+            above = placement.above;
+            kept = keptPart(whole, *options.keep, below, above);
+        }
+        const DataRecord& record = options.keep ? kept : whole;
         uint64_t lowest = placement.lowest;
         uint64_t end = placement.end;
-        std::optional<RecordBytes> reservedData = placement.reservedData;
+        std::optional<RecordBytes> reservedFound; // set on the placement once it is placed
         for (const DataRecord::Piece& piece : record.pieces()) {
             if (piece.size == 0)
                 continue;
             lowest = std::min(lowest, piece.address);
             end = std::max(end, piece.address + piece.size);
-            if (options.reserved && !reservedData) {
+            if (options.reserved && !placement.reservedData && !reservedFound) {
                 const uint64_t first = std::max(piece.address, options.reserved->begin);
                 const uint64_t last = std::min(piece.address + piece.size, options.reserved->end);
                 if (first < last && run)
                     return WalkOn::Split;
                 if (first < last)
-                    reservedData = RecordBytes{record.lineNumber, first, last - 1};
+                    reservedFound = RecordBytes{record.lineNumber, first, last - 1};
             }
             const auto overlap = image.overlap(piece.address, piece.size);
             if (!overlap)
@@ -348,9 +355,12 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         }
         placement.lowest = lowest;
         placement.end = end;
-        placement.below = below;
-        placement.above = above;
-        placement.reservedData = reservedData;
+        if (options.keep) {
+            placement.below = below;
+            placement.above = above;
+        }
+        if (reservedFound)
+            placement.reservedData = reservedFound;
         if (image.mergedGap() != mergedGap) {
             mergedGap = image.mergedGap();
             reports.warn(record.lineNumber, "too many separate ranges to track; gaps of up to " +
