@@ -54,6 +54,7 @@ template <typename Lines>
     size_t size = 0;
     uint32_t records = 0;
     uint32_t lastOffset = 0;
+    size_t lengthBefore = 0; // the line length the check before was made for
     for (;;) {
         if (text.size() - at < 3 || text[at] != ':')
             break;
@@ -65,10 +66,15 @@ template <typename Lines>
         // Empty records go the general way.
         if (count == 0)
             break;
-        const Lines lines(count);
         const size_t digits = 11 + 2 * count; // where the terminator begins
         const bool crlf = digits < text.size() - at && text[at + digits] == '\r';
         const size_t length = digits + (crlf ? 2 : 1);
+        // The check before stopped at this line, made for the same count and terminator:
+        // it would stop here again (a record after a gap, say).
+        if (length == lengthBefore)
+            break;
+        lengthBefore = length;
+        const Lines lines(count);
         // The lines that may join: whole in the text (a cut one may go on in the next
         // block), no offset wrapping (a linear record may have ended past 64 KiB), the
         // run not full.
