@@ -33,6 +33,9 @@ public:
     // below the origin.
     bool place(uint64_t address, const uint8_t* data, size_t size);
 
+    size_t rangeCount() const { return placed_.size() + tail_.size(); }
+    size_t maxRanges() const { return maxRanges_; }
+
     // 0 while every gap is known; else the widest gap that was merged into its
     // neighbours to bound memory: its fill bytes count as placed from then on.
     uint64_t mergedGap() const { return mergedGap_; }
