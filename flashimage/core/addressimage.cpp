@@ -17,6 +17,14 @@ AddressImage::AddressImage(ByteTarget& file, std::optional<uint64_t> origin, uin
       fill_(fill), maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin_) {
 }
 
+void AddressImage::appendToTail(uint64_t begin, Span span) {
+    // Room for every range up to the limit at once, when the tail grows past a few: no
+    // copies as it grows, and only the pages it fills are touched.
+    if (tail_.size() == tail_.capacity() && tail_.size() >= 64)
+        tail_.reserve(std::max(tail_.size() * 2, std::min(maxRanges_, kMaxRanges) + 1));
+    tail_.push_back({begin, span});
+}
+
 bool AddressImage::inGapAfterLast(uint64_t begin, uint64_t end) const {
     return hasLast() && begin >= lastSpan().end && end < followingBegin_;
 }
@@ -76,7 +84,7 @@ void AddressImage::continueAfterLast(uint64_t begin, uint64_t end) {
     }
     if (followingBegin_ == UINT64_MAX) {
         // The last range is the last of all (and, in the tree, the tail is empty).
-        tail_.push_back({begin, Span{end, filled}});
+        appendToTail(begin, Span{end, filled});
         lastInTail_ = true;
         return;
     }
@@ -125,6 +133,7 @@ void AddressImage::mergeNarrowGaps() {
     tail_.insert(tail_.begin(), placed_.begin(), placed_.end());
     placed_.clear();
     widths_.clear();
+    widths_.reserve(tail_.size());
     for (size_t i = 1; i < tail_.size(); ++i)
         widths_.push_back(tail_[i].first - tail_[i - 1].second.end);
     const auto middle = widths_.begin() + ptrdiff_t(widths_.size() / 2);

@@ -70,6 +70,7 @@ private:
     bool inGapAfterLast(uint64_t begin, uint64_t end) const;
     void continueAfterLast(uint64_t begin, uint64_t end);
     void settleTail();
+    void appendToTail(uint64_t begin, Span span);
     void markPlaced(uint64_t begin, uint64_t end);
     void fillGap(uint64_t begin, uint64_t end);
     void mergeNarrowGaps();
