@@ -203,7 +203,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     for (int c; (c = getopt_long(argc, argv, ":o:vqh", longOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o':
-            options.output = optarg;
+            options.output = PathFromText(optarg);
             outputGiven = true;
             break;
         case kFromLowest:
@@ -294,7 +294,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("--crc-range " + HexAddress(options.crcRange->begin) + ":" +
                          HexAddress(options.crcRange->end) + " holds the CRC's own bytes at " +
                          HexAddress(options.crcAddress));
-    options.input = argv[optind];
+    options.input = PathFromText(argv[optind]);
     if (!outputGiven && !reports)
         options.output = DerivedOutput(options.input, ".bin");
     return options;
@@ -486,11 +486,12 @@ int run(const Options& options) {
         input.spool();
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
+    // --info and --crc-find print to standard output.
+    const bool writesImage = !options.info && !options.crcFind;
+    EnsureNotOwnInput(options.input, writesImage ? options.output : "-");
     std::optional<OutputFile> output;
-    if (!options.info && !options.crcFind) {
-        EnsureNotOwnInput(options.input, options.output);
+    if (writesImage)
         output.emplace(options.output);
-    }
     NoImage noImage;
     MemoryTarget memory;
     ByteTarget* target = &memory;
