@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Tarvik Tools window's first frame against an empty window of the same size with
-# twelve tabs, each in a fresh process (offscreen, no display needed): medians of 9.
+# as many tabs, each in a fresh process (offscreen, no display needed): medians of 9.
 #   sh bench/toolbox_first_frame.sh [build-folder]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
