@@ -19,5 +19,5 @@ median() { # mode
 "$bin" toolbox "$work/tarviktools.ini" >/dev/null 2>&1 # the settings file exists from now on
 empty=$(median empty)
 toolbox=$(median toolbox)
-echo "first frame: empty 12-tab window $empty ms, Tarvik Tools $toolbox ms;" \
+echo "first frame: empty window of as many tabs $empty ms, Tarvik Tools $toolbox ms;" \
     "ratio $(ratio2 "$toolbox" "$empty") (goal: at most 1.5)"
