@@ -9,6 +9,15 @@
 
 namespace {
 
+// The text between single quotes, for a message. Appended piece by piece: gcc 12 warns of
+// an overlap that cannot happen in a chain of + on a character (its bug 105329).
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
+}
+
 class Scanner {
 public:
     explicit Scanner(std::string_view text) : text_(text) {}
@@ -118,7 +127,7 @@ int escapeValue(Scanner& s) {
                 s.fail("the escape '\\" + std::to_string(value) + "' is more than a byte");
             return value;
         }
-        s.fail(std::string("unknown escape '\\") + c + "'");
+        s.fail("unknown escape " + quoted(std::string("\\") + c));
     }
 }
 
@@ -143,8 +152,8 @@ int literalValue(Scanner& s) {
     }
     const std::string_view word = s.token();
     if (word.empty() || !std::isdigit(static_cast<unsigned char>(word[0])))
-        s.fail(word.empty() ? std::string("'") + s.peek() + "' where a byte value was expected"
-                            : "'" + std::string(word) + "' is not a number");
+        s.fail(word.empty() ? quoted(std::string(1, s.peek())) + " where a byte value was expected"
+                            : quoted(word) + " is not a number");
     std::string digits;
     std::copy_if(word.begin(), word.end(), std::back_inserter(digits),
                  [](char c) { return c != '\''; });
@@ -161,9 +170,9 @@ int literalValue(Scanner& s) {
     uint64_t value = 0;
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, base);
     if (body.empty() || ec == std::errc::invalid_argument || end != body.data() + body.size())
-        s.fail("'" + std::string(word) + "' is not a number");
+        s.fail(quoted(word) + " is not a number");
     if (ec == std::errc::result_out_of_range || value > 255)
-        s.fail("'" + std::string(word) + "' is more than a byte");
+        s.fail(quoted(word) + " is more than a byte");
     return int(value);
 }
 
@@ -237,7 +246,7 @@ ArrayText ReadArrayText(std::string_view text) {
             s.advance();
         else if (s.peek() != '}')
             s.fail(s.atEnd() ? std::string("the list is not closed with '}'")
-                             : std::string("'") + s.peek() + "' after a value, not ',' or '}'");
+                             : quoted(std::string(1, s.peek())) + " after a value, not ',' or '}'");
     }
     out.size = declaredSize(text);
     return out;
