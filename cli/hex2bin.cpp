@@ -5,6 +5,7 @@
 #include "common/base/bytefiles.h"
 #include "flashimage/engine/addressimage.h"
 #include "flashimage/engine/crc.h"
+#include "flashimage/engine/filltally.h"
 #include "flashimage/engine/hexlinereader.h"
 #include "flashimage/engine/hexplacement.h"
 
@@ -347,25 +348,57 @@ void reportNoEnd(const Options& options, const std::string& name, uint32_t lastL
     Report(text + "warning: " + what);
 }
 
-// One line for each wide gap of fill, below the data or between its ranges; an image
-// whose --range was chosen holds what it was asked to.
+std::string mibText(uint64_t bytes) {
+    return std::to_string(MiBRoundedUp(bytes)) + " MiB";
+}
+
+std::string gapText(const FillGap& gap) {
+    return "from " + HexAddress(gap.first) + " to " + HexAddress(gap.last);
+}
+
+// The fill between the data, once it adds up to more than kWideFill: its widest gaps
+// by name, the rest counted.
+std::string betweenText(const FillTally& between) {
+    const std::vector<FillGap>& named = between.named();
+    const uint64_t unnamed = between.unnamed();
+    const char* gaps = unnamed == 1 ? " gap" : " gaps";
+    if (named.size() == 1 && unnamed == 0)
+        return "the image holds " + mibText(named[0].size()) + " of fill " + gapText(named[0]) +
+               " between its data";
+    std::string text = "the image holds " + mibText(between.total()) + " of fill ";
+    if (named.empty())
+        return text + "in " + std::to_string(unnamed) + gaps + " between its data";
+    text += "between its data:";
+    const size_t parts = named.size() + (unnamed != 0);
+    for (size_t i = 0; i < named.size(); ++i)
+        text += (i == 0          ? " "
+                 : i + 1 < parts ? ", "
+                                 : " and ") +
+                mibText(named[i].size()) + " " + gapText(named[i]);
+    if (unnamed != 0)
+        text += " and " + std::to_string(unnamed) + " more" + gaps;
+    return text;
+}
+
+// A word on wide fill below the data, and on fill between its ranges that adds up
+// to much; an image whose --range was chosen holds what it was asked to.
 void reportWideFill(const std::string& name, const AddressImage& image, uint64_t origin) {
+    FillTally between;
     uint64_t gapBegin = origin;
     for (const AddressImage::Range& range : image.ranges()) {
-        if (range.first - gapBegin > kWideFill) {
-            const std::string size =
-                std::to_string((range.first - gapBegin) / kMiB) + " MiB of fill ";
-            if (gapBegin == origin)
-                Report(name + ": warning: the image begins with " + size +
-                       "below the lowest address " + HexAddress(range.first) +
+        if (range.first > gapBegin) {
+            const FillGap gap{gapBegin, range.first - 1};
+            if (gapBegin != origin)
+                between.add(gap);
+            else if (gap.size() > kWideFill)
+                Report(name + ": warning: the image begins with " + mibText(gap.size()) +
+                       " of fill below the lowest address " + HexAddress(range.first) +
                        " (--from-lowest leaves it out)");
-            else
-                Report(name + ": warning: the image holds " + size + "from " +
-                       HexAddress(gapBegin) + " to " + HexAddress(range.first - 1) +
-                       " between its data (--range keeps one part)");
         }
         gapBegin = range.last + 1;
     }
+    if (between.total() > kWideFill)
+        Report(name + ": warning: " + betweenText(between) + " (--range keeps one part)");
 }
 
 void printInfo(const AddressImage& image, const Placement& placed) {
@@ -443,8 +476,9 @@ void checkCrcPlace(const Options& options, const std::string& name,
     Report(text + "warning: " + what);
 }
 
-// Writes the CRC into the image at its address.
-void stampCrc(const Options& options, const std::string& name, MemoryTarget& image, uint64_t origin,
+// Writes the CRC into the image at its address. The image is read back from the output,
+// where it lies whole, in the page cache: no second copy of it is held.
+void stampCrc(const Options& options, const std::string& name, OutputFile& image, uint64_t origin,
               const std::optional<RecordBytes>& replaced) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
@@ -452,17 +486,23 @@ void stampCrc(const Options& options, const std::string& name, MemoryTarget& ima
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
              " to check; give --crc-range");
+    const ImageReader reader = [&image](uint64_t offset, size_t size, uint8_t* buffer) {
+        return std::span<const uint8_t>(
+            buffer, image.readAt(offset, reinterpret_cast<char*>(buffer), size));
+    };
     const std::optional<uint32_t> value =
-        ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
+        ImageCrc(preset, reader, origin, range.begin, range.end, options.fill);
     if (!value)
         Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
              " holds " + std::to_string(range.end - range.begin) + " bytes");
     checkCrcPlace(options, name, replaced);
     const int size = preset.width / 8;
+    char stamp[4];
     for (int i = 0; i < size; ++i) {
         const int shift = 8 * (options.crcBigEndian ? size - 1 - i : i);
-        image.bytes[options.crcAddress - origin + uint64_t(i)] = uint8_t(*value >> shift);
+        stamp[i] = char(*value >> shift);
     }
+    image.writeAt(options.crcAddress - origin, stamp, size_t(size));
 }
 
 int run(const Options& options) {
@@ -483,7 +523,7 @@ int run(const Options& options) {
     ByteTarget* target = &memory;
     if (options.info)
         target = &noImage;
-    else if (!options.crc && !options.crcFind)
+    else if (!options.crcFind)
         target = &*output;
 
     PlacementOptions placement;
@@ -557,11 +597,8 @@ int run(const Options& options) {
         if (options.crcFind)
             return findCrc(options, name, memory, begin,
                            options.crcRange.value_or(AddressRange{begin, end}));
-        if (options.crc) {
-            stampCrc(options, name, memory, begin, placed.reservedData);
-            output->writeAt(0, reinterpret_cast<const char*>(memory.bytes.data()),
-                            memory.bytes.size());
-        }
+        if (options.crc)
+            stampCrc(options, name, *output, begin, placed.reservedData);
         if (!options.range)
             reportWideFill(name, image, begin);
         output->commit();

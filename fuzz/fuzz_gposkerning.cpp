@@ -1,6 +1,6 @@
 // libFuzzer target for the GPOS kerning reader: any bytes as a font's GPOS table. It
 // must stay inside the table and answer every pair.
-#include "toolbox/displayfont/gposkerning.h"
+#include "toolbox/engine/gposkerning.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer target for the scanner of C and C++ literals: any bytes as a source file.
 // It may reject the source, but what it keeps must be characters, each with a line of
 // the source.
-#include "toolbox/displayfont/sourceliterals.h"
+#include "toolbox/engine/sourceliterals.h"
 
 #include <algorithm>
 #include <cstdlib>

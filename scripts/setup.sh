@@ -6,11 +6,15 @@ cd "$(dirname "$0")/.."
 
 # Building, and showing the windows (on a virtual X server where there is no display).
 PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth"
+# Decoding and writing pictures in img2c (header-only stb_image, stb_image_write).
+PACKAGES="$PACKAGES libstb-dev"
 # The tests: the fonts they render with and the peer tools they compare against.
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 # fontmap's display fonts: FreeType renders them, fontconfig finds a family's file; the
 # tests compare with lv_font_conv (npm, below) on these fonts.
 PACKAGES="$PACKAGES libfreetype-dev libfontconfig-dev fonts-liberation fonts-roboto-unhinted"
+# The picture decoders and the SSD1306 driver img2c's bytes are checked against.
+PACKAGES="$PACKAGES python3-pil imagemagick python3-luma.oled"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
 PACKAGES="$PACKAGES gcc-avr avr-libc"
 # The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
@@ -89,13 +93,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
     # Short libFuzzer runs of the HEX record decoder, of hex2bin's predicted runs
-    # against the general decoder and of the display fonts' source and GPOS readers,
-    # from the committed seeds; new
-    # inputs go to a scratch folder so the seeds stay as committed.
+    # against the general decoder, of the display fonts' source and GPOS readers and of
+    # img2c's picture decoder and C array reader, from the committed seeds; new inputs go
+    # to a scratch folder so the seeds stay as committed.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
-    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_sourceliterals fuzz_gposkerning
-    for target in hexrecord hexrun sourceliterals gposkerning; do
+    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_sourceliterals \
+        fuzz_gposkerning fuzz_imagedecode
+    for target in hexrecord hexrun sourceliterals gposkerning imagedecode; do
         scratch=$(mktemp -d)
         build-fuzz/bin/fuzz_$target -max_total_time=30 -print_final_stats=1 "$scratch" fuzz/corpus/$target
         rm -rf "$scratch"

@@ -2,6 +2,7 @@
 
 #include "flashimage/engine/hexlinereader.h"
 #include "flashimage/engine/hexrecord.h"
+#include "flashimage/engine/hexrun.h"
 #include "imagefile.h"
 
 #include "common/error.h"
@@ -10,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -21,6 +24,7 @@ public:
     // False when the line ends the loop.
     bool line(std::string_view text) {
         ++lineNumber_;
+        nextOffset_.reset();
         const uint8_t result = DecodeHexRecord(text, byteCount_, address_, record_);
         switch (int8_t(result)) {
         case 0:
@@ -55,8 +59,31 @@ public:
         }
     }
 
+    // After a data record, the records that continue it in its segment are taken as one
+    // run: their bytes land right after it, as record by record, with no fill and no
+    // went-back. Not while debug lines are wanted, nor under a base whose low half
+    // would change the offsets it is OR-ed with. False when no record was taken.
+    bool run(HexLineReader& lines) {
+        if (!nextOffset_ || hooks_.debug())
+            return false;
+        const RecordRun run =
+            DecodeRecordRun(lines.unsplit(), *nextOffset_, runData_.get(), Prediction::Best);
+        if (run.lines == 0) {
+            nextOffset_.reset();
+            return false;
+        }
+        lines.skipLines(run.chars, run.lines);
+        image_.write(runData_.get(), run.size);
+        outputPosition_ += int64_t(run.size);
+        counts_.type0 += run.lines;
+        lineNumber_ += run.lines;
+        previousTarget_ = int32_t(run.lastOffset) | base_;
+        *nextOffset_ += uint32_t(run.size);
+        return true;
+    }
+
     const RecordCounts& counts() const { return counts_; }
-    const std::vector<FillGap>& wideFills() const { return wideFills_; }
+    const FillTally& fills() const { return fills_; }
 
 private:
     void dataRecord() {
@@ -64,8 +91,7 @@ private:
         // Signed on purpose: a target of 0x80000000 or more is appended, never filled to.
         if (target > outputPosition_) {
             const uint64_t fill = uint64_t(target - outputPosition_);
-            if (fill > kWideFill)
-                wideFills_.push_back({uint64_t(outputPosition_), uint64_t(target) - 1});
+            fills_.add({uint64_t(outputPosition_), uint64_t(target) - 1});
             image_.fillZeros(fill);
             outputPosition_ = target;
         }
@@ -78,8 +104,11 @@ private:
         previousTarget_ = target;
         if (target < previousTarget)
             ++counts_.wentBack;
-        if (!hooks_.debug())
+        if (!hooks_.debug()) {
+            if ((base_ & 0xFFFF) == 0)
+                nextOffset_ = uint32_t(address_ + byteCount_);
             return;
+        }
         if (target < previousTarget)
             LogWentBack(log_, uint32_t(previousTarget), uint32_t(target));
         LogDataRecord(log_, byteCount_, uint32_t(target), uint32_t(base_), address_, record_);
@@ -89,7 +118,7 @@ private:
     LogSink& log_;
     const RunHooks& hooks_;
     RecordCounts counts_;
-    std::vector<FillGap> wideFills_;
+    FillTally fills_;
     int32_t base_ = 0;
     // 64 bits: an image that grows past 2 GiB must not wrap to a negative position.
     int64_t outputPosition_ = 0;
@@ -99,6 +128,8 @@ private:
     int32_t address_ = 0;
     // Zeroed so a short type 2 or 4 record in the first line reads zeros.
     uint8_t record_[kMaxRecordBytes] = {};
+    std::optional<uint32_t> nextOffset_; // where a run may continue the last data record
+    std::unique_ptr<uint8_t[]> runData_ = std::make_unique_for_overwrite<uint8_t[]>(kRunBufferSize);
 };
 
 } // namespace
@@ -111,6 +142,12 @@ ConversionResult ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink
     // bad line has its own red line, and a stopped run ends where the user wanted.
     bool ranOut = false;
     for (;;) {
+        if (conversion.run(lines)) {
+            hooks.processMessages(qint64(lines.position()));
+            if (!hooks.running())
+                break;
+            continue;
+        }
         if (!lines.next(text)) {
             ranOut = true;
             break;
@@ -121,7 +158,7 @@ ConversionResult ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink
         if (!hooks.running())
             break;
     }
-    return {conversion.counts(), ranOut, conversion.wideFills()};
+    return {conversion.counts(), ranOut, conversion.fills()};
 }
 
 ConversionResult ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks) {
@@ -143,6 +180,6 @@ ConversionResult ConvertHexFile(const QString& hexPath, LogSink& log, const RunH
     LogSummary(log, result.counts);
     if (result.cutShort)
         LogCutShort(log);
-    LogWideFills(log, result.wideFills);
+    LogWideFills(log, result.fills);
     return result;
 }

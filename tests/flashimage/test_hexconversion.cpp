@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -74,6 +75,36 @@ struct Run {
                 }};
     }
 };
+
+// Random records the window meets: runs of 16- and 32-byte records (and short ones), under
+// linear bases and segment bases whose low half is not zero, with gaps, records that go
+// back or cross 64 KiB, a bad line inside a run, and sometimes no end record.
+QByteArray randomFile(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+    QList<QByteArray> lines;
+    for (int piece = 0; piece < 8; ++piece) {
+        const uint32_t kind = below(3);
+        const uint32_t base = below(0x40);
+        if (kind == 0)
+            lines << HexRecordLine(4, 0, QByteArray(1, '\0') + char(base));
+        else if (kind == 1)
+            lines << HexRecordLine(2, 0, QByteArray(1, char(base >> 4)) + char(base * 0x11));
+        uint32_t offset = below(2) ? 0xFF00 + below(0x100) : below(0x1000);
+        for (uint32_t n = 20 + below(200); n > 0; --n) {
+            const int size = below(8) == 0 ? int(1 + below(40)) : below(2) ? 16 : 32;
+            lines << HexRecordLine(0, int(offset & 0xFFFF), pattern(size, int(random())));
+            offset += uint32_t(size) + (below(30) == 0 ? below(50) : 0);
+            if (below(60) == 0)
+                offset -= std::min(offset, below(300));
+        }
+    }
+    if (seed % 5 == 0) // a bad checksum in the middle of a run
+        lines[lines.size() / 2][lines[lines.size() / 2].size() - 1] = 'X';
+    if (seed % 3 != 0)
+        lines << HexRecordLine(1, 0);
+    return HexText(lines);
+}
 
 } // namespace
 
@@ -284,33 +315,51 @@ private slots:
         QCOMPARE(log.rendered().mid(log.lines.size() - tail.size()), tail);
     }
 
-    // Every zero fill of more than 16 MiB, below the data or between records, and
-    // none where a record is appended instead of filled to.
-    void wideFills_data() {
+    // Every zero fill, below the data or between records, is tallied, and none where
+    // a record is appended instead of filled to; the widest gaps of 1 MiB or more are
+    // named, at most three, the first of equal ones.
+    void fills_data() {
         QTest::addColumn<QByteArray>("hex");
-        QTest::addColumn<QStringList>("fills");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("gaps");
         QTest::addColumn<qint64>("size");
         const QByteArray a = pattern(16);
         QTest::newRow("16 MiB below")
-            << HexText(dataAt(0x1000000, a)) << QStringList{} << qint64(0x1000010);
-        QTest::newRow("a byte more")
-            << HexText(dataAt(0x1000001, a)) << QStringList{"0x0-0x1000000"} << qint64(0x1000011);
+            << HexText(dataAt(0x1000000, a)) << QStringList{"0x0-0xFFFFFF"} << qint64(0x1000000)
+            << 1 << qint64(0x1000010);
         QTest::newRow("STM32 flash and option bytes")
             << HexText(dataAt(0x08000000, a) + dataAt(0x1FFF7800, a) + QList{HexRecordLine(1, 0)})
-            << QStringList{"0x0-0x7FFFFFF", "0x8000010-0x1FFF77FF"} << qint64(0x1FFF7810);
-        QTest::newRow("between records") << HexText(dataAt(0, a) + dataAt(0x1000011, a))
-                                         << QStringList{"0x10-0x1000010"} << qint64(0x1000021);
-        QTest::newRow("16 MiB between records")
-            << HexText(dataAt(0, a) + dataAt(0x1000010, a)) << QStringList{} << qint64(0x1000020);
+            << QStringList{"0x0-0x7FFFFFF", "0x8000010-0x1FFF77FF"} << qint64(0x1FFF7800 - 0x10)
+            << 2 << qint64(0x1FFF7810);
+        QTest::newRow("between records")
+            << HexText(dataAt(0, a) + dataAt(0x1000011, a)) << QStringList{"0x10-0x1000010"}
+            << qint64(0x1000001) << 1 << qint64(0x1000021);
         QTest::newRow("went back: appended, not filled")
             << HexText(dataAt(0x2000000, a) + dataAt(0x10, a)) << QStringList{"0x0-0x1FFFFFF"}
-            << qint64(0x2000020);
+            << qint64(0x2000000) << 1 << qint64(0x2000020);
         QTest::newRow("negative target appended")
-            << HexText(dataAt(0x80000000, a)) << QStringList{} << qint64(16);
+            << HexText(dataAt(0x80000000, a)) << QStringList{} << qint64(0) << 0 << qint64(16);
+        QTest::newRow("gaps under 1 MiB counted")
+            << HexText(dataAt(0x10, a) + dataAt(0xFFFF0, a)) << QStringList{} << qint64(0xFFFE0)
+            << 2 << qint64(0x100000);
+        QList<QByteArray> every10MiB;
+        for (uint32_t i = 0; i < 4; ++i)
+            every10MiB += dataAt(i * 0xA00010, a);
+        QTest::newRow("four gaps of 10 MiB")
+            << HexText(every10MiB + dataAt(4 * 0xA00010, a))
+            << QStringList{"0x10-0xA0000F", "0xA00020-0x140001F", "0x1400030-0x1E0002F"}
+            << qint64(0x2800000) << 4 << qint64(0x2800050);
+        QTest::newRow("a wider fourth gap")
+            << HexText(every10MiB + dataAt(3 * 0xA00010 + 0x10 + 0x1400000, a))
+            << QStringList{"0x10-0xA0000F", "0xA00020-0x140001F", "0x1E00040-0x320003F"}
+            << qint64(0x3200000) << 4 << qint64(0x3200050);
     }
-    void wideFills() {
+    void fills() {
         QFETCH(QByteArray, hex);
-        QFETCH(QStringList, fills);
+        QFETCH(QStringList, named);
+        QFETCH(qint64, total);
+        QFETCH(int, gaps);
         QFETCH(qint64, size);
         QBuffer input(&hex);
         QVERIFY(input.open(QIODevice::ReadOnly));
@@ -321,38 +370,122 @@ private slots:
         Run run;
         const ConversionResult result = ConvertHexLines(lines, image, log, run.hooks());
         QStringList found;
-        for (const FillGap& gap : result.wideFills)
+        for (const FillGap& gap : result.fills.named())
             found << "0x" + QString::number(gap.first, 16).toUpper() + "-0x" +
                          QString::number(gap.last, 16).toUpper();
-        QCOMPARE(found, fills);
+        QCOMPARE(found, named);
+        QCOMPARE(qint64(result.fills.total()), total);
+        QCOMPARE(int(result.fills.gaps()), gaps);
         QCOMPARE(qint64(image.size), size);
     }
 
-    // The fills in one red line, in image order; none, no line.
+    // The image's fill in one red line once it adds up to more than 16 MiB, its widest
+    // gaps named in image order, sizes rounded up; less, no line.
     void wideFillLine_data() {
         QTest::addColumn<QList<FillGap>>("fills");
         QTest::addColumn<QStringList>("lines");
         const QString hint = "; o hex2bin --from-lowest ou --range os deixa de fora";
         QTest::newRow("none") << QList<FillGap>{} << QStringList{};
+        QTest::newRow("16 MiB") << QList<FillGap>{{0, 0xFFFFFF}} << QStringList{};
         QTest::newRow("one") << QList<FillGap>{{0, 0x1000000}}
                              << QStringList{
-                                    red("Preenchido com zeros de 0x0 a 0x1000000 (16 MiB)" + hint)};
+                                    red("Preenchido com zeros de 0x0 a 0x1000000 (17 MiB)" + hint)};
         QTest::newRow("two") << QList<FillGap>{{0, 0x7FFFFFF}, {0x8000010, 0x1FFF77FF}}
                              << QStringList{red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 "
-                                                "MiB) e de 0x8000010 a 0x1FFF77FF (383 MiB)" +
+                                                "MiB) e de 0x8000010 a 0x1FFF77FF (384 MiB)" +
                                                 hint)};
         QTest::newRow("three")
             << QList<FillGap>{{0, 0x1FFFFFF}, {0x2000010, 0x4000000}, {0x4000010, 0x6000000}}
             << QStringList{red("Preenchido com zeros de 0x0 a 0x1FFFFFF (32 MiB), de 0x2000010 a "
-                               "0x4000000 (31 MiB) e de 0x4000010 a 0x6000000 (31 MiB)" +
+                               "0x4000000 (32 MiB) e de 0x4000010 a 0x6000000 (32 MiB)" +
                                hint)};
+        QTest::newRow("two of 10 MiB")
+            << QList<FillGap>{{0x10, 0xA0000F}, {0xA00020, 0x140001F}}
+            << QStringList{red("Preenchido com zeros de 0x10 a 0xA0000F (10 MiB) e de 0xA00020 a "
+                               "0x140001F (10 MiB)" +
+                               hint)};
+        QTest::newRow("four of 10 MiB")
+            << QList<FillGap>{{0x10, 0xA0000F},
+                              {0xA00020, 0x140001F},
+                              {0x1400030, 0x1E0002F},
+                              {0x1E00040, 0x280003F}}
+            << QStringList{red("Preenchido com zeros de 0x10 a 0xA0000F (10 MiB), de 0xA00020 a "
+                               "0x140001F (10 MiB), de 0x1400030 a 0x1E0002F (10 MiB) e em mais 1 "
+                               "lacuna, 40 MiB ao todo" +
+                               hint)};
+        QTest::newRow("a wide gap and alignment")
+            << QList<FillGap>{{0, 0x7FFFFFF}, {0x8000010, 0x800001F}, {0x8000030, 0x800003F}}
+            << QStringList{red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB)" + hint)};
+        QList<FillGap> underMiB;
+        for (uint64_t i = 0; i < 17; ++i)
+            underMiB.append({(i << 20) + 0x10, ((i + 1) << 20) - 1});
+        QTest::newRow("17 under 1 MiB")
+            << underMiB
+            << QStringList{red("Preenchido com zeros em 17 lacunas, 17 MiB ao todo" + hint)};
     }
     void wideFillLine() {
         QFETCH(QList<FillGap>, fills);
         QFETCH(QStringList, lines);
+        FillTally tally;
+        for (const FillGap& gap : fills)
+            tally.add(gap);
         RecordingLog log;
-        LogWideFills(log, fills);
+        LogWideFills(log, tally);
         QCOMPARE(log.rendered(), lines);
+    }
+
+    // Without debug lines, records that continue each other are taken as runs: image,
+    // counts and every other log line are those of the same file with debug lines (each
+    // record then on its own), with lines across small and large blocks.
+    void runsAsRecordByRecord() {
+        const auto isDebugLine = [](const RecordingLog::Line& line) {
+            return line.text.startsWith(u"Copiando ") || line.text.startsWith(u"  ") ||
+                   line.text.startsWith(u"Endereço retrocedeu");
+        };
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            QByteArray hex = randomFile(seed);
+            for (const size_t block : {HexLineReader::kBlockSize, size_t(301)}) {
+                QList<MemoryImage> images(2);
+                QList<RecordingLog> logs(2);
+                QList<ConversionResult> results;
+                for (int debug = 0; debug < 2; ++debug) {
+                    QBuffer input(&hex);
+                    QVERIFY(input.open(QIODevice::ReadOnly));
+                    QtByteSource source(input);
+                    HexLineReader lines(source, block);
+                    Run run;
+                    run.debug = debug;
+                    results << ConvertHexLines(lines, images[debug], logs[debug], run.hooks());
+                }
+                logs[1].lines.removeIf(isDebugLine);
+                QCOMPARE(logs[0].rendered(), logs[1].rendered());
+                QVERIFY(images[0].bytes == images[1].bytes);
+                QCOMPARE(countsOf(results[0].counts), countsOf(results[1].counts));
+                QCOMPARE(results[0].cutShort, results[1].cutShort);
+                QCOMPARE(results[0].fills.total(), results[1].fills.total());
+                QCOMPARE(results[0].fills.gaps(), results[1].fills.gaps());
+            }
+        }
+    }
+
+    // A stop during records that continue each other ends the run there.
+    void stopDuringRun() {
+        QList<QByteArray> records;
+        for (int i = 0; i < 5000; ++i)
+            records << HexRecordLine(0, (16 * i) & 0xFFFF, pattern(16, i));
+        QByteArray hex = HexText(records);
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QtByteSource source(input);
+        HexLineReader lines(source);
+        MemoryImage out;
+        RecordingLog log;
+        Run run;
+        run.stopAfterSteps = 2;
+        const ConversionResult result = ConvertHexLines(lines, out, log, run.hooks());
+        QVERIFY(result.counts.type0 > 1 && result.counts.type0 < 5000);
+        QCOMPARE(out.bytes.size(), qsizetype(16 * result.counts.type0));
+        QVERIFY(!result.cutShort);
     }
 
     // The run flag is checked after each line; debug is read per data record.

@@ -1,7 +1,7 @@
 // The characters of C and C++ sources' literals, and the character options.
 
-#include "toolbox/displayfont/charset.h"
-#include "toolbox/displayfont/sourceliterals.h"
+#include "toolbox/engine/charset.h"
+#include "toolbox/engine/sourceliterals.h"
 
 #include <QTest>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "qtdisplayfont.h"
 
 #include "common/base/bytefiles.h"
-#include "toolbox/displayfont/fontfile.h"
-#include "toolbox/displayfont/sourceliterals.h"
+#include "toolbox/engine/fontfile.h"
+#include "toolbox/engine/sourceliterals.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // The "Display Font" page's way to the display-font engine: its boxes' texts in, the
 // file's bytes, what the font lacks and a preview drawn from the stored glyphs out.
 
-#include "toolbox/displayfont/displayfont.h"
+#include "toolbox/engine/displayfont.h"
 
 #include <QByteArray>
 #include <QImage>

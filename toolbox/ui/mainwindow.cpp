@@ -8,6 +8,7 @@
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
 #include "displayfonttab.h"
+#include "displayimagetab.h"
 #include "filestab.h"
 #include "fontstab.h"
 #include "lcdtab.h"
@@ -22,7 +23,9 @@
 #include "toolboxpictures.h"
 #include "worktimetab.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -56,6 +59,7 @@ constexpr PageSheet kPages[TfrmMain::kPageCount] = {
     {"TabSheet3", "TabSheet3"},
     {"TabSheet12", "NTC Fit"},
     {"TabSheet13", "Display Font"},
+    {"TabSheet14", "Display Image"},
 };
 // The client area the pages and the Exit button are laid out in.
 constexpr QSize kClientSize(917, 791);
@@ -87,7 +91,7 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Thirteen captions must fit the fixed width without scroll arrows, in fonts wider
+// Fourteen captions must fit the fixed width without scroll arrows, in fonts wider
 // than Tahoma too: the tabs get a little less padding than the desktop style gives.
 class CompactTabStyle : public QProxyStyle {
 public:
@@ -182,6 +186,8 @@ void TfrmMain::buildPages() {
         steinhartTab_->setCalibrationPoints(p);
         pageControl_->setCurrentIndex(kSteinhartPage);
     });
+    displayImageTab_ = new DisplayImageTab(dialogs_);
+    placeOnPage(kDisplayImagePage, displayImageTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), client);

@@ -9,6 +9,7 @@
 
 class CursorTab;
 class DisplayFontTab;
+class DisplayImageTab;
 class ColorsTab;
 class Dialogs;
 class FilesTab;
@@ -46,13 +47,14 @@ public:
     FontsTab* fontsTab() const { return fontsTab_; }
     NtcFitTab* ntcFitTab() const { return ntcFitTab_; }
     DisplayFontTab* displayFontTab() const { return displayFontTab_; }
+    DisplayImageTab* displayImageTab() const { return displayImageTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
     void Button2Click();
 
     // The pages in their order on the page control: the eleven documented ones, then
-    // "NTC Fit" and "Display Font".
+    // "NTC Fit", "Display Font" and "Display Image".
     enum Page {
         kSteinhartPage,
         kFilesPage,
@@ -67,6 +69,7 @@ public:
         kColorsPage,
         kNtcFitPage,
         kDisplayFontPage,
+        kDisplayImagePage,
         kPageCount
     };
 
@@ -103,6 +106,7 @@ private:
     ModTableTab* modTableTab_ = nullptr;
     NtcFitTab* ntcFitTab_ = nullptr;
     DisplayFontTab* displayFontTab_ = nullptr;
+    DisplayImageTab* displayImageTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;
