@@ -91,14 +91,26 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Fourteen captions must fit the fixed width without scroll arrows, in fonts wider
-// than Tahoma too: the tabs get a little less padding than the desktop style gives.
+// Every caption must fit the fixed width without scroll arrows, in fonts wider than
+// Tahoma too: a tab gets the desktop style's padding less 16 pixels, and less again
+// where the captions in the font at hand would otherwise not fit, down to 2.
 class CompactTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? std::max(value - 16, 4) : value;
+        if (metric != PM_TabBarTabHSpace)
+            return value;
+        const int padding = std::max(value - 16, 4);
+        const auto* bar = qobject_cast<const QTabBar*>(widget);
+        if (!bar || bar->count() == 0)
+            return padding;
+        // One pixel a tab more than the captions' advances: their rounding.
+        int captions = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            captions += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 1;
+        const int room = (kClientSize.width() - captions) / bar->count();
+        return std::clamp(room, 2, padding);
     }
 };
 
