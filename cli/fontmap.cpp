@@ -9,11 +9,13 @@
 #include "common/wholefile.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <cstdio>
 #include <optional>
 
@@ -83,6 +85,16 @@ int wholeNumber(const QString& text, int low, int high, const QString& what) {
     return *value;
 }
 
+// The file a name stands for, through links where it exists, so "x.h" and "./x.h" meet.
+QString resolvedPath(const QString& name) {
+    const QFileInfo info(name);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + u'/' +
+                           info.fileName());
+}
+
 // Nothing when --help or --version was answered. Their text is written like any output:
 // a failed write is an error. -v is no version here, as in the other tools.
 std::optional<Options> parseOptions(const QStringList& arguments) {
@@ -147,6 +159,10 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
     options.output = parser.isSet(output) ? parser.value(output) : FontMapFileName(options.id);
     options.debugImage = parser.value(debugImage);
     options.strict = parser.isSet(strict);
+    if (!options.debugImage.isEmpty() && options.output != u"-" &&
+        resolvedPath(options.output) == resolvedPath(options.debugImage))
+        throw UsageError{
+            QStringLiteral("-o and --debug-image name the same file, %1").arg(options.debugImage)};
     return options;
 }
 
@@ -211,11 +227,18 @@ int run(const Options& options) {
         printError(QStringLiteral("%1: %2%3")
                        .arg(options.font, options.strict ? QString() : QStringLiteral("warning: "),
                             warning));
+    // The debug image is drawn before the header; a run that writes no header takes it
+    // away again, so a failure leaves nothing behind.
+    auto dropDebugImage = qScopeGuard([&] {
+        if (!options.debugImage.isEmpty())
+            QFile::remove(options.debugImage);
+    });
     if (options.strict && !warnings.isEmpty())
         return Failure;
     WriteWholeFile(options.output, [&](QIODevice& file) {
         WriteFontMapHeader(file, options.id, face.name, options.size, map);
     });
+    dropDebugImage.dismiss();
     return Success;
 }
 
