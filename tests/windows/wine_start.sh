@@ -10,4 +10,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w # the registry is on disk once the server has ended
     [ -f "$WINEPREFIX/system.reg" ] || { cat "$WINEPREFIX.log" >&2; exit 1; }
 fi
+# A server left from a run that was stopped (or repeated) is ended first: -p refuses a second.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
