@@ -16,6 +16,7 @@ ReportLog::ReportLog(Mode mode, QWidget* parent) : QPlainTextEdit(parent), mode_
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true); // Tab leaves the log, which a user may type in
     idleFlush_.setSingleShot(true);
     idleFlush_.setInterval(0);
     connect(&idleFlush_, &QTimer::timeout, this, &ReportLog::flushPending);

@@ -156,6 +156,8 @@ QWidget* AvrTab::buildTimerPanel() {
     grdAvrTimers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAvrTimers_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAvrTimers_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows walk the rows; Tab goes on to the next control.
+    grdAvrTimers_->setTabKeyNavigation(false);
     grdAvrTimers_->verticalHeader()->hide();
     const int rowHeight = fontMetrics().height() + 8;
     grdAvrTimers_->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -14,9 +14,10 @@ QFont pixelFont(const QFont& base, int pixels, bool bold) {
     return font;
 }
 
-QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent) {
+QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent, QWidget* buddy) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
+    label->setBuddy(buddy);
     return label;
 }
 
@@ -59,4 +60,13 @@ QFrame* newPanel(QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return panel;
+}
+
+void setTabChain(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }

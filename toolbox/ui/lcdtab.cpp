@@ -71,8 +71,8 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     side->setSpacing(8);
     side->addWidget(image_);
     side->addSpacing(8);
-    side->addWidget(
-        newLabel(QStringLiteral("lblCharName"), QStringLiteral("Character Name"), this));
+    side->addWidget(newLabel(QStringLiteral("lblCharName"), QStringLiteral("Character Name"), this,
+                             edtCharName_));
     side->addWidget(edtCharName_);
     side->addSpacing(8);
     side->addWidget(baseBox);
@@ -85,8 +85,8 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     lcdBank_->setToolTip(QStringLiteral("Click a slot to edit it in the grid"));
     auto* bankColumn = new QVBoxLayout;
     bankColumn->setSpacing(6);
-    bankColumn->addWidget(
-        newLabel(QStringLiteral("lblLcdBank"), QStringLiteral("CGRAM Slots 0 to 7"), this));
+    bankColumn->addWidget(newLabel(QStringLiteral("lblLcdBank"),
+                                   QStringLiteral("CGRAM Slots 0 to 7"), this, lcdBank_));
     bankColumn->addWidget(lcdBank_);
     bankColumn->addStretch(1);
 
@@ -99,15 +99,16 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
 
     // The line is long: the box gets the whole width, the button sits by its label.
     auto* arrayHead = new QHBoxLayout;
-    arrayHead->addWidget(
-        newLabel(QStringLiteral("lblArray"), QStringLiteral("New Character Array"), this), 0,
-        Qt::AlignBottom);
+    arrayHead->addWidget(newLabel(QStringLiteral("lblArray"), QStringLiteral("New Character Array"),
+                                  this, edtArray_),
+                         0, Qt::AlignBottom);
     arrayHead->addStretch(1);
     arrayHead->addWidget(btnReadArray);
 
     memLcdBank_ = new QPlainTextEdit(this);
     memLcdBank_->setObjectName(QStringLiteral("memLcdBank"));
     memLcdBank_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memLcdBank_->setTabChangesFocus(true); // Tab leaves the box
     memLcdBank_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cbxLcdArduino_ = new QCheckBox(QStringLiteral("Arduino"), this);
     cbxLcdArduino_->setObjectName(QStringLiteral("cbxLcdArduino"));
@@ -134,8 +135,10 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     page->addWidget(edtArray_);
     page->addSpacing(16);
     page->addWidget(newLabel(QStringLiteral("lblLcdBankArrays"),
-                             QStringLiteral("Bank Arrays, Slots 0 to 7"), this));
+                             QStringLiteral("Bank Arrays, Slots 0 to 7"), this, memLcdBank_));
     page->addLayout(bankRow, 1);
+
+    setTabChain({btnClearChar, lcdBank_, btnReadArray, edtArray_, memLcdBank_});
 
     connect(gridCoord1_, &LcdGrid::cellSelected, this, &LcdTab::gridCoord1SelectCell);
     connect(edtCharName_, &QLineEdit::textChanged, this, &LcdTab::edtCharNameChange);

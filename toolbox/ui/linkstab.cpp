@@ -59,12 +59,20 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
     QPushButton* btnLinkDest = newPickButton(QStringLiteral("btnLinkDest"), panel);
     QPushButton* btnLinkOrg = newPickButton(QStringLiteral("btnLinkOrg"), panel);
 
+    setTabChain({edtDestName_, edtDestDir_, btnLinkDest, edtOrgDir_, btnLinkOrg});
+    // The target box has no label of its own: the band above it says what it holds.
+    edtOrgDir_->setAccessibleName(QStringLiteral("Directory Pointing"));
+    btnLinkDest->setAccessibleName(QStringLiteral("Choose the location"));
+    btnLinkOrg->setAccessibleName(QStringLiteral("Choose the directory pointed to"));
+
     auto* link = new QGridLayout;
-    link->addWidget(
-        newLabel(QStringLiteral("Label24"), QStringLiteral("Symbolic Link Name"), panel), 0, 0);
+    link->addWidget(newLabel(QStringLiteral("Label24"), QStringLiteral("Symbolic Link Name"), panel,
+                             edtDestName_),
+                    0, 0);
     link->addWidget(edtDestName_, 0, 1);
-    link->addWidget(
-        newLabel(QStringLiteral("Label25"), QStringLiteral("Location to Create"), panel), 1, 0);
+    link->addWidget(newLabel(QStringLiteral("Label25"), QStringLiteral("Location to Create"), panel,
+                             edtDestDir_),
+                    1, 0);
     link->addWidget(edtDestDir_, 1, 1);
     link->addWidget(btnLinkDest, 1, 2);
 

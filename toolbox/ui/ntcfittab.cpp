@@ -69,6 +69,8 @@ QWidget* NtcFitTab::newPointsGroup() {
     memNtcPoints_ = new QPlainTextEdit(group);
     memNtcPoints_->setObjectName(QStringLiteral("memNtcPoints"));
     memNtcPoints_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the box; pasted columns keep their tabs.
+    memNtcPoints_->setTabChangesFocus(true);
     memNtcPoints_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memNtcPoints_->setPlaceholderText(QStringLiteral("-40\t336098\n-30\t177000\n..."));
     auto* fit = new QPushButton(QStringLiteral("Fit"), group);
@@ -82,6 +84,7 @@ QWidget* NtcFitTab::newPointsGroup() {
     stgNtcErrors_->verticalHeader()->hide();
     stgNtcErrors_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stgNtcErrors_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stgNtcErrors_->setTabKeyNavigation(false);
     stgNtcErrors_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
     auto* column = new QVBoxLayout(group);
@@ -183,9 +186,9 @@ QWidget* NtcFitTab::newTableGroup() {
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(10);
     addRows(grid, group, {{"Rp (ohm)", edtNtcRp_}, {"From (°C)", edtNtcFrom_}});
-    grid->addWidget(new QLabel(QStringLiteral("ADC bits"), group), 0, 2, Qt::AlignRight);
+    grid->addWidget(newLabel({}, QStringLiteral("ADC bits"), group, spiNtcBits_), 0, 2, Qt::AlignRight);
     grid->addWidget(spiNtcBits_, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("To (°C)"), group), 1, 2, Qt::AlignRight);
+    grid->addWidget(newLabel({}, QStringLiteral("To (°C)"), group, edtNtcTo_), 1, 2, Qt::AlignRight);
     grid->addWidget(edtNtcTo_, 1, 3);
     grid->addWidget(rdbNtcLow_, 0, 4);
     grid->addWidget(rdbNtcHigh_, 1, 4);
@@ -195,6 +198,9 @@ QWidget* NtcFitTab::newTableGroup() {
     grid->addWidget(edtNtcStep_, 3, 3);
     grid->addWidget(rdbNtcSh_, 2, 4);
     grid->addWidget(rdbNtcBeta_, 3, 4);
+    setTabChain({edtNtcRp_, spiNtcBits_, rdbNtcLow_, edtNtcFrom_, edtNtcTo_, rdbNtcHigh_,
+                 rdbNtcMaxError_, edtNtcMaxError_, rdbNtcSh_, rdbNtcStep_, edtNtcStep_, rdbNtcBeta_,
+                 create});
     grid->addWidget(create, 3, 5, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
     return group;

@@ -181,10 +181,12 @@ QFrame* SteinhartTab::newTestPanel() {
         {"lblTempC", "Temperature in degrees Celsius", edtTempC_}};
     int row = 0;
     for (const auto& [name, caption, edit] : testRows) {
-        test->addWidget(newLabel(QLatin1String(name), QLatin1String(caption), testPanel), row, 0);
+        test->addWidget(newLabel(QLatin1String(name), QLatin1String(caption), testPanel, edit), row,
+                        0);
         test->addWidget(edit, row++, 1);
     }
     test->addWidget(btnCalcSteinhart_, 0, 2, 3, 1, Qt::AlignVCenter);
+    setTabChain({edtRes_, btnCalcSteinhart_, edtTempK_, edtTempC_});
     test->setColumnStretch(3, 1);
 
     auto* testBody = new QVBoxLayout(testPanel);

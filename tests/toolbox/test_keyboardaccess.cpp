@@ -1,0 +1,197 @@
+#include "support/scripteddialogs.h"
+#include "support/scriptedstarter.h"
+#include "toolbox/ui/mainwindow.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool takesTab(const QWidget* w, const QWidget* page) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(page) &&
+           w->isEnabled() && !w->focusProxy();
+}
+
+// Children that no layout places, in reading order: rows from top to bottom (a child
+// whose middle lies within the first one's height is in its row), left to right.
+QList<QWidget*> byPosition(QList<QWidget*> children) {
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().top() < b->geometry().top();
+    });
+    QList<QWidget*> result;
+    for (qsizetype i = 0; i < children.size();) {
+        const QRect first = children[i]->geometry();
+        qsizetype end = i + 1;
+        while (end < children.size() && children[end]->geometry().center().y() <= first.bottom())
+            ++end;
+        QList<QWidget*> row = children.mid(i, end - i);
+        std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
+            return a->geometry().left() < b->geometry().left();
+        });
+        result << row;
+        i = end;
+    }
+    return result;
+}
+
+// The widgets of a layout in its order: a box's items in sequence, a grid's row by row.
+void layoutWidgets(QLayout* layout, QList<QWidget*>& out) {
+    QList<std::pair<QPoint, QLayoutItem*>> items;
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QPoint cell(0, i);
+        if (grid) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            cell = QPoint(column, row);
+        }
+        items.append({cell, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.y(), a.first.x()) < std::pair(b.first.y(), b.first.x());
+    });
+    for (const auto& [cell, item] : items) {
+        if (QWidget* w = item->widget())
+            out << w;
+        else if (QLayout* inner = item->layout())
+            layoutWidgets(inner, out);
+    }
+}
+
+// Every control below `parent` that Tab stops at, in layout order, container by container.
+void layoutOrder(QWidget* parent, QWidget* page, QList<QWidget*>& out) {
+    QList<QWidget*> children;
+    if (parent->layout())
+        layoutWidgets(parent->layout(), children);
+    QList<QWidget*> unplaced;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && !children.contains(w))
+            unplaced << w;
+    }
+    children << byPosition(unplaced);
+    for (QWidget* w : children) {
+        if (!w->isVisibleTo(page))
+            continue;
+        if (takesTab(w, page))
+            out << w;
+        layoutOrder(w, page, out);
+    }
+}
+
+QList<QWidget*> readingOrder(QWidget* page) {
+    QList<QWidget*> out;
+    layoutOrder(page, page, out);
+    return out;
+}
+
+QString nameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) +
+                                           QLatin1Char('@') + QString::number(w->geometry().x()) +
+                                           QLatin1Char(',') + QString::number(w->geometry().y())
+                                     : w->objectName();
+}
+
+// The group a radio button shares its one Tab stop with, if any.
+const QObject* radioGroup(const QWidget* w) {
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio)
+        return nullptr;
+    if (radio->group())
+        return radio->group();
+    return radio->autoExclusive() ? radio->parent() : nullptr;
+}
+
+// The stops as names. A radio group is one stop, at its first button, named by it.
+QStringList stops(const QList<QWidget*>& widgets) {
+    QStringList result;
+    QList<const QObject*> groups;
+    for (const QWidget* w : widgets) {
+        const QObject* group = radioGroup(w);
+        if (!group) {
+            result << nameOf(w);
+        } else if (!groups.contains(group)) {
+            groups << group;
+            result << QStringLiteral("radios:") + nameOf(w);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+class TestKeyboardAccess : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+    ScriptedStarter starter_;
+
+    std::unique_ptr<TfrmMain> open() {
+        auto w = std::make_unique<TfrmMain>(
+            dialogs_, starter_, dir_.filePath(QStringLiteral("tarviktools.ini")), dir_.path());
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
+        return w;
+    }
+
+private slots:
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    void tabWalk_data() {
+        QTest::addColumn<int>("page");
+        for (int page = 0; page < TfrmMain::kPageCount; ++page)
+            QTest::addRow("%d", page) << page;
+    }
+    // From the first control of a page, Tab stops at every control of the page in
+    // reading order, each text box and table included, then leaves the page.
+    void tabWalk() {
+        QFETCH(int, page);
+        auto w = open();
+        w->PageControl()->setCurrentIndex(page);
+        QWidget* sheet = w->PageControl()->widget(page);
+        // A table that lists rows must let Tab go on; the AVR page lists its timers.
+        if (page == TfrmMain::kAvrPage)
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("btnCalcTimer")),
+                              Qt::LeftButton);
+        const QList<QWidget*> expected = readingOrder(sheet);
+        QVERIFY(!expected.isEmpty());
+        expected.first()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> walked;
+        // A time box takes a Tab per section before it lets go: a few presses may stay.
+        int stayed = 0;
+        for (QWidget* at = QApplication::focusWidget(); at && sheet->isAncestorOf(at);
+             at = QApplication::focusWidget()) {
+            if (!walked.isEmpty() && walked.last() == at) {
+                QVERIFY2(++stayed < 4, qPrintable(nameOf(at) + QStringLiteral(" keeps Tab")));
+            } else {
+                QVERIFY2(!walked.contains(at), qPrintable(nameOf(at) + QStringLiteral(" again")));
+                walked << at;
+                stayed = 0;
+            }
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        QCOMPARE(stops(walked), stops(expected));
+        if (page == TfrmMain::kAvrPage)
+            QVERIFY(sheet->findChild<QTableWidget*>(QStringLiteral("grdAvrTimers"))->rowCount() >
+                    0);
+    }
+};
+
+QTEST_MAIN(TestKeyboardAccess)
+#include "test_keyboardaccess.moc"
