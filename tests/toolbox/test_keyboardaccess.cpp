@@ -1,5 +1,7 @@
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
+#include "toolbox/ui/colorstab.h"
+#include "toolbox/ui/listcolor.h"
 #include "toolbox/ui/mainwindow.h"
 
 #include <QAbstractButton>
@@ -152,6 +154,124 @@ class TestKeyboardAccess : public QObject {
 
 private slots:
     void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    // A screen reader finds a name for every control Tab or a click can reach.
+    void everyControlNamed_data() { tabWalk_data(); }
+    void everyControlNamed() {
+        QFETCH(int, page);
+        auto w = open();
+        w->PageControl()->setCurrentIndex(page);
+        QStringList unnamed;
+        for (QWidget* control : w->PageControl()->widget(page)->findChildren<QWidget*>()) {
+            if (control->focusPolicy() == Qt::NoFocus || !control->isVisible() ||
+                control->focusProxy())
+                continue;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(face);
+            if (face->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << nameOf(control);
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    }
+
+    // The widgets that paint what they show have a name and tell what they show now.
+    void paintedWidgetsTell_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("value"); // what it starts with
+        QTest::newRow("cursor grid") << int(TfrmMain::kCursorsPage) << "stg_Cursor"
+                                     << "Column 0, row 0: Transparent";
+        QTest::newRow("LCD grid") << int(TfrmMain::kLcdPage) << "gridCoord1"
+                                  << "Column 0, row 0: dark";
+        QTest::newRow("LCD preview") << int(TfrmMain::kLcdPage) << "Image"
+                                     << "Rows 00000 00000 00000 00000 00000 00000 00000 00000";
+        QTest::newRow("bank strip") << int(TfrmMain::kLcdPage) << "lcdBank"
+                                    << "Slot 0: Rows 00000";
+        QTest::newRow("colour slots") << int(TfrmMain::kColorsPage) << ""
+                                      << "Slot 0: empty, selected";
+        QTest::newRow("error plot") << int(TfrmMain::kNtcFitPage) << "imgNtcErrors"
+                                    << "No fit yet";
+        QTest::newRow("chart") << int(TfrmMain::kSteinhartPage) << "imgThermistorChart"
+                               << "Resistance from -50 to 150";
+        QTest::newRow("formula") << int(TfrmMain::kSteinhartPage) << "imgSteinhartFormula"
+                                 << "T = 1 / (A + B";
+    }
+    void paintedWidgetsTell() {
+        QFETCH(int, page);
+        QFETCH(QString, widget);
+        QFETCH(QString, value);
+        auto w = open();
+        w->PageControl()->setCurrentIndex(page);
+        QWidget* sheet = w->PageControl()->widget(page);
+        QWidget* painted =
+            widget.isEmpty() ? sheet->findChild<TSlotBox*>() : sheet->findChild<QWidget*>(widget);
+        QVERIFY(painted);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(painted);
+        QVERIFY(!face->text(QAccessible::Name).isEmpty());
+        QVERIFY2(face->text(QAccessible::Value).startsWith(value),
+                 qPrintable(face->text(QAccessible::Value)));
+        QVERIFY(face->text(QAccessible::Value) != painted->toolTip());
+    }
+
+    // The value follows the keyboard: the current cell, slot or selection moves.
+    void valueFollowsKeys_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("value"); // after Right, Down
+        QTest::newRow("cursor grid") << int(TfrmMain::kCursorsPage) << "stg_Cursor"
+                                     << "Column 1, row 1: Color for Palette 0";
+        QTest::newRow("LCD grid") << int(TfrmMain::kLcdPage) << "gridCoord1"
+                                  << "Column 1, row 1: lit";
+        QTest::newRow("bank strip") << int(TfrmMain::kLcdPage) << "lcdBank"
+                                    << "Slot 1: Rows";
+        QTest::newRow("colour slots") << int(TfrmMain::kColorsPage) << ""
+                                      << "Slot 11: empty, selected";
+    }
+    void valueFollowsKeys() {
+        QFETCH(int, page);
+        QFETCH(QString, widget);
+        QFETCH(QString, value);
+        auto w = open();
+        w->PageControl()->setCurrentIndex(page);
+        QWidget* sheet = w->PageControl()->widget(page);
+        QWidget* painted =
+            widget.isEmpty() ? sheet->findChild<TSlotBox*>() : sheet->findChild<QWidget*>(widget);
+        painted->setFocus();
+        QTest::keyClick(painted, Qt::Key_Right);
+        QTest::keyClick(painted, Qt::Key_Down);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(painted);
+        QVERIFY2(face->text(QAccessible::Value).startsWith(value),
+                 qPrintable(face->text(QAccessible::Value)));
+    }
+
+    // Arrows move the selection and stop at the edges; Space presses the slot as a click.
+    void colourSlotsByKeyboard() {
+        auto w = open();
+        w->PageControl()->setCurrentIndex(TfrmMain::kColorsPage);
+        auto* box = w->colorsTab()->findChild<TSlotBox*>();
+        TListColor* list = w->listColor();
+        list->AddColor(0xFF0000); // into slot 0; slot 1 is selected next
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(list->model().selected(), 1);
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClick(box, Qt::Key_Left);
+        QCOMPARE(list->model().selected(), 0);
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!list->model().slot(0).enabled);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list->Colors(0))->text(QAccessible::Value),
+                 QStringLiteral("#ff0000, off, selected"));
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(list->model().slot(0).enabled);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(list->model().selected(), 90);
+        QTest::keyClick(box, Qt::Key_Space); // an empty slot is only selected
+        QVERIFY(list->model().slot(90).noColor);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list->Colors(0))->text(QAccessible::Value),
+                 QStringLiteral("#ff0000, on"));
+    }
 
     void tabWalk_data() {
         QTest::addColumn<int>("page");

@@ -38,6 +38,7 @@ QLabel* newValue(const QString& name, QWidget* parent) {
 }
 
 void addRow(QGridLayout* grid, int row, QLabel* heading, QWidget* field) {
+    heading->setBuddy(field);
     grid->addWidget(heading, row, 0);
     grid->addWidget(field, row, 1);
 }
@@ -152,6 +153,7 @@ QWidget* AvrTab::buildTimerPanel() {
                                   QStringLiteral("Error")};
     grdAvrTimers_ = new QTableWidget(0, int(headings.size()), panel);
     grdAvrTimers_->setObjectName(QStringLiteral("grdAvrTimers"));
+    grdAvrTimers_->setAccessibleName(QStringLiteral("ATmega328P timers in CTC mode"));
     grdAvrTimers_->setHorizontalHeaderLabels(headings);
     grdAvrTimers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAvrTimers_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -167,6 +169,7 @@ QWidget* AvrTab::buildTimerPanel() {
                                   9 * rowHeight + 2 * grdAvrTimers_->frameWidth());
 
     memAvrCode_ = new QPlainTextEdit(panel);
+    memAvrCode_->setAccessibleName(QStringLiteral("Timer setup code"));
     memAvrCode_->setObjectName(QStringLiteral("memAvrCode"));
     memAvrCode_->setReadOnly(true);
     memAvrCode_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -25,11 +25,11 @@ BinTablePanel::BinTablePanel(Dialogs& dialogs, QWidget* parent)
     edtTab_ = newEdit(QStringLiteral("edtTab"), QStringLiteral("2"), this, 64);
     auto* counts = new QFormLayout;
     counts->setHorizontalSpacing(16);
-    counts->addRow(newLabel(QStringLiteral("Label1"), QStringLiteral("Column Size"), this),
+    counts->addRow(newLabel(QStringLiteral("Label1"), QStringLiteral("Column Size"), this, edtCol_),
                    edtCol_);
-    counts->addRow(
-        newLabel(QStringLiteral("Label3"), QStringLiteral("Number Tabs Beginning of Line"), this),
-        edtTab_);
+    counts->addRow(newLabel(QStringLiteral("Label3"),
+                            QStringLiteral("Number Tabs Beginning of Line"), this, edtTab_),
+                   edtTab_);
 
     auto* widths = new QButtonGroup(this);
     rgByte_ = addRadio(widths, QStringLiteral("rgByte"), QStringLiteral("Byte"));

@@ -20,11 +20,21 @@ constexpr int kSlotMargin = 4;
 LcdBankStrip::LcdBankStrip(const LcdBank& bank, QWidget* parent) : QWidget(parent), bank_(bank) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    InstallPaintedAccessibility();
 }
 
 void LcdBankStrip::setCurrent(int slot) {
     current_ = slot;
     update();
+    NotifyValueChanged(this);
+}
+
+QString LcdBankStrip::accessibleValue() const {
+    const LcdSlot& slot = bank_[current_];
+    QString text = QStringLiteral("Slot %1").arg(current_);
+    if (!slot.name.isEmpty())
+        text += QStringLiteral(", ") + slot.name;
+    return text + QStringLiteral(": ") + LcdRowsText(slot.cells);
 }
 
 QRect LcdBankStrip::slotRect(int slot) const {

@@ -32,9 +32,11 @@ constexpr QSize kPreviewSize(189, 90);
 LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     gridCoord1_ = new LcdGrid(cells_, this);
     gridCoord1_->setObjectName(QStringLiteral("gridCoord1"));
+    gridCoord1_->setAccessibleName(QStringLiteral("Character dots"));
 
-    image_ = new QLabel(this);
+    image_ = new LcdPreview(cells_, this);
     image_->setObjectName(QStringLiteral("Image"));
+    image_->setAccessibleName(QStringLiteral("Character preview"));
     image_->setFixedSize(kPreviewSize);
     QImage blue(kPreviewSize, QImage::Format_RGB32);
     blue.fill(kLcdDark);
@@ -164,6 +166,7 @@ void LcdTab::UpdateLcdChar() {
     PaintLcdCharacter(painter, preview.rect(), cells_);
     painter.end();
     image_->setPixmap(QPixmap::fromImage(preview));
+    NotifyValueChanged(image_);
     edtArray_->setText(
         LcdArrayText(cells_, edtCharName_->text(), LcdBaseFromIndex(rgBase_->checkedId())));
     edtArray_->setCursorPosition(0); // a long line shows its start

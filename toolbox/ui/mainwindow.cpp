@@ -117,7 +117,10 @@ TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& set
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::FormDestroy);
 }
 
-TfrmMain::~TfrmMain() = default;
+// The list goes before the page that hands its keys to it.
+TfrmMain::~TfrmMain() {
+    colorsTab_->setList(nullptr);
+}
 
 void TfrmMain::buildPages() {
     // The client area keeps its size and layout; on a screen too small for it, it
@@ -152,6 +155,7 @@ void TfrmMain::buildPages() {
     memoLog_->setGeometry(9, 26, 872, 583);
     memoLog_->setFrameShape(QFrame::NoFrame);
     memoLog_->setFont(toolboxFont(12));
+    memoLog_->setAccessibleName(QStringLiteral("Report"));
 
     steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
     placeOnPage(kSteinhartPage, steinhartTab_);

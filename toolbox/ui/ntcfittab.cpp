@@ -79,6 +79,7 @@ QWidget* NtcFitTab::newPointsGroup() {
 
     stgNtcErrors_ = new QTableWidget(0, 4, group);
     stgNtcErrors_->setObjectName(QStringLiteral("stgNtcErrors"));
+    stgNtcErrors_->setAccessibleName(QStringLiteral("Each point's error"));
     stgNtcErrors_->setHorizontalHeaderLabels(
         {QStringLiteral("T (°C)"), QStringLiteral("R (ohm)"), QStringLiteral("SH error"), QStringLiteral("Beta error")});
     stgNtcErrors_->verticalHeader()->hide();

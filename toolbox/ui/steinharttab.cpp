@@ -88,9 +88,11 @@ QFrame* SteinhartTab::newConstantsPanel() {
         edtT_[size_t(i)] = newEdit(QStringLiteral("edt") + t, QLatin1String(designT[i]), group, 90);
         edtR_[size_t(i)] =
             newEdit(QStringLiteral("edt") + r, QLatin1String(designR[i]), group, 130);
-        points->addWidget(newLabel(QStringLiteral("lbl") + t, t, group), i + 1, 0);
+        points->addWidget(newLabel(QStringLiteral("lbl") + t, t, group, edtT_[size_t(i)]), i + 1,
+                          0);
         points->addWidget(edtT_[size_t(i)], i + 1, 1);
-        points->addWidget(newLabel(QStringLiteral("lbl") + r, r, group), i + 1, 3);
+        points->addWidget(newLabel(QStringLiteral("lbl") + r, r, group, edtR_[size_t(i)]), i + 1,
+                          3);
         points->addWidget(edtR_[size_t(i)], i + 1, 4);
     }
     points->setColumnMinimumWidth(2, 24);
@@ -111,7 +113,7 @@ QFrame* SteinhartTab::newConstantsPanel() {
     int row = 0;
     for (const auto& [name, edit] : constantBoxes) {
         results->addWidget(newLabel(QStringLiteral("lbl") + QLatin1String(name),
-                                    QLatin1String(name), constantsPanel),
+                                    QLatin1String(name), constantsPanel, edit),
                            row, 0);
         results->addWidget(edit, row++, 1);
     }

@@ -1,0 +1,46 @@
+#include "paintedaccessible.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace {
+
+class PaintedInterface : public QAccessibleWidget {
+public:
+    PaintedInterface(QWidget* widget, const AccessibleValue& value)
+        : QAccessibleWidget(widget, value.accessibleRole()), value_(value) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return value_.accessibleValue();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    const AccessibleValue& value_;
+};
+
+QAccessibleInterface* paintedFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const auto* value = dynamic_cast<const AccessibleValue*>(object);
+    return value ? new PaintedInterface(static_cast<QWidget*>(object), *value) : nullptr;
+}
+
+} // namespace
+
+void InstallPaintedAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(paintedFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void NotifyValueChanged(QWidget* widget) {
+    if (!QAccessible::isActive())
+        return;
+    const auto* value = dynamic_cast<const AccessibleValue*>(widget);
+    QAccessibleValueChangeEvent event(widget, value ? value->accessibleValue() : QString());
+    QAccessible::updateAccessibility(&event);
+}
