@@ -3,12 +3,12 @@
 
 #include "toolmain.h"
 
-#include "toolbox/imaging/fontmap.h"
 #include "common/base/bytefiles.h"
 #include "common/error.h"
-#include "common/qtnumbertext.h"
 #include "common/outputpath.h"
+#include "common/qtnumbertext.h"
 #include "common/wholefile.h"
+#include "toolbox/imaging/fontmap.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>

@@ -17,9 +17,6 @@
 namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
-// More fill than this below the data is worth a word: the image was likely meant to
-// begin at the data.
-constexpr uint64_t kFillWarning = 16 * kMiB;
 
 const char kHelp[] = R"(Usage: hex2bin [OPTION]... INPUT
 Converts an Intel HEX file into a flat binary image. Every byte goes to its own
@@ -39,12 +36,15 @@ address; gaps are filled. INPUT "-" is standard input.
       --crc-range=START:END
                        the CRC covers START up to but not including END instead
       --crc-big-endian write the CRC with its highest byte first
+      --crc-replace    let the CRC replace bytes that a record gives (a placeholder
+                       the firmware reserves for it), with a warning; else an error
       --crc-list       print the CRCs --crc knows, with their parameters
       --crc-find=VALUE print each CRC whose value over the image (or --crc-range)
                        is VALUE in either byte order; none is exit 1
       --info           print the image's ranges of data and its start address
                        instead of writing it
-      --strict         treat overlapping bytes and bytes outside --range as errors
+      --strict         treat overlapping bytes, bytes outside --range and a missing
+                       end-of-file record as errors
       --debug          print a line for every record
   -v, --verbose        print a summary of the records and the image
   -q, --quiet          print no summary (the default)
@@ -75,6 +75,7 @@ struct Options {
     uint64_t crcAddress = 0;
     std::optional<AddressRange> crcRange;
     bool crcBigEndian = false;
+    bool crcReplace = false;
     std::optional<uint32_t> crcFind;
     bool info = false;
 };
@@ -169,6 +170,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kCrc,
         kCrcRange,
         kCrcBigEndian,
+        kCrcReplace,
         kCrcList,
         kCrcFind,
         kInfo
@@ -181,6 +183,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"crc", required_argument, nullptr, kCrc},
         {"crc-range", required_argument, nullptr, kCrcRange},
         {"crc-big-endian", no_argument, nullptr, kCrcBigEndian},
+        {"crc-replace", no_argument, nullptr, kCrcReplace},
         {"crc-list", no_argument, nullptr, kCrcList},
         {"crc-find", required_argument, nullptr, kCrcFind},
         {"info", no_argument, nullptr, kInfo},
@@ -236,6 +239,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case kCrcBigEndian:
             options.crcBigEndian = true;
             break;
+        case kCrcReplace:
+            options.crcReplace = true;
+            break;
         case kCrcList:
             listCrcs();
             return std::nullopt;
@@ -273,6 +279,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("--crc-range goes with --crc or --crc-find");
     if (options.crcBigEndian && !options.crc)
         throw UsageError("--crc-big-endian goes with --crc");
+    if (options.crcReplace && !options.crc)
+        throw UsageError("--crc-replace goes with --crc");
     if (options.crc && options.crcRange &&
         options.crcRange->begin < options.crcAddress + options.crc->width / 8 &&
         options.crcAddress < options.crcRange->end)
@@ -328,6 +336,36 @@ void reportLeftOut(const Options& options, const std::string& name, const Placem
     if (options.strict)
         throw HexLineError(name + ": " + text);
     Report(name + ": warning: " + text);
+}
+
+// A file cut short at a line end still parses: only the missing end record shows it.
+void reportNoEnd(const Options& options, const std::string& name, uint32_t lastLine) {
+    const std::string text = name + ":" + std::to_string(lastLine) + ": ";
+    const char* what = "the file ends without an end-of-file record; it may be cut short";
+    if (options.strict)
+        throw HexLineError(text + what);
+    Report(text + "warning: " + what);
+}
+
+// One line for each wide gap of fill, below the data or between its ranges; an image
+// whose --range was chosen holds what it was asked to.
+void reportWideFill(const std::string& name, const AddressImage& image, uint64_t origin) {
+    uint64_t gapBegin = origin;
+    for (const AddressImage::Range& range : image.ranges()) {
+        if (range.first - gapBegin > kWideFill) {
+            const std::string size =
+                std::to_string((range.first - gapBegin) / kMiB) + " MiB of fill ";
+            if (gapBegin == origin)
+                Report(name + ": warning: the image begins with " + size +
+                       "below the lowest address " + HexAddress(range.first) +
+                       " (--from-lowest leaves it out)");
+            else
+                Report(name + ": warning: the image holds " + size + "from " +
+                       HexAddress(gapBegin) + " to " + HexAddress(range.first - 1) +
+                       " between its data (--range keeps one part)");
+        }
+        gapBegin = range.last + 1;
+    }
 }
 
 void printInfo(const AddressImage& image, const Placement& placed) {
@@ -389,9 +427,25 @@ int findCrc(const Options& options, const std::string& name, const MemoryTarget&
     return kSuccess;
 }
 
+// A CRC stamped over data would hide a typo in its address (it lands on a vector, say),
+// so only a placeholder the user names as such is replaced.
+void checkCrcPlace(const Options& options, const std::string& name,
+                   const std::optional<RecordBytes>& data) {
+    if (!data)
+        return;
+    const std::string text = name + ":" + std::to_string(data->lineNumber) + ": ";
+    const std::string what = "the CRC at " + HexAddress(options.crcAddress) +
+                             (options.crcReplace ? " replaces" : " would replace") +
+                             " data bytes " + HexAddress(data->first) + "-" +
+                             HexAddress(data->last) + " of this record";
+    if (!options.crcReplace)
+        Fail(text + what + " (--crc-replace allows it)");
+    Report(text + "warning: " + what);
+}
+
 // Writes the CRC into the image at its address.
-void stampCrc(const Options& options, const std::string& name, MemoryTarget& image,
-              uint64_t origin) {
+void stampCrc(const Options& options, const std::string& name, MemoryTarget& image, uint64_t origin,
+              const std::optional<RecordBytes>& replaced) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
     ensureInImage(name, range, origin);
@@ -403,6 +457,7 @@ void stampCrc(const Options& options, const std::string& name, MemoryTarget& ima
     if (!value)
         Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
              " holds " + std::to_string(range.end - range.begin) + " bytes");
+    checkCrcPlace(options, name, replaced);
     const int size = preset.width / 8;
     for (int i = 0; i < size; ++i) {
         const int shift = 8 * (options.crcBigEndian ? size - 1 - i : i);
@@ -438,6 +493,9 @@ int run(const Options& options) {
     placement.warn = Report;
     placement.prediction = Prediction::Best;
     placement.keep = options.range;
+    if (options.crc)
+        placement.reserved =
+            AddressRange{options.crcAddress, options.crcAddress + uint64_t(options.crc->width / 8)};
 
     // From the lowest address: in most files that is the first record's, so the image
     // begins there at once. A record that lies lower is rare: then the lowest is looked
@@ -463,6 +521,8 @@ int run(const Options& options) {
         // Like the peers: a file of records without a single data byte is no image.
         if (placed.counts.type0 == 0)
             throw HexLineError(name + ": no data records");
+        if (placed.counts.type1 == 0)
+            reportNoEnd(options, name, lines->lineNumber());
         if (options.range) {
             reportLeftOut(options, name, placed);
             if (placed.end == 0)
@@ -497,14 +557,12 @@ int run(const Options& options) {
             return findCrc(options, name, memory, begin,
                            options.crcRange.value_or(AddressRange{begin, end}));
         if (options.crc) {
-            stampCrc(options, name, memory, begin);
+            stampCrc(options, name, memory, begin, placed.reservedData);
             output->writeAt(0, reinterpret_cast<const char*>(memory.bytes.data()),
                             memory.bytes.size());
         }
-        if (!options.fromLowest && !options.range && placed.lowest > kFillWarning)
-            Report(name + ": warning: the image begins with " +
-                   std::to_string(placed.lowest / kMiB) + " MiB of fill below the lowest address " +
-                   HexAddress(placed.lowest) + " (--from-lowest leaves it out)");
+        if (!options.range)
+            reportWideFill(name, image, begin);
         output->commit();
         if (options.verbose)
             summary(name, output->name(), placed, begin, end);

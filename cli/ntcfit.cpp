@@ -3,10 +3,10 @@
 #include "toolmain.h"
 
 #include "common/base/bytefiles.h"
+#include "common/base/numbertext.h"
 #include "toolbox/engine/adctable.h"
 #include "toolbox/engine/ntcfit.h"
 #include "toolbox/engine/ntcpoints.h"
-#include "common/base/numbertext.h"
 
 #include <charconv>
 #include <cmath>

@@ -74,9 +74,9 @@ std::span<char*> Operands(int argc, char** argv, int least, int most, const char
 std::vector<char*> TakeToolkitOptions(int& argc, char** argv) {
     // Qt's documented options; each may also be written with two dashes.
     static constexpr std::string_view withValue[] = {
-        "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
-        "qwindowicon", "qwindowtitle",    "session",       "display", "geometry",
-        "style",    "stylesheet"};
+        "platform",        "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+        "display",         "geometry",           "style",         "stylesheet"};
     static constexpr std::string_view flags[] = {"reverse", "widgetcount", "nograb", "dograb"};
     const auto listed = [](auto& names, std::string_view name) {
         return std::find(std::begin(names), std::end(names), name) != std::end(names);

@@ -54,7 +54,7 @@ std::optional<int> ReadCommandLine(const char* program, int argc, char** argv,
 
 // Takes Qt's own options (-platform NAME, -style NAME, -reverse, ...) out of argv, in
 // their order and after argv[0], for the application object; the rest stay in argv
-// for getopt_long. The list ends with a null pointer, which its size does not count.
+// for getopt_long. Its last element is a null pointer, as argv's is: its count is size() - 1.
 std::vector<char*> TakeToolkitOptions(int& argc, char** argv);
 
 // getopt_long's answer for an unknown option (c == '?') or one without its value

@@ -42,8 +42,9 @@ private:
 
 } // namespace
 
-void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write) {
-    OutputFile file(QFile::encodeName(path).toStdString());
+void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& write,
+                    Durability durability) {
+    OutputFile file(QFile::encodeName(path).toStdString(), durability);
     OutputDevice device(file);
     try {
         write(device);
@@ -55,6 +56,7 @@ void WriteWholeFile(const QString& path, const std::function<void(QIODevice&)>& 
     file.commit();
 }
 
-void WriteWholeFile(const QString& path, QByteArrayView data) {
-    WriteWholeFile(path, [data](QIODevice& device) { device.write(data.data(), data.size()); });
+void WriteWholeFile(const QString& path, QByteArrayView data, Durability durability) {
+    WriteWholeFile(
+        path, [data](QIODevice& device) { device.write(data.data(), data.size()); }, durability);
 }

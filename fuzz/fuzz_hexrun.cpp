@@ -2,7 +2,7 @@
 // the general decoder alone and with the runs (portable, AVX2 and the best vector check). Image,
 // messages, counts and addresses must agree. The first byte picks the setup: block
 // size (so lines fall across block ends), strict, image from the data, a size limit,
-// a range to keep.
+// a range to keep, a CRC's place.
 #include "common/base/bytefiles.h"
 #include "flashimage/engine/addressimage.h"
 #include "flashimage/engine/hexlinereader.h"
@@ -51,6 +51,8 @@ Outcome place(std::string_view text, uint8_t setup, Prediction prediction) {
     options.prediction = prediction;
     if (setup & 16) // a kept range that cuts records, as --range does
         options.keep = AddressRange{0x105, 0x7FF3};
+    if (setup & 32) // where --crc would write: inside the run of the seed run32-lf-crc
+        options.reserved = AddressRange{0x10152, 0x10156};
     try {
         const Placement p = PlaceHexRecords(lines, "in.hex", image, options);
         const RecordCounts& c = p.counts;
@@ -58,6 +60,10 @@ Outcome place(std::string_view text, uint8_t setup, Prediction prediction) {
                            c.type5,       c.wentBack,     p.belowOrigin,  p.lowest,
                            p.end,         p.below.count,  p.below.lowest, p.below.highest,
                            p.above.count, p.above.lowest, p.above.highest};
+        if (p.reservedData)
+            outcome.figures.insert(
+                outcome.figures.end(),
+                {p.reservedData->lineNumber, p.reservedData->first, p.reservedData->last});
     } catch (const HexLineError& e) {
         outcome.messages.push_back(e.what());
     }

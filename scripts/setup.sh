@@ -8,8 +8,12 @@ cd "$(dirname "$0")/.."
 PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth"
 # The tests: the fonts they render with and the peer tools they compare against.
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
-# The sanitizer and fuzz builds.
+# The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
+PACKAGES="$PACKAGES gcc-avr avr-libc"
+# The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+# The style gate: a file clang-format would change fails the test.
+PACKAGES="$PACKAGES clang-format"
 # The install check and the Debian package (CPack's DEB generator needs file).
 PACKAGES="$PACKAGES dpkg-dev file desktop-file-utils appstream groff-base man-db"
 # The benchmarks.
@@ -51,10 +55,14 @@ run)
     ;;
 test)
     install_missing
+    # Style first: every C++ file as clang-format writes it. A compiler warning fails the
+    # builds below (-Werror, on by default).
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ctest --test-dir build --output-on-failure -j "$(nproc)"
-    # The logic again under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON
+    # The logic again under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
+    build build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
     # Short libFuzzer runs of the HEX record decoder and of hex2bin's predicted runs

@@ -188,7 +188,30 @@ void InputFile::rewind() {
         FailSystem(name_, errno);
 }
 
-OutputFile::OutputFile(const fs::path& path) : target_(path), name_(path.native()) {
+namespace {
+
+// Waits until what was written to `fd` is on the disk.
+void syncToDisk(int fd, const std::string& name) {
+    if (::fsync(fd) != 0 && errno != EINVAL) // EINVAL: a pipe or device, nothing to keep
+        FailSystem(name, errno);
+}
+
+// After a rename: the folder's entry for the new file.
+void syncFolderOf(const fs::path& file, const std::string& name) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        FailSystem(name, errno);
+    const int failed = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    if (failed && failed != EINVAL)
+        FailSystem(name, failed);
+}
+
+} // namespace
+
+OutputFile::OutputFile(const fs::path& path, Durability durability)
+    : target_(path), name_(path.native()), durability_(durability) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status))
@@ -287,6 +310,8 @@ void OutputFile::copyOut() {
         }
         if (regular && ::ftruncate(out, size) != 0)
             FailSystem(name_, errno);
+        if (regular && durability_ == Durability::Synced)
+            syncToDisk(out, name_);
     } catch (...) {
         if (!toStdout)
             ::close(out);
@@ -307,6 +332,9 @@ void OutputFile::commit() {
         ::stat(target_.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode();
     if (::fchmod(fd_, mode) != 0)
         FailSystem(name_, errno);
+    // Synced before the rename, so a power cut leaves the old file or the whole new one.
+    if (durability_ == Durability::Synced)
+        syncToDisk(fd_, name_);
     const int fd = fd_;
     fd_ = -1;
     // Some file systems report a failed write only at close.
@@ -316,6 +344,8 @@ void OutputFile::commit() {
         FailSystem(name_, errno);
     pendingTemporary = nullptr;
     temporary_.clear();
+    if (durability_ == Durability::Synced)
+        syncFolderOf(target_, name_);
 }
 
 std::string ReadRegularFile(const fs::path& path, size_t limit) {

@@ -83,6 +83,10 @@ private:
     std::string name_;
 };
 
+// Synced: commit() waits until the new file and then its folder entry are on the disk, for
+// files that hold what the user typed or drew, which a power cut right after must not take.
+enum class Durability { Cached, Synced };
+
 // An output that appears whole or not at all: the bytes go to a temporary file beside
 // the target, renamed over it by commit(). Standard output ("-") and devices get the
 // finished bytes copied at commit(). So does a file the user may write in a folder they
@@ -91,7 +95,8 @@ private:
 // temporary file goes away and the target is untouched.
 class OutputFile : public ByteTarget {
 public:
-    explicit OutputFile(const std::filesystem::path& path);
+    explicit OutputFile(const std::filesystem::path& path,
+                        Durability durability = Durability::Cached);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -111,6 +116,7 @@ private:
     std::string name_;
     int fd_ = -1;
     bool replace_; // renamed over the target, else copied to it
+    Durability durability_;
     uint64_t position_ = 0;
 };
 

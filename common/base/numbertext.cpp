@@ -10,7 +10,8 @@ std::string ShortestText(double value) {
 
 std::string ShortestPlainText(double value) {
     char buf[400]; // the largest double has 309 digits before the point
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr);
+    return std::string(buf,
+                       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr);
 }
 
 std::string FixedText(double value, int decimals) {

@@ -56,13 +56,17 @@ public:
     }
 
     const RecordCounts& counts() const { return counts_; }
+    const std::vector<FillGap>& wideFills() const { return wideFills_; }
 
 private:
     void dataRecord() {
         const int32_t target = address_ | base_;
         // Signed on purpose: a target of 0x80000000 or more is appended, never filled to.
         if (target > outputPosition_) {
-            image_.fillZeros(uint64_t(target - outputPosition_));
+            const uint64_t fill = uint64_t(target - outputPosition_);
+            if (fill > kWideFill)
+                wideFills_.push_back({uint64_t(outputPosition_), uint64_t(target) - 1});
+            image_.fillZeros(fill);
             outputPosition_ = target;
         }
         image_.write(record_, size_t(byteCount_));
@@ -85,6 +89,7 @@ private:
     LogSink& log_;
     const RunHooks& hooks_;
     RecordCounts counts_;
+    std::vector<FillGap> wideFills_;
     int32_t base_ = 0;
     // 64 bits: an image that grows past 2 GiB must not wrap to a negative position.
     int64_t outputPosition_ = 0;
@@ -98,21 +103,28 @@ private:
 
 } // namespace
 
-RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& log,
-                             const RunHooks& hooks) {
+ConversionResult ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& log,
+                                 const RunHooks& hooks) {
     Conversion conversion(image, log, hooks);
     std::string_view text;
-    while (lines.next(text)) {
+    // Only a run that read every line without meeting the end record was cut short: a
+    // bad line has its own red line, and a stopped run ends where the user wanted.
+    bool ranOut = false;
+    for (;;) {
+        if (!lines.next(text)) {
+            ranOut = true;
+            break;
+        }
         if (!conversion.line(text))
             break;
         hooks.processMessages(qint64(lines.position()));
         if (!hooks.running())
             break;
     }
-    return conversion.counts();
+    return {conversion.counts(), ranOut, conversion.wideFills()};
 }
 
-RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks) {
+ConversionResult ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks) {
     // A FIFO or a device would be waited on, not read.
     if (const QFileInfo info(hexPath); info.exists() && !info.isFile())
         ThrowError(QStringLiteral("%1: not a regular file").arg(hexPath));
@@ -126,8 +138,11 @@ RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks
     HexLineReader lines(source);
     lines.readFirstBlock(); // a file that cannot be read leaves no image
     ImageFile image(binPath);
-    const RecordCounts counts = ConvertHexLines(lines, image, log, hooks);
+    const ConversionResult result = ConvertHexLines(lines, image, log, hooks);
     image.close();
-    LogSummary(log, counts);
-    return counts;
+    LogSummary(log, result.counts);
+    if (result.cutShort)
+        LogCutShort(log);
+    LogWideFills(log, result.wideFills);
+    return result;
 }

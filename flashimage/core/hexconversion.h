@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class HexLineReader;
 class ImageSink;
@@ -17,14 +18,22 @@ struct RunHooks {
     std::function<void(qint64 position)> processMessages;
 };
 
+struct ConversionResult {
+    RecordCounts counts;
+    // The lines ran out before an end-of-file record, as in a file cut short.
+    bool cutShort = false;
+    // Zero fills of more than kWideFill bytes, in image order.
+    std::vector<FillGap> wideFills;
+};
+
 // Decodes the lines in order and writes the flat image the window's way: from address
 // 0, gaps zero-filled, a record below the output position appended there. Stops at
 // the end-of-file record, a bad line (after its red line) or a cleared run flag.
-RecordCounts ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& log,
-                             const RunHooks& hooks);
+ConversionResult ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink& log,
+                                 const RunHooks& hooks);
 
-// The run on files: the image goes to hexPath with ".bin", the summary closes the log.
-// The input's first block is read before the output is created, so an unreadable file
-// leaves no image; an image that would replace its own input is refused. File errors throw
-// (no summary then), after the image file is closed.
-RecordCounts ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks);
+// The run on files: the image goes to hexPath with ".bin", the summary and its red lines
+// close the log. The input's first block is read before the output is created, so an
+// unreadable file leaves no image; an image that would replace its own input is refused.
+// File errors throw (no summary then), after the image file is closed.
+ConversionResult ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks);

@@ -56,3 +56,22 @@ void LogSummary(LogSink& log, const RecordCounts& counts) {
                u"Os registros foram gravados na ordem do arquivo, não nos seus endereços; "
                u"o hex2bin coloca cada byte no seu próprio endereço");
 }
+
+void LogCutShort(LogSink& log) {
+    LogMsg(log, clRed,
+           u"O arquivo terminou sem o registro de fim de arquivo (tipo 1); pode estar incompleto");
+}
+
+void LogWideFills(LogSink& log, std::span<const FillGap> fills) {
+    if (fills.empty())
+        return;
+    QString text = QStringLiteral("Preenchido com zeros");
+    for (size_t i = 0; i < fills.size(); ++i) {
+        const FillGap& gap = fills[i];
+        const char16_t* separator = i == 0 ? u" " : i + 1 < fills.size() ? u", " : u" e ";
+        text += Format(u"%sde 0x%x a 0x%x (%u MiB)",
+                       {separator, gap.first, gap.last, (gap.last - gap.first + 1) >> 20});
+    }
+    text += u"; o hex2bin --from-lowest ou --range os deixa de fora";
+    LogMsg(log, clRed, text);
+}

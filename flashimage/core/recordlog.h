@@ -5,6 +5,7 @@
 #include "common/logsink.h"
 
 #include <cstdint>
+#include <span>
 
 // The log lines of the window's conversion run (hex2bin, which links no Qt, writes its own).
 
@@ -20,3 +21,14 @@ void LogWentBack(LogSink& log, uint32_t previousTarget, uint32_t target);
 void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t base, int32_t address,
                    const uint8_t* data);
 void LogSummary(LogSink& log, const RecordCounts& counts);
+
+// Zero fill of the image, both addresses inclusive.
+struct FillGap {
+    uint64_t first;
+    uint64_t last;
+};
+
+// Red lines after the summary: the lines ran out before an end-of-file record, and
+// the fills of more than kWideFill bytes (none: no line).
+void LogCutShort(LogSink& log);
+void LogWideFills(LogSink& log, std::span<const FillGap> fills);

@@ -293,11 +293,20 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
             options.keep ? keptPart(whole, *options.keep, below, above) : whole;
         uint64_t lowest = placement.lowest;
         uint64_t end = placement.end;
+        std::optional<RecordBytes> reservedData = placement.reservedData;
         for (const DataRecord::Piece& piece : record.pieces()) {
             if (piece.size == 0)
                 continue;
             lowest = std::min(lowest, piece.address);
             end = std::max(end, piece.address + piece.size);
+            if (options.reserved && !reservedData) {
+                const uint64_t first = std::max(piece.address, options.reserved->begin);
+                const uint64_t last = std::min(piece.address + piece.size, options.reserved->end);
+                if (first < last && run)
+                    return WalkOn::Split;
+                if (first < last)
+                    reservedData = RecordBytes{record.lineNumber, first, last - 1};
+            }
             const auto overlap = image.overlap(piece.address, piece.size);
             if (!overlap)
                 continue;
@@ -329,6 +338,7 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         placement.end = end;
         placement.below = below;
         placement.above = above;
+        placement.reservedData = reservedData;
         if (image.mergedGap() != mergedGap) {
             mergedGap = image.mergedGap();
             reports.warn(record.lineNumber, "too many separate ranges to track; gaps of up to " +

@@ -93,6 +93,16 @@ struct PlacementOptions {
     Prediction prediction = Prediction::Off;
     // Bytes outside this range are left out, counted in the placement.
     std::optional<AddressRange> keep;
+    // Bytes a later step writes (a CRC): the first record that gives one of them is
+    // named in the placement.
+    std::optional<AddressRange> reserved;
+};
+
+// A record's bytes in a range: its line and the first and last address.
+struct RecordBytes {
+    uint32_t lineNumber;
+    uint64_t first;
+    uint64_t last;
 };
 
 struct Placement {
@@ -110,6 +120,8 @@ struct Placement {
     // The start address records, the last of each type.
     std::optional<uint32_t> linearStart;  // type 5
     std::optional<uint32_t> segmentStart; // type 3: CS << 16 | IP
+    // The first placed record with bytes in the reserved range.
+    std::optional<RecordBytes> reservedData;
 };
 
 // Places every data record at its own address; bytes placed before a bad line stay.

@@ -48,3 +48,8 @@ struct RecordCounts {
 
     uint32_t interpreted() const { return type0 + type1 + type2 + type3 + type4 + type5; }
 };
+
+// Fill between an image's data (or below it) wider than this is worth a word in both
+// converters: an image begun at 0 under data at 0x08000000, or a stray section such as
+// option bytes far above the rest.
+constexpr uint64_t kWideFill = uint64_t(16) << 20;

@@ -2,11 +2,11 @@
 #include "support/testfonts.h"
 #include "toolbox/imaging/fontmap.h"
 
+#include "support/programrun.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include "support/programrun.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

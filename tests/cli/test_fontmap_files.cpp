@@ -1,8 +1,8 @@
 #include "support/testfiles.h"
 #include "support/testfonts.h"
 
-#include <QDir>
 #include "support/programrun.h"
+#include <QDir>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +27,8 @@ class TestFontmapFiles : public QObject {
         ProgramCall call;
         call.folder = dir_->path();
         call.fileSizeLimit = fileSizeLimit;
-        const ProgramRun run = RunProgram(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments, call);
+        const ProgramRun run =
+            RunProgram(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments, call);
         return {run.exitCode, QString::fromUtf8(run.err)};
     }
 

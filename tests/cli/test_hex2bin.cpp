@@ -1,10 +1,10 @@
 #include "support/hextext.h"
 #include "support/testfiles.h"
 
+#include "support/programrun.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "support/programrun.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,6 +53,11 @@ QList<QByteArray> recordsAt(uint32_t address, const QByteArray& data) {
 }
 
 const QByteArray kCheckText = "123456789";
+
+// A whole file: the records, then the end-of-file record.
+QByteArray hexFile(const QList<QByteArray>& records) {
+    return HexText(records + QList{HexRecordLine(1, 0)});
+}
 
 } // namespace
 
@@ -181,7 +186,7 @@ private slots:
     // Standard input cannot be read twice: it is kept aside for the second pass.
     void fromLowestOnStandardInput() {
         const QByteArray hex =
-            HexText({HexRecordLine(0, 0x20, bytes(4, 1)), HexRecordLine(0, 0x10, bytes(2, 2))});
+            hexFile({HexRecordLine(0, 0x20, bytes(4, 1)), HexRecordLine(0, 0x10, bytes(2, 2))});
         const Result r = run(kHex2Bin, {"--from-lowest", "-o", "-", "-"}, hex);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
@@ -191,7 +196,7 @@ private slots:
     void fillByte() {
         const QString input = dir_.filePath("gap.hex");
         writeFile(input,
-                  HexText({HexRecordLine(0, 4, bytes(2, 1)), HexRecordLine(0, 0, bytes(2, 2))}));
+                  hexFile({HexRecordLine(0, 4, bytes(2, 1)), HexRecordLine(0, 0, bytes(2, 2))}));
         const QString out = dir_.filePath("gap.bin");
         QCOMPARE(run(kHex2Bin, {"-q", "--fill", "0xFF", input}).exitCode, 0);
         QCOMPARE(readFile(out), bytes(2, 2) + "\xFF\xFF" + bytes(2, 1));
@@ -206,26 +211,26 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("error"); // after "hex2bin: <input>"
         const QByteArray a = bytes(4, 1);
-        QTest::newRow("bad line") << HexText({HexRecordLine(0, 0, a), ":00000001FE",
+        QTest::newRow("bad line") << hexFile({HexRecordLine(0, 0, a), ":00000001FE",
                                               HexRecordLine(0, 4, a)})
                                   << QStringList{} << ":2: checksum error";
         QTest::newRow("overlap under --strict")
-            << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 2, a)}) << QStringList{"--strict"}
+            << hexFile({HexRecordLine(0, 0, a), HexRecordLine(0, 2, a)}) << QStringList{"--strict"}
             << ":2: bytes 0x2-0x3 were already written";
         QTest::newRow("image above the limit")
-            << HexText({HexRecordLine(0, 0, a), HexRecordLine(4, 0, "\xFF\xFF"),
+            << hexFile({HexRecordLine(0, 0, a), HexRecordLine(4, 0, "\xFF\xFF"),
                         HexRecordLine(0, 0, a)})
             << QStringList{"--fill", "0xFF"}
             << ":3: records from 0x0 to 0xFFFF0003 make an image of 4294901764 bytes, above "
                "the limit of 1073741824 (--max-size)";
         QTest::newRow("image above a limit of more than 2 GiB in bytes")
-            << HexText({HexRecordLine(0, 0, a), HexRecordLine(4, 0, "\xFF\xFF"),
+            << hexFile({HexRecordLine(0, 0, a), HexRecordLine(4, 0, "\xFF\xFF"),
                         HexRecordLine(0, 0, a)})
             << QStringList{"--max-size", "3000000000"}
             << ":3: records from 0x0 to 0xFFFF0003 make an image of 4294901764 bytes, above "
                "the limit of 3000000000 (--max-size)";
         QTest::newRow("image above a given limit")
-            << HexText({HexRecordLine(0, 0x3FD, a)}) << QStringList{"--max-size", "1K"}
+            << hexFile({HexRecordLine(0, 0x3FD, a)}) << QStringList{"--max-size", "1K"}
             << ":1: records from 0x3FD to 0x400 make an image of 1025 bytes, above the limit "
                "of 1024 (--max-size)";
         QTest::newRow("no records")
@@ -240,11 +245,11 @@ private slots:
         QList<QByteArray> badInRun = run;
         badInRun[2500][20] = badInRun[2500][20] == '0' ? '1' : '0';
         QTest::newRow("bad line inside a run")
-            << HexText(badInRun) << QStringList{} << ":2501: checksum error";
+            << hexFile(badInRun) << QStringList{} << ":2501: checksum error";
         QList<QByteArray> overlapInRun = run;
         overlapInRun.prepend(HexRecordLine(0, 16 * 2000 + 8, a));
         QTest::newRow("overlap inside a run under --strict")
-            << HexText(overlapInRun) << QStringList{"--strict"}
+            << hexFile(overlapInRun) << QStringList{"--strict"}
             << ":2002: bytes 0x7D08-0x7D0B were already written";
     }
     void noPartialOutput() {
@@ -274,7 +279,7 @@ private slots:
     void overlapWarnsOrFails() {
         const QString input = dir_.filePath("%1overlap.hex");
         writeFile(input,
-                  HexText({HexRecordLine(0, 0, bytes(4, 1)), HexRecordLine(0, 2, bytes(4, 2))}));
+                  hexFile({HexRecordLine(0, 0, bytes(4, 1)), HexRecordLine(0, 2, bytes(4, 2))}));
         const QString message =
             "hex2bin: " + input + ":2: warning: bytes 0x2-0x3 were already written\n";
         const Result relaxed = run(kHex2Bin, {input});
@@ -336,7 +341,7 @@ private slots:
         if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
         const QString input = dir_.filePath("out.hex");
-        writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1))}));
+        writeFile(input, hexFile({HexRecordLine(0, 0, bytes(4, 1))}));
         const Result r = shell("\"$0\" " + arguments + " " + redirection, {input});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, "hex2bin: standard output: " + reason + "\n");
@@ -378,6 +383,53 @@ private slots:
         QCOMPARE(QFileInfo(dir.filePath("arm.bin")).size(), fromLowest ? 4 : lowest + 4);
     }
 
+    // So is fill of more than 16 MiB between the data: option bytes at 0x1FFF7800 above
+    // a flash image at 0x08000000, say. A range states the image's extent itself.
+    void gapWarning_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("warnings"); // after "hex2bin: <input>: warning: "
+        QTest::addColumn<qint64>("size");
+        const QByteArray a = bytes(16, 1);
+        const QByteArray stm32 = hexFile(recordsAt(0x08000000, a) + recordsAt(0x1FFF7800, a));
+        const QString optionBytes = "the image holds 383 MiB of fill from 0x8000010 to "
+                                    "0x1FFF77FF between its data (--range keeps one part)";
+        QTest::newRow("STM32 option bytes, from the lowest")
+            << stm32 << QStringList{"--from-lowest"} << QStringList{optionBytes}
+            << qint64(0x1FFF7810 - 0x08000000);
+        QTest::newRow("STM32 option bytes")
+            << stm32 << QStringList{}
+            << QStringList{"the image begins with 128 MiB of fill below the lowest address "
+                           "0x8000000 (--from-lowest leaves it out)",
+                           optionBytes}
+            << qint64(0x1FFF7810);
+        QTest::newRow("16 MiB between") << hexFile(recordsAt(0, a) + recordsAt(0x1000010, a))
+                                        << QStringList{} << QStringList{} << qint64(0x1000020);
+        QTest::newRow("a byte more")
+            << hexFile(recordsAt(0, a) + recordsAt(0x1000011, a)) << QStringList{}
+            << QStringList{"the image holds 16 MiB of fill from 0x10 to 0x1000010 between its "
+                           "data (--range keeps one part)"}
+            << qint64(0x1000021);
+        QTest::newRow("inside a range") << stm32 << QStringList{"--range", "0x08000000:0x20000000"}
+                                        << QStringList{} << qint64(0x1FFF7810 - 0x08000000);
+    }
+    void gapWarning() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, warnings);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("stm32.hex");
+        writeFile(input, hex);
+        const Result r = run(kHex2Bin, options + QStringList{input});
+        QCOMPARE(r.exitCode, 0);
+        QString err;
+        for (const QString& warning : warnings)
+            err += "hex2bin: " + input + ": warning: " + warning + "\n";
+        QCOMPARE(r.err, err);
+        QCOMPARE(QFileInfo(dir.filePath("stm32.bin")).size(), size);
+    }
+
     // Any byte string is a file name; "-" is standard input; an output name is made
     // only where one can be.
     void names_data() {
@@ -411,7 +463,7 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir dir;
         const QString input = dir.filePath("in.hex");
-        writeFile(input, HexText({HexRecordLine(0, 2, bytes(4, 1))}));
+        writeFile(input, hexFile({HexRecordLine(0, 2, bytes(4, 1))}));
         const Result r = shell(script, {input, dir.path()});
         QCOMPARE(r.err, error);
         QCOMPARE(r.exitCode, exitCode);
@@ -437,7 +489,7 @@ private slots:
         if (!QFileInfo::exists(output))
             QSKIP("no such device here");
         const QString input = dir_.filePath("dev.hex");
-        writeFile(input, HexText({HexRecordLine(0, 0x1000, bytes(4, 1))}));
+        writeFile(input, hexFile({HexRecordLine(0, 0x1000, bytes(4, 1))}));
         const Result r = run(kHex2Bin, {"-q", "-o", output, input});
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.out, imageOnStdout ? QByteArray(0x1000, '\0') + bytes(4, 1) : QByteArray());
@@ -449,7 +501,7 @@ private slots:
     // link dangles; the link stays. A loop of links is an error.
     void outputThroughLinks() {
         const QString input = dir_.filePath("linked.hex");
-        writeFile(input, HexText({HexRecordLine(0, 0, bytes(4, 1))}));
+        writeFile(input, hexFile({HexRecordLine(0, 0, bytes(4, 1))}));
         QVERIFY(QDir(dir_.path()).mkpath("images"));
         const QString target = dir_.filePath("images/fw.bin");
         writeFile(target, bytes(9, 9));
@@ -485,7 +537,7 @@ private slots:
 
     void refusesToReplaceItsInput() {
         const QString input = dir_.filePath("image.bin");
-        const QByteArray hex = HexText({HexRecordLine(0, 0, bytes(4, 1))});
+        const QByteArray hex = hexFile({HexRecordLine(0, 0, bytes(4, 1))});
         writeFile(input, hex);
         const Result r = run(kHex2Bin, {input});
         QCOMPARE(r.exitCode, 1);
@@ -502,14 +554,14 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
         QTest::newRow("gaps, records that touch, out of order")
-            << HexText(recordsAt(0x20000000, bytes(20, 1)) + recordsAt(0x08000000, bytes(40, 2)) +
+            << hexFile(recordsAt(0x20000000, bytes(20, 1)) + recordsAt(0x08000000, bytes(40, 2)) +
                        QList<QByteArray>{HexRecordLine(0, 0x28, bytes(8, 3)),
                                          HexRecordLine(0, 0x40, bytes(1, 4))})
             << QStringList{}
             << QByteArray("0x08000000-0x0800002F 48\n0x08000040-0x08000040 1\n"
                           "0x20000000-0x20000013 20\n")
             << QString();
-        QTest::newRow("overlap") << HexText({HexRecordLine(0, 0x10, bytes(8, 1)),
+        QTest::newRow("overlap") << hexFile({HexRecordLine(0, 0x10, bytes(8, 1)),
                                              HexRecordLine(0, 0x14, bytes(8, 2))})
                                  << QStringList{} << QByteArray("0x00000010-0x0000001B 12\n")
                                  << ":2: warning: bytes 0x14-0x17 were already written\n";
@@ -522,7 +574,7 @@ private slots:
             << QByteArray("0x00000000-0x00000003 4\nentry 0x080000C1\nentry 1234:5678\n")
             << QString();
         QTest::newRow("inside a range")
-            << HexText(recordsAt(0x100, bytes(32, 1)) + recordsAt(0x200, bytes(4, 2)))
+            << hexFile(recordsAt(0x100, bytes(32, 1)) + recordsAt(0x200, bytes(4, 2)))
             << QStringList{"--range", "0x108:0x202"}
             << QByteArray("0x00000108-0x0000011F 24\n0x00000200-0x00000201 2\n")
             << ": warning: 10 bytes outside --range 0x108:0x202 left out: 8 below "
@@ -539,7 +591,7 @@ private slots:
             expected += QString::asprintf("0x%08X-0x%08X 1\n", i * 2, i * 2).toLatin1();
         }
         QTest::newRow("more ranges than a conversion tracks")
-            << HexText(sparse) << QStringList{} << expected << QString();
+            << hexFile(sparse) << QStringList{} << expected << QString();
     }
     void info() {
         QFETCH(QByteArray, hex);
@@ -564,7 +616,7 @@ private slots:
         QTest::addColumn<QByteArray>("image");
         QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
         const QByteArray slot =
-            HexText(recordsAt(0x08000000, bytes(40, 1)) + recordsAt(0x08000100, bytes(8, 2)) +
+            hexFile(recordsAt(0x08000000, bytes(40, 1)) + recordsAt(0x08000100, bytes(8, 2)) +
                     recordsAt(0x1FFF0000, bytes(4, 3)));
         QTest::newRow("START and END inside records")
             << slot << QStringList{"--range", "0x08000005:0x08000103"} << 0
@@ -579,7 +631,7 @@ private slots:
             << ": warning: 36 bytes outside --range 0x8000000:0x8000010 left out: 36 above "
                "(0x8000010-0x1FFF0003)\n";
         QTest::newRow("data exactly the range")
-            << HexText(recordsAt(0x400, bytes(16, 1))) << QStringList{"--range", "0x400:0x410"} << 0
+            << hexFile(recordsAt(0x400, bytes(16, 1))) << QStringList{"--range", "0x400:0x410"} << 0
             << bytes(16, 1) << QString();
         QTest::newRow("range with nothing in it")
             << slot << QStringList{"--range", "0x08000028:0x08000100"} << 1 << QByteArray()
@@ -592,13 +644,13 @@ private slots:
             << ": 4 bytes outside --range 0x8000000:0x8000200 left out: 4 above "
                "(0x1FFF0000-0x1FFF0003)\n";
         QTest::newRow("pad to where the image ends")
-            << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "8"} << 0
+            << hexFile(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "8"} << 0
             << bytes(8, 1) << QString();
         QTest::newRow("image past the pad")
-            << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "7"} << 1
+            << hexFile(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "7"} << 1
             << QByteArray() << ": the image already reaches up to 0x8, past --pad-to 0x7\n";
         QTest::newRow("pad above the size limit")
-            << HexText(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "0x100000000"} << 1
+            << hexFile(recordsAt(0, bytes(8, 1))) << QStringList{"--pad-to", "0x100000000"} << 1
             << QByteArray()
             << ": the image from 0x0 to 0xFFFFFFFF would be 4294967296 bytes, above the limit "
                "of 1073741824 (--max-size)\n";
@@ -620,49 +672,58 @@ private slots:
     }
 
     // The catalogue's check value stamped after "123456789", on its own or with the
-    // image around it; fill in the range counts as the bytes it stands for.
+    // image around it; fill in the range counts as the bytes it stands for. A placeholder
+    // that records give is replaced when asked, with a warning.
     void crcStamp_data() {
         QTest::addColumn<QByteArray>("hex");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("image");
-        const QByteArray text = HexText(recordsAt(0, kCheckText));
-        QTest::newRow("at the end")
-            << text << QStringList{"--crc", "crc32@9"} << kCheckText + "\x26\x39\xF4\xCB";
+        QTest::addColumn<QString>("warning"); // after "hex2bin: <input>"
+        const QByteArray text = hexFile(recordsAt(0, kCheckText));
+        QTest::newRow("at the end") << text << QStringList{"--crc", "crc32@9"}
+                                    << kCheckText + "\x26\x39\xF4\xCB" << QString();
         QTest::newRow("big-endian")
             << text << QStringList{"--crc", "crc16-modbus@9", "--crc-big-endian"}
-            << kCheckText + "\x4B\x37";
+            << kCheckText + "\x4B\x37" << QString();
         QTest::newRow("inside the image, over its placeholder")
-            << HexText(recordsAt(0, kCheckText + QByteArray(4, '\0') + "tail"))
-            << QStringList{"--crc", "crc32-bzip2@9"} << kCheckText + "\x18\x19\x89\xFC" + "tail";
+            << hexFile(recordsAt(0, kCheckText + QByteArray(4, '\0') + "tail"))
+            << QStringList{"--crc", "crc32-bzip2@9", "--crc-replace"}
+            << kCheckText + "\x18\x19\x89\xFC" + "tail"
+            << ":2: warning: the CRC at 0x9 replaces data bytes 0x9-0xC of this record";
         QTest::newRow("past the image, with the fill")
             << text << QStringList{"--fill", "0xEE", "--crc", "crc8@12", "--crc-range", "0:9"}
-            << kCheckText + "\xEE\xEE\xEE\xF4";
+            << kCheckText + "\xEE\xEE\xEE\xF4" << QString();
         QTest::newRow("a range from the middle, after the CRC")
-            << HexText(recordsAt(0x08000000, "abcd" + kCheckText))
-            << QStringList{"--crc", "crc16-xmodem@0x08000000", "--crc-range",
-                           "0x08000004:0x0800000D", "--from-lowest"}
-            << "\xC3\x31" + QByteArray("cd") + kCheckText;
+            << hexFile(recordsAt(0x08000000, "abcd" + kCheckText))
+            << QStringList{"--crc",         "crc16-xmodem@0x08000000",
+                           "--crc-range",   "0x08000004:0x0800000D",
+                           "--from-lowest", "--crc-replace"}
+            << "\xC3\x31" + QByteArray("cd") + kCheckText
+            << ":2: warning: the CRC at 0x8000000 replaces data bytes 0x8000000-0x8000001 of "
+               "this record";
         QTest::newRow("the STM32 unit, by words")
-            << HexText(recordsAt(0x08000000, "12345678"))
+            << hexFile(recordsAt(0x08000000, "12345678"))
             << QStringList{"--range", "0x08000000:0x08000100", "--crc", "stm32@0x08000008"}
-            << QByteArray("12345678\xF9\x54\xFC\xFE");
+            << QByteArray("12345678\xF9\x54\xFC\xFE") << QString();
         // The same image whether the gap holds records of the fill or nothing.
         QTest::newRow("a gap counts as the fill")
-            << HexText(recordsAt(0, kCheckText) + recordsAt(16, "z"))
-            << QStringList{"--fill", "0x5A", "--crc", "crc32c@17"} << QByteArray("@gap");
+            << hexFile(recordsAt(0, kCheckText) + recordsAt(16, "z"))
+            << QStringList{"--fill", "0x5A", "--crc", "crc32c@17"} << QByteArray("@gap")
+            << QString();
     }
     void crcStamp() {
         QFETCH(QByteArray, hex);
         QFETCH(QStringList, options);
         QFETCH(QByteArray, image);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         const QString input = dir.filePath("fw.hex");
         writeFile(input, hex);
         const Result r = run(kHex2Bin, options + QStringList{"-o", "-", input});
-        QCOMPARE(r.err, QString());
+        QCOMPARE(r.err, warning.isEmpty() ? QString() : "hex2bin: " + input + warning + "\n");
         QCOMPARE(r.exitCode, 0);
         if (image == "@gap") {
-            writeFile(input, HexText(recordsAt(0, kCheckText + QByteArray(7, 'Z') + "z")));
+            writeFile(input, hexFile(recordsAt(0, kCheckText + QByteArray(7, 'Z') + "z")));
             image = run(kHex2Bin, QStringList{"--crc", "crc32c@17", "-o", "-", input}).out;
             QCOMPARE(image.size(), 21);
         }
@@ -692,7 +753,7 @@ private slots:
         if (srecCat.isEmpty())
             QSKIP("srec_cat not installed");
         const QString input = dir_.filePath("peer.hex");
-        writeFile(input, HexText(recordsAt(0, bytes(size, 5))));
+        writeFile(input, hexFile(recordsAt(0, bytes(size, 5))));
         const QString address = QString::number(size);
         QStringList options{"--crc", ours + "@" + address, "-o", dir_.filePath("ours.bin")};
         if (theirs.contains("Big"))
@@ -709,7 +770,7 @@ private slots:
     // the other way round; a value no preset gives is exit 1.
     void crcFind() {
         const QString input = dir_.filePath("find.hex");
-        writeFile(input, HexText(recordsAt(0x100, bytes(64, 9))));
+        writeFile(input, hexFile(recordsAt(0x100, bytes(64, 9))));
         const QStringList range{"--crc-range", "0x100:0x140"};
         for (const char* name :
              {"crc32", "crc32c", "crc32-mpeg2", "crc32-bzip2", "crc16-ccitt-false", "crc16-xmodem",
@@ -769,11 +830,98 @@ private slots:
         QFETCH(QString, err);
         QTemporaryDir dir;
         const QString input = dir.filePath("fw.hex");
-        writeFile(input, HexText(recordsAt(0x100, bytes(16, 1))));
+        writeFile(input, hexFile(recordsAt(0x100, bytes(16, 1))));
         const Result r = run(kHex2Bin, options + QStringList{input});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, "hex2bin: " + input + err + "\n");
         QVERIFY(!QFile::exists(dir.filePath("fw.bin")));
+    }
+
+    // A CRC on bytes that a record gives names the record's line and writes nothing,
+    // unless --crc-replace says the bytes are its placeholder. Records that follow each
+    // other are read as runs: the line is still the record's own.
+    void crcOverData_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("size");    // of the image written; -1: an error, none written
+        QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
+        QTest::newRow("on a record inside a run")
+            << QStringList{"--crc", "crc32@0x24"} << -1
+            << ":4: the CRC at 0x24 would replace data bytes 0x24-0x27 of this record "
+               "(--crc-replace allows it)";
+        QTest::newRow("under --strict")
+            << QStringList{"--strict", "--crc", "crc32@0x24"} << -1
+            << ":4: the CRC at 0x24 would replace data bytes 0x24-0x27 of this record "
+               "(--crc-replace allows it)";
+        QTest::newRow("its first bytes on the last record")
+            << QStringList{"--crc", "crc32@0x3E"} << -1
+            << ":5: the CRC at 0x3E would replace data bytes 0x3E-0x3F of this record "
+               "(--crc-replace allows it)";
+        QTest::newRow("across two records, the first named")
+            << QStringList{"--crc", "crc16-arc@0x1F"} << -1
+            << ":3: the CRC at 0x1F would replace data bytes 0x1F-0x1F of this record "
+               "(--crc-replace allows it)";
+        QTest::newRow("a placeholder replaced")
+            << QStringList{"--crc", "crc32@0x24", "--crc-replace"} << 0x40
+            << ":4: warning: the CRC at 0x24 replaces data bytes 0x24-0x27 of this record";
+        QTest::newRow("just after the data")
+            << QStringList{"--crc", "crc32@0x40"} << 0x44 << QString();
+        QTest::newRow("over data that --range left out")
+            << QStringList{"--range", "0:0x20", "--crc", "crc32@0x24"} << 0x28
+            << ": warning: 32 bytes outside --range 0x0:0x20 left out: 32 above (0x20-0x3F)";
+    }
+    void crcOverData() {
+        QFETCH(QStringList, options);
+        QFETCH(int, size);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("fw.hex");
+        const QString output = dir.filePath("fw.bin");
+        writeFile(input, hexFile(recordsAt(0, bytes(64, 3))));
+        writeFile(output, "old");
+        const Result r = run(kHex2Bin, options + QStringList{input});
+        QCOMPARE(r.exitCode, size < 0 ? 1 : 0);
+        QCOMPARE(r.err, err.isEmpty() ? QString() : "hex2bin: " + input + err + "\n");
+        if (size < 0)
+            QCOMPARE(readFile(output), QByteArray("old"));
+        else
+            QCOMPARE(readFile(output).size(), size);
+    }
+
+    // A file cut short at a line end reads as whole: only the missing end record tells,
+    // a warning or, under --strict, an error. The line is the file's last.
+    void missingEndRecord_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err"); // after "hex2bin: <input>"
+        const QList<QByteArray> records = recordsAt(0, bytes(40, 1));
+        const QString warning =
+            ":4: warning: the file ends without an end-of-file record; it may be cut short";
+        QTest::newRow("whole") << hexFile(records) << QStringList{} << 0 << QString();
+        QTest::newRow("cut short") << HexText(records) << QStringList{} << 0 << warning;
+        QTest::newRow("cut short, strict") << HexText(records) << QStringList{"--strict"} << 1
+                                           << QString(warning).remove("warning: ");
+        QTest::newRow("blank lines after the data")
+            << HexText(records + QList<QByteArray>{"", ""}) << QStringList{} << 0
+            << QString(warning).replace(":4:", ":6:");
+        QTest::newRow("from the lowest, read twice")
+            << HexText(recordsAt(0x100, bytes(4, 1)) + records) << QStringList{"--from-lowest"} << 0
+            << QString(warning).replace(":4:", ":6:");
+        QTest::newRow("info") << HexText(records) << QStringList{"--info"} << 0 << warning;
+    }
+    void missingEndRecord() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("fw.hex");
+        writeFile(input, hex);
+        const Result r = run(kHex2Bin, options + QStringList{input});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.err, err.isEmpty() ? QString() : "hex2bin: " + input + err + "\n");
+        QCOMPARE(QFile::exists(dir.filePath("fw.bin")),
+                 exitCode == 0 && !options.contains("--info"));
     }
 
     void crcList() {
@@ -846,6 +994,8 @@ private slots:
                                          << "--crc-range goes with --crc or --crc-find\n@";
         QTest::newRow("byte order alone")
             << QStringList{"--crc-big-endian", "a"} << 2 << "--crc-big-endian goes with --crc\n@";
+        QTest::newRow("replacing alone")
+            << QStringList{"--crc-replace", "a"} << 2 << "--crc-replace goes with --crc\n@";
         QTest::newRow("info and an output")
             << QStringList{"--info", "-o", "x.bin", "a"} << 2
             << "--info writes no image: -o, --pad-to and --crc do not go with it\n@";

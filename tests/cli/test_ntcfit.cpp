@@ -3,10 +3,10 @@
 #include "toolbox/engine/ntcfit.h"
 #include "toolbox/engine/ntcpoints.h"
 
+#include "support/programrun.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "support/programrun.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,7 +17,8 @@ namespace {
 using Run = ProgramRun;
 
 Run ntcfit(const QStringList& arguments, const QByteArray& input = {}) {
-    return RunProgram(QStringLiteral(TARVIK_BIN_DIR "/ntcfit"), arguments, ProgramCall::withInput(input));
+    return RunProgram(QStringLiteral(TARVIK_BIN_DIR "/ntcfit"), arguments,
+                      ProgramCall::withInput(input));
 }
 
 const QByteArray kDatasheet = "Temperature;Resistance\n"
@@ -25,8 +26,8 @@ const QByteArray kDatasheet = "Temperature;Resistance\n"
                               "10;19900\n20;12490\n25;10000\n30;8056\n40;5325\n50;3601\n"
                               "60;2487\n70;1752\n80;1256\n90;916\n100;678,4\n110;509,8\n";
 
-const QStringList kTable = {"--table", "--pullup", "4700", "--adc-bits", "12", "--from", "-40",
-                            "--to", "110"};
+const QStringList kTable = {"--table", "--pullup", "4700", "--adc-bits", "12",
+                            "--from",  "-40",      "--to", "110"};
 
 } // namespace
 
@@ -133,8 +134,8 @@ private slots:
         if (gcc.isEmpty())
             QSKIP("no gcc here");
         const QString header = dir_.filePath(QStringLiteral("thermo.h"));
-        QCOMPARE(ntcfit(kTable + QStringList{"--max-error", "0.2", "--name", "thermo", "-o",
-                                             header, points_})
+        QCOMPARE(ntcfit(kTable + QStringList{"--max-error", "0.2", "--name", "thermo", "-o", header,
+                                             points_})
                      .exitCode,
                  0);
         const QStringList strict = {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"};
@@ -142,14 +143,15 @@ private slots:
                                                        dir_.filePath(QStringLiteral("h.o"))});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QString program = dir_.filePath(QStringLiteral("lookup.c"));
-        writeFile(program, "#include \"thermo.h\"\n"
-                           "int main(void)\n{\n    int i;\n"
-                           "    for (i = 0; i < THERMO_SIZE; ++i)\n"
-                           "        if (thermo_lookup(thermo[i].code) != thermo[i].tenths)\n"
-                           "            return 1;\n"
-                           "    return thermo_lookup(0) == thermo[0].tenths &&\n"
-                           "           thermo_lookup(65535) == thermo[THERMO_SIZE - 1].tenths ? 0 : 2;\n"
-                           "}\n");
+        writeFile(program,
+                  "#include \"thermo.h\"\n"
+                  "int main(void)\n{\n    int i;\n"
+                  "    for (i = 0; i < THERMO_SIZE; ++i)\n"
+                  "        if (thermo_lookup(thermo[i].code) != thermo[i].tenths)\n"
+                  "            return 1;\n"
+                  "    return thermo_lookup(0) == thermo[0].tenths &&\n"
+                  "           thermo_lookup(65535) == thermo[THERMO_SIZE - 1].tenths ? 0 : 2;\n"
+                  "}\n");
         const QString binary = dir_.filePath(QStringLiteral("lookup"));
         run = RunProgram(gcc, strict + QStringList{program, "-o", binary});
         QVERIFY2(run.exitCode == 0, run.err.constData());
@@ -171,18 +173,18 @@ private slots:
         QTest::newRow("no file") << QStringList{"/nonexistent/points"} << QByteArray() << 1
                                  << "ntcfit: /nonexistent/points: No such file or directory";
         QTest::newRow("table out of reach")
-            << QStringList{"--table", "--pullup", "4700", "--adc-bits", "12", "--from", "0",
-                           "--to", "50", "--step", "1", "--adc-bits", "1", "-"}
+            << QStringList{"--table", "--pullup", "4700", "--adc-bits", "12", "--from", "0", "--to",
+                           "50",      "--step",   "1",    "--adc-bits", "1",  "-"}
             << kDatasheet << 1
             << "ntcfit: standard input: the whole range reads as ADC code 1: change the fixed "
                "resistor or the number of bits";
-        QTest::newRow("no points file") << QStringList{} << QByteArray() << 2
-                                        << "ntcfit: expected one POINTS file";
+        QTest::newRow("no points file")
+            << QStringList{} << QByteArray() << 2 << "ntcfit: expected one POINTS file";
         QTest::newRow("unknown model") << QStringList{"--model", "cubic", "-"} << QByteArray() << 2
                                        << "ntcfit: --model must be sh, beta or both, not 'cubic'";
         QTest::newRow("table without pull-up")
-            << QStringList{"--table", "--adc-bits", "12", "--from", "0", "--to", "50", "--step",
-                           "1", "-"}
+            << QStringList{"--table", "--adc-bits", "12",     "--from", "0",
+                           "--to",    "50",         "--step", "1",      "-"}
             << QByteArray() << 2 << "ntcfit: --table needs --pullup, --adc-bits, --from and --to";
         QTest::newRow("step and error")
             << kTable + QStringList{"--step", "1", "--max-error", "0.1", "-"} << QByteArray() << 2
@@ -190,8 +192,9 @@ private slots:
         QTest::newRow("error below a tenth's half")
             << kTable + QStringList{"--max-error", "0.01", "-"} << QByteArray() << 2
             << "ntcfit: --max-error must be at least 0.05: the table holds tenths of a degree";
-        QTest::newRow("17 bits") << QStringList{"--adc-bits", "17", "-"} << QByteArray() << 2
-                                 << "ntcfit: --adc-bits needs a whole number from 1 to 16, not '17'";
+        QTest::newRow("17 bits")
+            << QStringList{"--adc-bits", "17", "-"} << QByteArray() << 2
+            << "ntcfit: --adc-bits needs a whole number from 1 to 16, not '17'";
         QTest::newRow("table option alone") << QStringList{"--csv", "-"} << QByteArray() << 2
                                             << "ntcfit: the table's options need --table";
         QTest::newRow("reserved name")

@@ -31,10 +31,16 @@ private slots:
         QTest::newRow("flashimage, two files")
             << "flashimage" << QStringList{"a.hex", "b.hex"} << 2 << QByteArray()
             << QByteArray("flashimage: expected at most one FILE\n");
-        QTest::newRow("fontmap -v")
-            << "fontmap" << QStringList{"-v"} << 2 << QByteArray()
-            << QByteArray("fontmap: unknown option '-v'\n"
-                          "Try 'fontmap --help' for more information.\n");
+        // Qt's own options are the window system's, no wrong option.
+        QTest::newRow("flashimage -platform offscreen --version")
+            << "flashimage" << QStringList{"-platform", "offscreen", "--version"} << 0
+            << QByteArray("flashimage " TARVIK_VERSION "\n") << QByteArray();
+        QTest::newRow("tarvik_tools -style=fusion -reverse --version")
+            << "tarvik_tools" << QStringList{"-style=fusion", "-reverse", "--version"} << 0
+            << QByteArray("tarvik_tools " TARVIK_VERSION "\n") << QByteArray();
+        QTest::newRow("fontmap -v") << "fontmap" << QStringList{"-v"} << 2 << QByteArray()
+                                    << QByteArray("fontmap: unknown option '-v'\n"
+                                                  "Try 'fontmap --help' for more information.\n");
         QTest::newRow("tarvik_tools -v")
             << "tarvik_tools" << QStringList{"-v"} << 2 << QByteArray()
             << QByteArray("tarvik_tools: unknown option '-v'\n"
@@ -78,7 +84,8 @@ private slots:
         QFETCH(QString, option);
         ProgramCall call;
         call.environment = HeadlessEnvironment();
-        const ProgramRun run = RunProgram(QStringLiteral(TARVIK_BIN_DIR "/") + program, {option}, call);
+        const ProgramRun run =
+            RunProgram(QStringLiteral(TARVIK_BIN_DIR "/") + program, {option}, call);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
         const QByteArray expected = option == u"--help"

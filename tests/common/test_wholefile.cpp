@@ -8,9 +8,25 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+// The names of the files the writer asked the disk to keep, in order, as they were named
+// then. Stands in for the C library's fsync, and then does what it does.
+static std::vector<std::string> synced;
+
+extern "C" int fsync(int fd) {
+    char name[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    synced.emplace_back(name, n > 0 ? size_t(n) : 0);
+    return int(syscall(SYS_fsync, fd));
+}
 
 class TestWholeFile : public QObject {
     Q_OBJECT
@@ -108,6 +124,47 @@ private slots:
         QCOMPARE(seen, QString(error).replace(u'@', file));
         QCOMPARE(readFile(file), error.isEmpty() ? content : old);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"s.ini"});
+    }
+
+    // A synced file is on the disk before it replaces the old one (it still has its
+    // temporary name), and its folder's entry after; one written in place is synced
+    // itself. A cached one is left to the system.
+    void syncedWhenAsked_data() {
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<bool>("lockedFolder");
+        QTest::addColumn<QString>("calls"); // @ the file, @.tmp its temporary file, / its folder
+        QTest::newRow("cached") << false << false << "";
+        QTest::newRow("synced") << true << false << "@.tmp /";
+        QTest::newRow("synced, in place") << true << true << "@";
+    }
+    void syncedWhenAsked() {
+        QFETCH(bool, sync);
+        QFETCH(bool, lockedFolder);
+        const QString folder = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        const QString file = folder + QStringLiteral("/t.cur");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(file, "old");
+        QVERIFY(giveToChild(dir_.path()) && giveToChild(folder) && giveToChild(file));
+        if (lockedFolder)
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QString calls = runInChild({.fileSizeLimit = {}, .otherUser = true}, [&] {
+            synced.clear();
+            WriteWholeFile(file, QByteArrayView("new"),
+                           sync ? Durability::Synced : Durability::Cached);
+            QStringList names;
+            for (const std::string& name : synced) {
+                const QString n = QString::fromStdString(name);
+                names << (n == file                   ? QStringLiteral("@")
+                          : n.startsWith(file + u'.') ? QStringLiteral("@.tmp")
+                          : n == folder               ? QStringLiteral("/")
+                                                      : n);
+            }
+            return names.join(u' ');
+        });
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QTEST(calls, "calls");
+        QCOMPARE(readFile(file), QByteArray("new"));
     }
 
     void errorsNameTheFile_data() {

@@ -158,6 +158,28 @@ private slots:
         QVERIFY(log()->lines().isEmpty());
     }
 
+    // An STM32 file cut short before its end record: the summary, then a red line on
+    // the missing record and one on the wide zero fills the image from 0 holds.
+    void redLinesAfterSummary() {
+        const QByteArray a(16, 'a');
+        const QString path = hexFile(
+            "stm32.hex", {HexRecordLine(4, 0, QByteArray("\x08\x00", 2)), HexRecordLine(0, 0, a),
+                          HexRecordLine(4, 0, "\x1F\xFF"), HexRecordLine(0, 0x7800, a)});
+        open(path);
+        QCOMPARE(rendered().mid(11),
+                 (QStringList{"008000 Retrocedeu 0 vezes o endereço",
+                              "FF0000 O arquivo terminou sem o registro de fim de arquivo (tipo "
+                              "1); pode estar incompleto",
+                              "FF0000 Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB) e de "
+                              "0x8000010 a 0x1FFF77FF (383 MiB); o hex2bin --from-lowest ou "
+                              "--range os deixa de fora"}));
+        QCOMPARE(QFileInfo(dir_.filePath("stm32.bin")).size(), 0x1FFF7810);
+        QVERIFY(idle());
+        const QString shots = qEnvironmentVariable("TARVIK_SCREENSHOTS");
+        if (!shots.isEmpty())
+            window_->grab().save(QDir(shots).filePath(QStringLiteral("flashimage-warnings.png")));
+    }
+
     // "Open With" from a file manager: the program converts the file named on its
     // command line as if it had been chosen, and stays open with its log.
     void fileOnCommandLine() {

@@ -1,7 +1,7 @@
 #include "common/qtbytes.h"
 #include "flashimage/core/hexconversion.h"
-#include "flashimage/engine/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
+#include "flashimage/engine/hexlinereader.h"
 #include "support/hextext.h"
 #include "support/recordinglog.h"
 #include "support/testfiles.h"
@@ -26,6 +26,20 @@ public:
     }
     void fillZeros(uint64_t count) override { bytes.append(qsizetype(count), '\0'); }
 };
+
+// An image that only counts its bytes: wide fills cost no memory.
+class CountingImage : public ImageSink {
+public:
+    uint64_t size = 0;
+    void write(const uint8_t*, size_t count) override { size += count; }
+    void fillZeros(uint64_t count) override { size += count; }
+};
+
+// A linear base record for `address`, then a data record there.
+QList<QByteArray> dataAt(uint32_t address, const QByteArray& data) {
+    return {HexRecordLine(4, 0, QByteArray(1, char(address >> 24)) + char(address >> 16)),
+            HexRecordLine(0, int(address & 0xFFFF), data)};
+}
 
 QByteArray pattern(int size, int seed = 1) {
     QByteArray bytes;
@@ -65,6 +79,7 @@ struct Run {
 
 using Counts = QList<uint32_t>;
 Q_DECLARE_METATYPE(Counts)
+Q_DECLARE_METATYPE(FillGap)
 
 class TestHexConversion : public QObject {
     Q_OBJECT
@@ -190,10 +205,10 @@ private slots:
         RecordingLog recorded;
         Run run;
         run.debug = debug;
-        const RecordCounts result = ConvertHexLines(lines, out, recorded, run.hooks());
+        const ConversionResult result = ConvertHexLines(lines, out, recorded, run.hooks());
         QCOMPARE(recorded.rendered(), log);
         QCOMPARE(out.bytes, image);
-        QCOMPARE(countsOf(result), counts);
+        QCOMPARE(countsOf(result.counts), counts);
     }
 
     // A run whose address went back ends with a red word on the file-order placement.
@@ -226,6 +241,118 @@ private slots:
                                               "800080 Processados 3 comandos do tipo 4",
                                               "800080 Processados 4 comandos do tipo 5"} +
                                   tail));
+    }
+
+    // Lines that run out before the end record end the summary with a red line; a bad
+    // line has its own, and a stopped run ends where it was stopped.
+    void cutShort_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<int>("stopAfterSteps");
+        QTest::addColumn<bool>("cutShort");
+        const QByteArray a = pattern(4);
+        QTest::newRow("end record")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(1, 0)}) << -1 << false;
+        QTest::newRow("no end record")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 4, a)}) << -1 << true;
+        QTest::newRow("start address last")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(5, 0, a)}) << -1 << true;
+        QTest::newRow("empty file") << QByteArray() << -1 << true;
+        QTest::newRow("cut inside a line")
+            << HexText({HexRecordLine(0, 0, a)}) + HexRecordLine(0, 4, a).left(9) << -1 << false;
+        QTest::newRow("bad checksum last")
+            << HexText({HexRecordLine(0, 0, a), ":00000001FE"}) << -1 << false;
+        QTest::newRow("stopped at the last line")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 4, a)}) << 2 << false;
+        QTest::newRow("stopped before it")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 4, a)}) << 1 << false;
+    }
+    void cutShort() {
+        QFETCH(QByteArray, hex);
+        QFETCH(int, stopAfterSteps);
+        QFETCH(bool, cutShort);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("fw.hex"), hex);
+        RecordingLog log;
+        Run run;
+        run.stopAfterSteps = stopAfterSteps;
+        const ConversionResult result = ConvertHexFile(dir.filePath("fw.hex"), log, run.hooks());
+        QCOMPARE(result.cutShort, cutShort);
+        QStringList tail{green("Retrocedeu 0 vezes o endereço")};
+        if (cutShort)
+            tail << red("O arquivo terminou sem o registro de fim de arquivo (tipo 1); pode estar "
+                        "incompleto");
+        QCOMPARE(log.rendered().mid(log.lines.size() - tail.size()), tail);
+    }
+
+    // Every zero fill of more than 16 MiB, below the data or between records, and
+    // none where a record is appended instead of filled to.
+    void wideFills_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QStringList>("fills");
+        QTest::addColumn<qint64>("size");
+        const QByteArray a = pattern(16);
+        QTest::newRow("16 MiB below")
+            << HexText(dataAt(0x1000000, a)) << QStringList{} << qint64(0x1000010);
+        QTest::newRow("a byte more")
+            << HexText(dataAt(0x1000001, a)) << QStringList{"0x0-0x1000000"} << qint64(0x1000011);
+        QTest::newRow("STM32 flash and option bytes")
+            << HexText(dataAt(0x08000000, a) + dataAt(0x1FFF7800, a) + QList{HexRecordLine(1, 0)})
+            << QStringList{"0x0-0x7FFFFFF", "0x8000010-0x1FFF77FF"} << qint64(0x1FFF7810);
+        QTest::newRow("between records") << HexText(dataAt(0, a) + dataAt(0x1000011, a))
+                                         << QStringList{"0x10-0x1000010"} << qint64(0x1000021);
+        QTest::newRow("16 MiB between records")
+            << HexText(dataAt(0, a) + dataAt(0x1000010, a)) << QStringList{} << qint64(0x1000020);
+        QTest::newRow("went back: appended, not filled")
+            << HexText(dataAt(0x2000000, a) + dataAt(0x10, a)) << QStringList{"0x0-0x1FFFFFF"}
+            << qint64(0x2000020);
+        QTest::newRow("negative target appended")
+            << HexText(dataAt(0x80000000, a)) << QStringList{} << qint64(16);
+    }
+    void wideFills() {
+        QFETCH(QByteArray, hex);
+        QFETCH(QStringList, fills);
+        QFETCH(qint64, size);
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QtByteSource source(input);
+        HexLineReader lines(source);
+        CountingImage image;
+        RecordingLog log;
+        Run run;
+        const ConversionResult result = ConvertHexLines(lines, image, log, run.hooks());
+        QStringList found;
+        for (const FillGap& gap : result.wideFills)
+            found << "0x" + QString::number(gap.first, 16).toUpper() + "-0x" +
+                         QString::number(gap.last, 16).toUpper();
+        QCOMPARE(found, fills);
+        QCOMPARE(qint64(image.size), size);
+    }
+
+    // The fills in one red line, in image order; none, no line.
+    void wideFillLine_data() {
+        QTest::addColumn<QList<FillGap>>("fills");
+        QTest::addColumn<QStringList>("lines");
+        const QString hint = "; o hex2bin --from-lowest ou --range os deixa de fora";
+        QTest::newRow("none") << QList<FillGap>{} << QStringList{};
+        QTest::newRow("one") << QList<FillGap>{{0, 0x1000000}}
+                             << QStringList{
+                                    red("Preenchido com zeros de 0x0 a 0x1000000 (16 MiB)" + hint)};
+        QTest::newRow("two") << QList<FillGap>{{0, 0x7FFFFFF}, {0x8000010, 0x1FFF77FF}}
+                             << QStringList{red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 "
+                                                "MiB) e de 0x8000010 a 0x1FFF77FF (383 MiB)" +
+                                                hint)};
+        QTest::newRow("three")
+            << QList<FillGap>{{0, 0x1FFFFFF}, {0x2000010, 0x4000000}, {0x4000010, 0x6000000}}
+            << QStringList{red("Preenchido com zeros de 0x0 a 0x1FFFFFF (32 MiB), de 0x2000010 a "
+                               "0x4000000 (31 MiB) e de 0x4000010 a 0x6000000 (31 MiB)" +
+                               hint)};
+    }
+    void wideFillLine() {
+        QFETCH(QList<FillGap>, fills);
+        QFETCH(QStringList, lines);
+        RecordingLog log;
+        LogWideFills(log, fills);
+        QCOMPARE(log.rendered(), lines);
     }
 
     // The run flag is checked after each line; debug is read per data record.
@@ -261,10 +388,14 @@ private slots:
                                     HexRecordLine(1, 0)}));
         RecordingLog log;
         Run run;
-        const RecordCounts counts = ConvertHexFile(hexPath, log, run.hooks());
-        QCOMPARE(counts.type0, 2u);
-        QCOMPARE(log.lines.last().text, "Retrocedeu 0 vezes o endereço");
+        const ConversionResult result = ConvertHexFile(hexPath, log, run.hooks());
+        QCOMPARE(result.counts.type0, 2u);
         QCOMPARE(log.lines[1].text, "Endereço base 0x8000000");
+        // The summary, then a red line on the fill below the data.
+        QCOMPARE(log.rendered().mid(log.lines.size() - 2),
+                 (QStringList{green("Retrocedeu 0 vezes o endereço"),
+                              red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB); o hex2bin "
+                                  "--from-lowest ou --range os deixa de fora")}));
 
         // 128 MiB of zeros first: left as a hole, but read back in full. The last
         // record has no data, yet the file still ends at its address.

@@ -45,6 +45,7 @@ struct Setup {
     uint64_t maxSize = UINT64_MAX;
     size_t blockSize = HexLineReader::kBlockSize;
     std::optional<AddressRange> keep = std::nullopt;
+    std::optional<AddressRange> reserved = std::nullopt;
 };
 
 struct Outcome {
@@ -67,6 +68,7 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
     };
     options.prediction = prediction;
     options.keep = setup.keep;
+    options.reserved = setup.reserved;
     try {
         const Placement p = PlaceHexRecords(lines, "in.hex", image, options);
         const RecordCounts& c = p.counts;
@@ -74,6 +76,9 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
                            c.type5,       c.wentBack,     p.belowOrigin,  p.lowest,
                            p.end,         p.below.count,  p.below.lowest, p.below.highest,
                            p.above.count, p.above.lowest, p.above.highest};
+        if (p.reservedData)
+            outcome.figures << p.reservedData->lineNumber << p.reservedData->first
+                            << p.reservedData->last;
     } catch (const HexLineError& e) {
         outcome.messages << QString::fromUtf8(e.what());
     }
@@ -199,6 +204,9 @@ private slots:
                 const AddressRange keep{lowest + third + 5, lowest + 2 * third + 3};
                 compareAll(hex, {keep.begin, false, UINT64_MAX, blockSize, keep});
                 compareAll(hex, {keep.begin, true, UINT64_MAX, blockSize, keep});
+                // A CRC's place in the middle of the data, as --crc reserves it.
+                const AddressRange crc{lowest + third + 2, lowest + third + 6};
+                compareAll(hex, {0, false, UINT64_MAX, blockSize, std::nullopt, crc});
             }
         }
     }
@@ -293,6 +301,18 @@ private slots:
         QFETCH(QString, message);
         const Setup setup{0, strict, maxSize};
         QVERIFY(place(text, setup, Prediction::Off).messages.contains(message));
+        compareAll(text, setup);
+    }
+
+    // The record on a reserved range is named by its own line, not its run's first, and
+    // with the bytes of it that lie there.
+    void reservedRecordOfRun() {
+        const QByteArray text = HexText(longRun(400));
+        const uint64_t crc = 0x100 + 16 * 300 + 14;
+        Setup setup;
+        setup.reserved = AddressRange{crc, crc + 4};
+        const QList<uint64_t> figures = place(text, setup, Prediction::Off).figures;
+        QCOMPARE(figures.mid(figures.size() - 3), (QList<uint64_t>{301, crc, crc + 1}));
         compareAll(text, setup);
     }
 };

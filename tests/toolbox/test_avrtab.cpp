@@ -88,6 +88,8 @@ private slots:
         QVERIFY(child<QPlainTextEdit>(tab_.get(), "memAvrCode")->isReadOnly());
         QCOMPARE(timersLine(), QStringLiteral("\"Calculate >>\" lists here every Timer0, Timer1 "
                                               "and Timer2 setting for the period."));
+        for (const char* name : {"edtAvrClock", "edtAvrPeriod"})
+            QVERIFY(!edit(name)->isReadOnly() && edit(name)->text().isEmpty());
     }
 
     // Whatever the counter width, every timer choice, the closest first and selected.
@@ -217,7 +219,7 @@ private slots:
                                     << "No timer table: the clock must be above 0 Hz.";
         QTest::newRow("negative period") << "8000000"
                                          << "-1"
-                                         << "No timer table: the period must be at least 1 ms.";
+                                         << "No timer table: the period must be above 0 ms.";
         QTest::newRow("beyond the documented result too")
             << "2147483647"
             << "2147483647"
@@ -237,21 +239,120 @@ private slots:
         dialogs_ = ScriptedDialogs(); // the documented result's own error, tested above
     }
 
-    // A changed clock or period leaves no row of the old one beside it.
-    void editedInputEmptiesTheTable_data() {
+    // The table answers its own boxes, which "Calculate >>" fills: typing in the boxes above
+    // changes neither.
+    void documentedBoxesLeaveTheTable_data() {
         QTest::addColumn<QString>("field");
         QTest::newRow("clock") << "edtF_CPU";
         QTest::newRow("period") << "edtMS";
     }
-    void editedInputEmptiesTheTable() {
+    void documentedBoxesLeaveTheTable() {
         QFETCH(QString, field);
         calculate(QStringLiteral("16000000"), QStringLiteral("1"), false);
         QTest::keyClick(edit(qPrintable(field)), Qt::Key_5);
+        QCOMPARE(edit("edtAvrClock")->text(), QStringLiteral("16000000 Hz"));
+        QCOMPARE(edit("edtAvrPeriod")->text(), QStringLiteral("1 ms"));
+        QCOMPARE(timers()->rowCount(), 12);
+        QCOMPARE(timerRow(0), QStringLiteral("Timer1 | 1 | 15999 | 1.000000 ms | 0.0 ppm"));
+    }
+
+    // Typed into the table's boxes, decimals and units count as written.
+    void ctcBoxes_data() {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("firstRows");
+        QTest::newRow("7.3728 MHz, 250 us")
+            << "7.3728MHz"
+            << "250us" << 15
+            << QStringList{"Timer1 | 1 | 1842 | 249.973 µs | -108.5 ppm",
+                           "Timer0 | 8 | 229 | 249.566 µs | -0.174 %"};
+        QTest::newRow("bare numbers: Hz and ms")
+            << "16000000"
+            << "0.25" << 13
+            << QStringList{"Timer1 | 1 | 3999 | 250.000 µs | 0.0 ppm",
+                           "Timer1 | 8 | 499 | 250.000 µs | 0.0 ppm"};
+        QTest::newRow("kHz, seconds, a decimal comma")
+            << "32,768 kHz"
+            << "1 s" << 10
+            << QStringList{"Timer1 | 1 | 32767 | 1000.000000 ms | 0.0 ppm",
+                           "Timer1 | 8 | 4095 | 1000.000000 ms | 0.0 ppm"};
+        QTest::newRow("micro sign") << "20 MHz"
+                                    << "100 µs" << 15
+                                    << QStringList{"Timer1 | 1 | 1999 | 100.000 µs | 0.0 ppm",
+                                                   "Timer0 | 8 | 249 | 100.000 µs | 0.0 ppm"};
+    }
+    void ctcBoxes() {
+        QFETCH(QString, clock);
+        QFETCH(QString, period);
+        QFETCH(int, rows);
+        QFETCH(QStringList, firstRows);
+        calculate(QStringLiteral("8000000"), QStringLiteral("1"), false);
+        for (const auto& [name, text] :
+             {std::pair{"edtAvrClock", clock}, {"edtAvrPeriod", period}}) {
+            edit(name)->selectAll();
+            QTest::keyClicks(edit(name), text);
+            QCOMPARE(edit(name)->text(), text);
+        }
+        QCOMPARE(timers()->rowCount(), rows);
+        for (int row = 0; row < firstRows.size(); ++row)
+            QCOMPARE(timerRow(row), firstRows[row]);
+        QVERIFY(code().startsWith(QStringLiteral("// ") + timerRow(0).section(u' ', 0, 0)));
+        // The boxes above and their result are left as they were.
+        QCOMPARE(edit("edtF_CPU")->text(), QStringLiteral("8000000"));
+        QCOMPARE(edit("edtMS")->text(), QStringLiteral("1"));
+        QCOMPARE(results(), QStringList({"32", "250", "6", "1.000000 ms", "0.0 ppm"}));
+    }
+
+    // Every keystroke counts: a text that does not read empties the table and is named,
+    // and the box keeps it.
+    void ctcBoxesFollowEveryKey() {
+        calculate(QStringLiteral("16000000"), QStringLiteral("1"), false);
+        QLineEdit* period = edit("edtAvrPeriod");
+        period->clear();
+        QCOMPARE(timers()->rowCount(), 0);
+        QCOMPARE(timersLine(), QStringLiteral("\"Calculate >>\" lists here every Timer0, Timer1 "
+                                              "and Timer2 setting for the period."));
+        const QList<std::pair<QChar, QString>> steps = {
+            {u'2', "Timer1 | 1 | 31999 | 2.000000 ms | 0.0 ppm"},
+            {u'5', "Timer1 | 8 | 49999 | 25.000000 ms | 0.0 ppm"},
+            {u'0', "Timer1 | 64 | 62499 | 250.000000 ms | 0.0 ppm"},
+            {u'u', {}},
+            {u's', "Timer1 | 1 | 3999 | 250.000 µs | 0.0 ppm"},
+        };
+        for (const auto& [key, firstRow] : steps) {
+            QTest::keyClicks(period, QString(key));
+            if (firstRow.isEmpty()) {
+                QCOMPARE(timers()->rowCount(), 0);
+                QCOMPARE(code(), QString());
+                QCOMPARE(timersLine(),
+                         QStringLiteral("No timer table: cannot read the period \"250u\"; write "
+                                        "a number and ns, us, ms or s, such as 250 us."));
+            } else {
+                QCOMPARE(timerRow(0), firstRow);
+                QCOMPARE(timers()->selectionModel()->selectedRows().size(), 1);
+            }
+        }
+        QCOMPARE(period->text(), QStringLiteral("250us"));
+    }
+
+    void unreadableClock_data() {
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("unknown unit") << "8 GHz";
+        QTest::newRow("a letter too many") << "7.3728 MHzz";
+        QTest::newRow("hexadecimal") << "$7A1200";
+    }
+    void unreadableClock() {
+        QFETCH(QString, clock);
+        calculate(QStringLiteral("16000000"), QStringLiteral("1"), false);
+        edit("edtAvrClock")->selectAll();
+        QTest::keyClicks(edit("edtAvrClock"), clock);
+        QCOMPARE(edit("edtAvrClock")->text(), clock);
         QCOMPARE(timers()->rowCount(), 0);
         QCOMPARE(code(), QString());
         QVERIFY(!child<QPushButton>(tab_.get(), "btnCopyAvrCode")->isEnabled());
-        QCOMPARE(timersLine(), "\"Calculate >>\" lists here every Timer0, Timer1 and Timer2 "
-                               "setting for the period.");
+        QCOMPARE(timersLine(), "No timer table: cannot read the clock \"" + clock +
+                                   "\"; write a number and Hz, kHz or MHz, such as 7.3728 MHz.");
     }
 
     void calculate_data() {
@@ -295,6 +396,9 @@ private slots:
         calculate(fCpu, ms, sixteenBits);
         QCOMPARE(edit("edtF_CPU")->text(), fCpuShown);
         QCOMPARE(edit("edtMS")->text(), msShown);
+        // The table's own boxes take what was calculated.
+        QCOMPARE(edit("edtAvrClock")->text(), fCpuShown + " Hz");
+        QCOMPARE(edit("edtAvrPeriod")->text(), msShown + " ms");
         QCOMPARE(this->results(), results);
         QVERIFY(dialogs_.messages.isEmpty());
     }

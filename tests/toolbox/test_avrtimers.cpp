@@ -5,6 +5,18 @@
 
 namespace {
 
+// The whole-number hertz and milliseconds of the boxes above the table.
+AvrTimerTable wholeChoices(int32_t fCpu, int32_t periodMs, QChar separator = u'.') {
+    return AvrTimerChoices({fCpu, 0}, {periodMs, -3}, separator);
+}
+
+ExactDecimal quantity(const QString& text, std::span<const QuantityUnit> units, int bare) {
+    const std::optional<ExactDecimal> read = ParseQuantity(text.toStdString(), units, bare);
+    if (!read)
+        qFatal("test text %s does not read", qPrintable(text));
+    return *read;
+}
+
 // "timer/prescaler/ocr" for each choice, in the table's order.
 QStringList settings(const AvrTimerTable& table) {
     QStringList rows;
@@ -66,9 +78,97 @@ private slots:
         QFETCH(int, fCpu);
         QFETCH(int, periodMs);
         QFETCH(QStringList, rows);
-        const AvrTimerTable table = AvrTimerChoices(fCpu, periodMs);
+        const AvrTimerTable table = wholeChoices(fCpu, periodMs);
         QCOMPARE(settings(table), rows);
         QCOMPARE(table.reason.isEmpty(), !rows.isEmpty());
+    }
+
+    // Clocks and periods the whole numbers above cannot give, counted exactly.
+    void decimalInputs_data() {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QStringList>("rows");
+        // 1843.2 cycles.
+        QTest::newRow("7.3728 MHz, 250 us")
+            << "7.3728 MHz"
+            << "250 us" << QStringList{"1/1/1842", "0/8/229", "1/8/229",  "2/8/229",  "2/32/57",
+                                       "0/64/28",  "1/64/28", "2/64/28",  "2/128/13", "0/256/6",
+                                       "1/256/6",  "2/256/6", "0/1024/1", "1/1024/1", "2/1024/1"};
+        // 4000 cycles; 62.5 counts at /64 round to the even 62.
+        QTest::newRow("16 MHz, 0.25 ms")
+            << "16 MHz"
+            << "0.25" << QStringList{"1/1/3999", "1/8/499",  "2/32/124", "0/64/61",  "1/64/61",
+                                     "2/64/61",  "2/128/30", "0/256/15", "1/256/15", "2/256/15",
+                                     "0/1024/3", "1/1024/3", "2/1024/3"};
+        QTest::newRow("watch crystal, 1 s")
+            << "32.768 kHz"
+            << "1 s"
+            << QStringList{"1/1/32767", "1/8/4095",  "1/64/511",  "2/128/255", "0/256/127",
+                           "1/256/127", "2/256/127", "0/1024/31", "1/1024/31", "2/1024/31"};
+        QTest::newRow("nanoseconds") << "16 MHz"
+                                     << "62.5 ns" << QStringList{"0/1/0", "1/1/0", "2/1/0"};
+        QTest::newRow("most digits")
+            << "999999999999999 Hz"
+            << "0.000000000000001 s" << QStringList{"0/1/0", "1/1/0", "2/1/0"};
+    }
+    void decimalInputs() {
+        QFETCH(QString, clock);
+        QFETCH(QString, period);
+        QFETCH(QStringList, rows);
+        const AvrTimerTable table = AvrTimerChoices(quantity(clock, kFrequencyUnits, 0),
+                                                    quantity(period, kPeriodUnits, -3));
+        QCOMPARE(settings(table), rows);
+        QVERIFY(table.reason.isEmpty());
+    }
+
+    void decimalReasons_data() {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("crystal too slow")
+            << "32.768 kHz"
+            << "2100 s"
+            << "No timer reaches 2100000 ms at 32768 Hz: the longest period is 2048000.000 ms, "
+               "Timer1 at prescaler 1024 with OCR 65535.";
+        QTest::newRow("short")
+            << "1 Hz"
+            << "1 ns"
+            << "No timer counts 0.000001 ms at 1 Hz: it is shorter than one clock cycle.";
+        QTest::newRow("just under half a cycle")
+            << "1 MHz"
+            << "0.49 us"
+            << "No timer counts 0.00049 ms at 1000000 Hz: it is shorter than one clock cycle.";
+        QTest::newRow("long")
+            << "999999999999999 MHz"
+            << "999 s"
+            << "No timer reaches 999000 ms at 999999999999999000000 Hz: the longest period is "
+               "0.000 ms, Timer1 at prescaler 1024 with OCR 65535.";
+        QTest::newRow("just beyond Timer1")
+            << "1 MHz"
+            << "67109.377 ms"
+            << "No timer reaches 67109.377 ms at 1000000 Hz: the longest period is 67108.864 ms, "
+               "Timer1 at prescaler 1024 with OCR 65535.";
+        QTest::newRow("negative period") << "8 MHz"
+                                         << "-250 us"
+                                         << "No timer table: the period must be above 0 ms.";
+    }
+    void decimalReasons() {
+        QFETCH(QString, clock);
+        QFETCH(QString, period);
+        QFETCH(QString, reason);
+        const AvrTimerTable table = AvrTimerChoices(quantity(clock, kFrequencyUnits, 0),
+                                                    quantity(period, kPeriodUnits, -3));
+        QVERIFY(table.choices.empty());
+        QCOMPARE(table.reason, reason);
+    }
+
+    // Half a count past Timer1's last one rounds to even and still fits; a hair more does not.
+    void timer1Edge() {
+        const ExactDecimal clock = quantity(QStringLiteral("1 MHz"), kFrequencyUnits, 0);
+        QCOMPARE(settings(AvrTimerChoices(clock, quantity("67109.376 ms", kPeriodUnits, -3))),
+                 QStringList{"1/1024/65535"});
+        QCOMPARE(settings(AvrTimerChoices(clock, quantity("67109.3765 ms", kPeriodUnits, -3))),
+                 QStringList{});
     }
 
     void periodAndError_data() {
@@ -89,7 +189,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, period);
         QFETCH(QString, error);
-        const AvrTimerChoice c = AvrTimerChoices(fCpu, 1).choices.at(size_t(row));
+        const AvrTimerChoice c = wholeChoices(fCpu, 1).choices.at(size_t(row));
         QCOMPARE(TickPeriodText(c.seconds, u'.'), period);
         QCOMPARE(TickErrorText(c.error, u'.'), error);
     }
@@ -107,19 +207,19 @@ private slots:
         QTest::newRow("negative clock")
             << -8000000 << 1 << "No timer table: the clock must be above 0 Hz.";
         QTest::newRow("no period")
-            << 8000000 << 0 << "No timer table: the period must be at least 1 ms.";
+            << 8000000 << 0 << "No timer table: the period must be above 0 ms.";
     }
     void noChoice() {
         QFETCH(int, fCpu);
         QFETCH(int, periodMs);
         QFETCH(QString, reason);
-        const AvrTimerTable table = AvrTimerChoices(fCpu, periodMs);
+        const AvrTimerTable table = wholeChoices(fCpu, periodMs);
         QVERIFY(table.choices.empty());
         QCOMPARE(table.reason, reason);
     }
 
     void reasonTakesTheSeparator() {
-        QCOMPARE(AvrTimerChoices(16000000, 5000, u',').reason,
+        QCOMPARE(wholeChoices(16000000, 5000, u',').reason,
                  QStringLiteral("No timer reaches 5000 ms at 16000000 Hz: the longest period is "
                                 "4194,304 ms, Timer1 at prescaler 1024 with OCR 65535."));
     }

@@ -1,9 +1,9 @@
 #include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 
+#include "support/programrun.h"
 #include <QDir>
 #include <QFile>
-#include "support/programrun.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

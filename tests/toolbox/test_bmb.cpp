@@ -150,12 +150,12 @@ private slots:
             << rleRows(47) + QByteArray("\x30\x07", 2) + end << true;
         QTest::newRow("rows in absolute runs")
             << (QByteArray("\x00\x30", 2) + QByteArray(48, '\x07') + QByteArray(2, '\0'))
-                       .repeated(48)
+                   .repeated(48)
             << true;
         QTest::newRow("10 of 48 rows") << rleRows(10) << false;
         QTest::newRow("end of bitmap after 10 rows") << rleRows(10) + end << false;
-        QTest::newRow("short row") << QByteArray("\x20\x07\x00\x00", 4) + rleRows(47) + end
-                                   << false;
+        QTest::newRow("short row")
+            << QByteArray("\x20\x07\x00\x00", 4) + rleRows(47) + end << false;
         QTest::newRow("delta skips pixels")
             << rleRows(1) + QByteArray("\x00\x02\x00\x01", 4) + rleRows(47) + end << false;
     }

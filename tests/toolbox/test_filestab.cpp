@@ -6,8 +6,8 @@
 #include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 #include "toolbox/ui/bintablepanel.h"
-#include "toolbox/ui/filestab.h"
 #include "toolbox/ui/converthexpanel.h"
+#include "toolbox/ui/filestab.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,8 +45,7 @@ private slots:
         dialogs_ = ScriptedDialogs();
         starter_ = ScriptedStarter();
         log_ = RecordingLog();
-        page_ =
-            std::make_unique<FilesTab>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
+        page_ = std::make_unique<FilesTab>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
     }
     void cleanup() {
         page_.reset();

@@ -282,16 +282,67 @@ private slots:
         QCOMPARE(bankLines().at(6),
                  QStringLiteral("u8 newArrray[8] = {0b00000, 0b00000, 0b00000, "
                                 "0b00000, 0b00000, 0b00000, 0b00000, 0b10000};"));
+        // Arduino: only the slots in use, as byte arrays, and their createChar lines.
         click("cbxLcdArduino");
-        QCOMPARE(bankLines().mid(8),
-                 QStringList({"lcd.createChar(0, up);", "lcd.createChar(6, newArrray);"}));
+        QCOMPARE(bankLines(),
+                 QStringList({"byte up[8] = {0b00100, 0b00000, 0b00000, 0b00000, 0b00000, "
+                              "0b00000, 0b00000, 0b00000};",
+                              "byte newArrray[8] = {0b00000, 0b00000, 0b00000, 0b00000, 0b00000, "
+                              "0b00000, 0b00000, 0b10000};",
+                              "lcd.createChar(0, up);", "lcd.createChar(6, newArrray);"}));
         click("rgBaseDecimal");
-        QCOMPARE(bankLines().at(0), QStringLiteral("u8 up[8] = {4, 0, 0, 0, 0, 0, 0, 0};"));
+        QCOMPARE(bankLines().at(0), QStringLiteral("byte up[8] = {4, 0, 0, 0, 0, 0, 0, 0};"));
         click("btnClearChar");
-        QCOMPARE(bankLines().at(6), zeros("newArrray", "0"));
-        QCOMPARE(bankLines().mid(8), QStringList({"lcd.createChar(0, up);"}));
+        QCOMPARE(bankLines(),
+                 QStringList({"byte up[8] = {4, 0, 0, 0, 0, 0, 0, 0};", "lcd.createChar(0, up);"}));
         click("cbxLcdArduino");
         QCOMPARE(bankLines().size(), 8);
+        QCOMPARE(bankLines().at(0), QStringLiteral("u8 up[8] = {4, 0, 0, 0, 0, 0, 0, 0};"));
+        QCOMPARE(bankLines().at(6), zeros("newArrray", "0"));
+    }
+
+    // Both forms read back through the box: the Arduino lines into the slots their
+    // createChar lines name, the others kept.
+    void bankReadBothForms_data() {
+        QTest::addColumn<bool>("arduino");
+        QTest::newRow("documented lines") << false;
+        QTest::newRow("Arduino") << true;
+    }
+    void bankReadBothForms() {
+        QFETCH(bool, arduino);
+        pickSlot(2);
+        draw({{0, 0}, {4, 7}}, QStringLiteral("corners"));
+        pickSlot(5);
+        draw({{2, 3}}, QStringLiteral("dot"));
+        if (arduino)
+            click("cbxLcdArduino");
+        const QString written = bankBox()->toPlainText();
+        // Another bank in the slots, then the text read back.
+        for (int slot : {2, 5}) {
+            pickSlot(slot);
+            draw({{1, 1}}, QStringLiteral("other"));
+        }
+        pickSlot(0);
+        draw({{3, 3}}, QStringLiteral("zero"));
+        bankBox()->setPlainText(written);
+        click("btnLcdBankRead");
+        QVERIFY(dialogs_.messages.isEmpty());
+        pickSlot(2);
+        verifyShows({{0, 0}, {4, 7}}, 2);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("corners"));
+        pickSlot(5);
+        verifyShows({{2, 3}}, 5);
+        QCOMPARE(edit("edtCharName")->text(), QStringLiteral("dot"));
+        // The documented lines hold every slot, the empty slot 0 too; the Arduino lines
+        // leave it out, so it keeps what it has.
+        pickSlot(0);
+        if (arduino) {
+            verifyShows({{3, 3}}, 0);
+            QCOMPARE(edit("edtCharName")->text(), QStringLiteral("zero"));
+        } else {
+            verifyShows({}, 0);
+            QCOMPARE(edit("edtCharName")->text(), QString());
+        }
     }
 
     // Pasted arrays fill slots 0, 1 and on; the rest keep theirs.

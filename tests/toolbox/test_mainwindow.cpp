@@ -1,3 +1,4 @@
+#include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
 #include "support/children.h"
 #include "support/scripteddialogs.h"
@@ -10,19 +11,26 @@
 #include "toolbox/ui/linkstab.h"
 #include "toolbox/ui/listcolor.h"
 #include "toolbox/ui/mainwindow.h"
+#include "toolbox/ui/ntcfittab.h"
+#include "toolbox/ui/terminationsignals.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,6 +42,72 @@ QStringList sections(const QByteArray& ini) {
             result << QString::fromUtf8(line.trimmed());
     }
     return result;
+}
+
+// A datasheet table of `count` lines; `variant` makes every line differ from the other
+// variants' line at the same place.
+QString pointsTable(int count, int variant) {
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1\t%2").arg(i - 40).arg(1000000 - i * 7 + variant);
+    return lines.join(u'\n');
+}
+
+// The NTC table the file holds, read as the window reads it.
+QString storedPoints(const QString& ini) {
+    const SettingsFile file(ini);
+    QStringList lines;
+    const int count = file.readInteger("NTC", "POINTS", -1);
+    for (int i = 1; i <= count; ++i)
+        lines << file.readString("NTC", QStringLiteral("POINTS%1").arg(i), QStringLiteral("?"));
+    return lines.join(u'\n');
+}
+
+constexpr int kSavedLines = 30000;
+
+// What the user did before the session ended.
+void editBeforeTheEnd(TfrmMain& window) {
+    window.PageControl()->setCurrentIndex(5);
+    window.filesTab()->binTable()->edtCol()->setText(QStringLiteral("32"));
+    window.ntcFitTab()->memNtcPoints()->setPlainText(pointsTable(5000, 3));
+}
+
+// A toolbox that the test kills or signals, in a process of its own (a forked copy of
+// the test would wait for painting threads it does not have). "save-loop" opens and
+// closes windows without end, each saving the other of two tables; "until-signal" runs
+// one window until a signal ends it. Says "ready" once the test may go on.
+int runChildToolbox(const QString& job, const QString& ini) {
+    ScriptedDialogs dialogs;
+    ScriptedStarter starter;
+    const QString folder = QFileInfo(ini).path();
+    const auto ready = [] {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+    };
+    if (job == u"save-loop") {
+        const QStringList tables = {pointsTable(kSavedLines, 0), pointsTable(kSavedLines, 1)};
+        for (int round = 1;; ++round) {
+            TfrmMain window(dialogs, starter, ini, folder);
+            window.ntcFitTab()->memNtcPoints()->setPlainText(tables[round % 2]);
+            window.close();
+            if (round == 1)
+                ready();
+        }
+    }
+    TfrmMain window(dialogs, starter, ini, folder);
+    CloseOnTerminationSignals(window);
+    window.show();
+    editBeforeTheEnd(window);
+    ready();
+    const int status = QApplication::exec(); // until the window closes
+    return status == 0 && dialogs.errors().isEmpty() ? 0 : 1;
+}
+
+// The file without the window's position, which depends on the screen.
+QString withoutPosition(const QByteArray& ini) {
+    return QString::fromUtf8(ini).replace(QRegularExpression(QStringLiteral("(LEFT|TOP)=-?\\d+")),
+                                          QStringLiteral("\\1=n"));
 }
 
 } // namespace
@@ -50,6 +124,16 @@ class TestMainWindow : public QObject {
         for (const char* name : {"edtModInit", "edtModFim", "edtMod"})
             texts << w->findChild<QLineEdit*>(QLatin1String(name))->text();
         return texts;
+    }
+
+    // This program again, as a toolbox on this test's settings file (see main()).
+    void startChildToolbox(QProcess& child, const QString& job) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TARVIK_CHILD_TOOLBOX"), job);
+        environment.insert(QStringLiteral("TARVIK_CHILD_INI"), ini_);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
     }
 
     std::unique_ptr<TfrmMain> open(const QByteArray& settings) {
@@ -350,6 +434,124 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // A big datasheet table comes back whole, and a start and exit that change nothing
+    // leave the file as it was.
+    void bigTableComesBackWhole() {
+        const QString table = pointsTable(100000, 0);
+        auto w = open({});
+        w->ntcFitTab()->memNtcPoints()->setPlainText(table);
+        w->close();
+        const QByteArray saved = readFile(ini_);
+        QVERIFY(saved.contains("[NTC]\r\nPOINTS=100000\r\nPOINTS1=-40\t1000000\r\n"));
+        QVERIFY(saved.contains("\r\nPOINTS100000=99959\t300007\r\nRP=4700\r\n"));
+        w = open({});
+        QCOMPARE(w->ntcFitTab()->memNtcPoints()->toPlainText(), table);
+        w->close();
+        QCOMPARE(withoutPosition(readFile(ini_)), withoutPosition(saved));
+    }
+
+    // A count edited by hand reads as many lines as there are and adds no keys; a
+    // shorter table takes its old lines away.
+    void tableCountEditedByHand() {
+        auto w = open("[NTC]\r\nPOINTS=2147483647\r\nPOINTS1=-40 336098\r\nPOINTS2=25 10000\r\n"
+                      "POINTS3=85 1070\r\n[USER]\r\nmine=1\r\n");
+        QPlainTextEdit* points = w->ntcFitTab()->memNtcPoints();
+        QCOMPARE(points->toPlainText(), QStringLiteral("-40 336098\n25 10000\n85 1070"));
+        w->close();
+        QVERIFY(readFile(ini_).size() < 1000);
+        w = open({});
+        w->ntcFitTab()->memNtcPoints()->setPlainText(QStringLiteral("0 32650"));
+        w->close();
+        QVERIFY(readFile(ini_).contains("[NTC]\r\nPOINTS=1\r\nPOINTS1=0 32650\r\nRP=4700\r\n"));
+        QVERIFY(!readFile(ini_).contains("POINTS2"));
+        QVERIFY(readFile(ini_).contains("[USER]\r\nmine=1\r\n"));
+    }
+
+    // The user's own last line ends in a carriage return alone: it gets its line feed
+    // before the toolbox's sections follow, and keeps its value.
+    void lastLineEndsInCarriageReturn() {
+        auto w = open("[USER]\r\nmine=1\r");
+        w->close();
+        QVERIFY(readFile(ini_).startsWith("[USER]\r\nmine=1\r\n[APP]\r\nPC=0\r\n"));
+        QCOMPARE(SettingsFile(ini_).readString("USER", "mine", {}), QStringLiteral("1"));
+    }
+
+    // Two toolboxes on one file: each keeps what the other changed; where both changed
+    // a value, the one that closed last wins.
+    void twoInstancesKeepEachOthersChanges() {
+        writeFile(ini_, "[EDIT]\r\nCOL=8\r\nTAB=1\r\n[USER]\r\nmine=1\r\n");
+        auto first = open({});
+        auto second = open({});
+        BinTablePanel* firstTable = first->filesTab()->binTable();
+        BinTablePanel* secondTable = second->filesTab()->binTable();
+        firstTable->edtCol()->setText(QStringLiteral("16"));
+        first->ntcFitTab()->memNtcPoints()->setPlainText(QStringLiteral("-40 336098\n25 10000"));
+        first->findChild<QLineEdit*>(QStringLiteral("edtMod"))->setText(QStringLiteral("7"));
+        secondTable->edtTab()->setText(QStringLiteral("4"));
+        SetRadioChecked(secondTable->rgVHDL(), true);
+        second->findChild<QLineEdit*>(QStringLiteral("edtMod"))->setText(QStringLiteral("9"));
+        first->close();
+        second->close();
+
+        auto w = open({});
+        BinTablePanel* table = w->filesTab()->binTable();
+        QCOMPARE(table->edtCol()->text(), QStringLiteral("16"));
+        QCOMPARE(table->edtTab()->text(), QStringLiteral("4"));
+        QVERIFY(table->rgVHDL()->isChecked());
+        QCOMPARE(modTexts(w.get()), QStringList({"0", "20", "9"}));
+        QCOMPARE(w->ntcFitTab()->memNtcPoints()->toPlainText(),
+                 QStringLiteral("-40 336098\n25 10000"));
+        w->close();
+        QVERIFY(readFile(ini_).contains("[USER]\r\nmine=1\r\n"));
+    }
+
+    // Killed while it saves, a toolbox leaves the old table or the new one, whole.
+    void killedWhileSaving() {
+        auto w = open({});
+        w->ntcFitTab()->memNtcPoints()->setPlainText(pointsTable(kSavedLines, 0));
+        w->close();
+        w.reset();
+        const QStringList tables = {pointsTable(kSavedLines, 0), pointsTable(kSavedLines, 1)};
+        for (const int delay : {0, 40, 90, 160, 250, 380, 520, 700}) {
+            QProcess child;
+            startChildToolbox(child, QStringLiteral("save-loop"));
+            QVERIFY(child.waitForReadyRead(60000));
+            QTest::qSleep(delay);
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(30000));
+            const QString stored = storedPoints(ini_);
+            QVERIFY2(stored == tables[0] || stored == tables[1],
+                     qPrintable(QString::number(delay)));
+        }
+    }
+
+    // SIGTERM (a logout) and SIGHUP end a running toolbox as Exit does: the same file.
+    void terminationSavesLikeExit_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSavesLikeExit() {
+        QFETCH(int, signal);
+        auto w = open({});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        editBeforeTheEnd(*w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+        const QByteArray byExit = readFile(ini_);
+        w.reset();
+        QFile::remove(ini_);
+
+        QProcess child;
+        startChildToolbox(child, QStringLiteral("until-signal"));
+        QVERIFY(child.waitForReadyRead(30000));
+        ::kill(pid_t(child.processId()), signal);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(withoutPosition(readFile(ini_)), withoutPosition(byExit));
+    }
+
     // The test platform's screen (800x600) is smaller than the window: the window fits
     // its available area and scrolls, so every control of every page can be brought
     // into view, the Exit button included.
@@ -413,5 +615,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString job = qEnvironmentVariable("TARVIK_CHILD_TOOLBOX");
+    if (!job.isEmpty())
+        return runChildToolbox(job, qEnvironmentVariable("TARVIK_CHILD_INI"));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_mainwindow.moc"

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -92,6 +95,8 @@ private slots:
         file.writeString("EDIT", "COL", "");
         file.writeBool("RG", "BYTE", true);
         file.writeString("EDIT", "TAB", "2");
+        QVERIFY(!QFile::exists(path_)); // written once, when saved
+        file.save();
         QCOMPARE(readFile(path_),
                  QByteArray("[APP]\r\nPC=3\r\n[WINDOWS]\r\nLEFT=-5\r\n[EDIT]\r\nCOL=\r\nTAB=2\r\n"
                             "[RG]\r\nBYTE=1\r\n"));
@@ -103,6 +108,7 @@ private slots:
         file.writeBool("RG", "WORD", true);
         file.writeBool("RG", "DWORD", false);
         file.writeInteger("APP", "PC", 4);
+        file.save();
         QCOMPARE(readFile(path_), QByteArray("; my notes\n[rg]\nword=1\nEXTRA=keep me\nDWORD=0\n\n"
                                              "[APP]\nPC=4\n"));
     }
@@ -138,6 +144,14 @@ private slots:
         QTest::newRow("mixed line ends, no final one")
             << QByteArray("[S]\nA=1\r\nK=1") << "A"
             << "1" << QStringList{"N=2"} << QByteArray("[S]\nA=1\r\nK=1\nN=2\n");
+        // The carriage return that ends the last line gets its line feed, so what follows
+        // starts a line of its own.
+        QTest::newRow("last line ends in a carriage return alone")
+            << QByteArray("[S]\r\nK=1\r") << "K"
+            << "1" << QStringList{"N=2"} << QByteArray("[S]\r\nK=1\r\nN=2\r\n");
+        QTest::newRow("carriage returns alone, none at the end")
+            << QByteArray("[S]\rK=1") << "K"
+            << "1" << QStringList{"N=2"} << QByteArray("[S]\rK=1\rN=2\r");
     }
     void linesKeepTheirBytes() {
         QFETCH(QByteArray, content);
@@ -148,6 +162,7 @@ private slots:
         QTEST(file.readString("S", key, {}), "read");
         for (const QString& write : writes)
             file.writeString("S", write.section(u'=', 0, 0), write.section(u'=', 1));
+        file.save();
         QTEST(readFile(path_), "after");
     }
 
@@ -171,9 +186,11 @@ private slots:
         SettingsFile file(path_);
         file.writeString("EDIT", "NAME", value);
         file.writeString("EDIT", "COL", "8");
+        file.save();
         QCOMPARE(readFile(path_), "[EDIT]\r\nNAME=" + stored + "\r\nCOL=8\r\n");
-        QCOMPARE(file.readString("EDIT", "NAME", {}), value);
-        QCOMPARE(file.readString("RG", "BYTE", "none"), QStringLiteral("none"));
+        const SettingsFile again(path_);
+        QCOMPARE(again.readString("EDIT", "NAME", {}), value);
+        QCOMPARE(again.readString("RG", "BYTE", "none"), QStringLiteral("none"));
     }
 
     void writeFailure_data() {
@@ -190,6 +207,7 @@ private slots:
         SettingsFile file(path);
         try {
             file.writeInteger("APP", "PC", 1);
+            file.save();
             QFAIL("the write must fail");
         } catch (const std::runtime_error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + path);
@@ -215,7 +233,9 @@ private slots:
         if (lockedFolder)
             QVERIFY(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::ExeOwner));
         const QString error = runInChild({.fileSizeLimit = 49 * 1024, .otherUser = true}, [&] {
-            SettingsFile(path_).writeInteger("APP", "PC", 2);
+            SettingsFile file(path_);
+            file.writeInteger("APP", "PC", 2);
+            file.save();
             return QString();
         });
         QVERIFY(QFile::setPermissions(dir_.path(),
@@ -261,6 +281,7 @@ private slots:
             const int page = file.readInteger("APP", "PC", 7);
             try {
                 file.writeInteger("APP", "PC", 1);
+                file.save();
             } catch (const std::exception& e) {
                 return QString::number(page) + u'|' + QString::fromUtf8(e.what());
             }
@@ -277,6 +298,40 @@ private slots:
         QCOMPARE(info.isSymLink(), kind == u"zero");
         QCOMPARE(info.isDir(), kind == u"folder");
         QCOMPARE(QDir(dir_.path()).entryList({"tarviktools.ini*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"tarviktools.ini"});
+    }
+
+    // Instances that save at the same moments: under the lock each reads what the
+    // other saved just before, so no key of either is lost and nothing is left beside.
+    void concurrentSavesLoseNothing() {
+        constexpr int kRounds = 150;
+        writeFile(path_, "[USER]\r\nmine=1\r\n");
+        std::vector<pid_t> children;
+        for (int c = 0; c < 2; ++c) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (int i = 0; i < kRounds; ++i) {
+                    SettingsFile file(path_);
+                    file.update([&](SettingsFile& now) {
+                        now.writeInteger("S", QStringLiteral("c%1k%2").arg(c).arg(i), i);
+                    });
+                }
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const SettingsFile file(path_);
+        QCOMPARE(file.readString("USER", "mine", {}), QStringLiteral("1"));
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 0; i < kRounds; ++i)
+                QCOMPARE(file.readInteger("S", QStringLiteral("c%1k%2").arg(c).arg(i), -1), i);
+        }
+        QCOMPARE(QDir(dir_.path()).entryList({"tarviktools.ini*"}, QDir::Files),
                  QStringList{"tarviktools.ini"});
     }
 
@@ -319,7 +374,8 @@ private slots:
         QCOMPARE(flag, true);
 
         SettingsFile file(path_);
-        values.writeAll(file);
+        values.write(file);
+        file.save();
         QCOMPARE(readFile(path_), QByteArray("[EDIT]\r\nT=d\r\n[APP]\r\nN=3\r\n[RG]\r\nB=1\r\n"));
         file.writeInteger("APP", "N", 0x7F);
         values.read(file, PersistedValues::Phase::Start);

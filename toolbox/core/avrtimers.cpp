@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cmath>
 
 namespace {
 
@@ -26,61 +26,107 @@ constexpr std::array<TimerRules, 3> kTimers = {{
     {2, 256, {1, 8, 32, 64, 128, 256, 1024}, false, u"WGM21"},
 }};
 
+using Wide = __int128; // clock and period digits multiplied stay exact
+
 // numerator / denominator, both positive, to the nearest whole number, halves to even.
-int64_t roundedQuotient(int64_t numerator, int64_t denominator) {
-    int64_t quotient = numerator / denominator;
-    const int64_t twiceRest = 2 * (numerator % denominator);
+Wide roundedQuotient(Wide numerator, Wide denominator) {
+    Wide quotient = numerator / denominator;
+    const Wide twiceRest = 2 * (numerator % denominator);
     if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0))
         ++quotient;
     return quotient;
 }
 
+Wide powerOfTen(int exponent) {
+    Wide power = 1;
+    for (int i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+
+int digitCount(Wide value) {
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// No timer counts more clock cycles per period than Timer1 at /1024 (2^26). Beyond these
+// cut-offs the answer is plain, and within them every product stays below 10^36.
+constexpr int kCyclesBeyondEveryTimer = 12; // more digits before the point: 10^12 cycles
+constexpr int kCyclesBelowOne = 2;          // more zeros after the point: below 0.01 cycle
+
+QString decimalText(ExactDecimal value, int shift, QChar separator) {
+    return QString::fromStdString(
+        ExactDecimalText({value.digits, value.exponent + shift}, char(separator.unicode())));
+}
+
 } // namespace
 
-AvrTimerTable AvrTimerChoices(int32_t fCpu, int32_t periodMs, QChar decimalSeparator) {
-    if (fCpu <= 0)
+AvrTimerTable AvrTimerChoices(ExactDecimal clockHz, ExactDecimal periodSeconds,
+                              QChar decimalSeparator) {
+    if (clockHz.digits <= 0)
         return {{}, QStringLiteral("No timer table: the clock must be above 0 Hz.")};
-    if (periodMs <= 0)
-        return {{}, QStringLiteral("No timer table: the period must be at least 1 ms.")};
+    if (periodSeconds.digits <= 0)
+        return {{}, QStringLiteral("No timer table: the period must be above 0 ms.")};
 
-    // Clock cycles per period, times 1000; exact in 64 bits for every 32-bit input.
-    const int64_t cyclesMilli = int64_t(fCpu) * periodMs;
+    const QString periodMs = decimalText(periodSeconds, 3, decimalSeparator);
+    const QString clockText = decimalText(clockHz, 0, decimalSeparator);
+    const long double clock = clockHz.digits * powl(10.0L, clockHz.exponent);
+    const auto tooLong = [&] {
+        const long double longest = 65536.0L * 1024 / clock * 1000;
+        return AvrTimerTable{
+            {},
+            Format(u"No timer reaches %s ms at %s Hz: the longest period is "
+                   u"%s ms, Timer1 at prescaler 1024 with OCR 65535.",
+                   {periodMs, clockText, FormatReal(longest, 3, decimalSeparator)})};
+    };
+    const auto tooShort = [&] {
+        return AvrTimerTable{{},
+                             Format(u"No timer counts %s ms at %s Hz: it is shorter than one "
+                                    u"clock cycle.",
+                                    {periodMs, clockText})};
+    };
+
+    // Clock cycles per period as cycles / scale, exactly.
+    const Wide digits = Wide(clockHz.digits) * periodSeconds.digits;
+    const int exponent = clockHz.exponent + periodSeconds.exponent;
+    if (digitCount(digits) + exponent > kCyclesBeyondEveryTimer)
+        return tooLong();
+    if (-exponent > digitCount(digits) + kCyclesBelowOne)
+        return tooShort();
+    const Wide cycles = digits * powerOfTen(std::max(exponent, 0));
+    const Wide scale = powerOfTen(std::max(-exponent, 0));
+
     AvrTimerTable table;
     for (const TimerRules& timer : kTimers) {
         for (const int prescaler : timer.prescalers) {
             if (prescaler == 0)
                 break;
-            const int64_t count = roundedQuotient(cyclesMilli, 1000LL * prescaler);
+            const Wide count = roundedQuotient(cycles, scale * prescaler);
             if (count < 1 || count > timer.counts)
                 continue;
-            const long double seconds = (long double)(count * prescaler) / fCpu;
+            const long double seconds = (long double)(count * prescaler) / clock;
             const long double error =
-                (long double)(count * prescaler * 1000 - cyclesMilli) / cyclesMilli;
+                (long double)(count * prescaler * scale - cycles) / (long double)cycles;
             table.choices.push_back({timer.number, prescaler, int32_t(count - 1), seconds, error});
         }
     }
     // The errors share one denominator, so their numerators order them exactly.
-    const auto offBy = [cyclesMilli](const AvrTimerChoice& c) {
-        return std::llabs(int64_t(c.ocr + 1) * c.prescaler * 1000 - cyclesMilli);
+    const auto offBy = [&](const AvrTimerChoice& c) {
+        const Wide off = Wide(c.ocr + 1) * c.prescaler * scale - cycles;
+        return off < 0 ? -off : off;
     };
     std::stable_sort(table.choices.begin(), table.choices.end(),
                      [&](const AvrTimerChoice& a, const AvrTimerChoice& b) {
-                         const int64_t offA = offBy(a), offB = offBy(b);
+                         const Wide offA = offBy(a), offB = offBy(b);
                          return offA != offB ? offA < offB : a.prescaler < b.prescaler;
                      });
 
-    if (table.choices.empty()) {
-        if (roundedQuotient(cyclesMilli, 1000) == 0) {
-            table.reason = Format(u"No timer counts %d ms at %d Hz: it is shorter than one clock "
-                                  u"cycle.",
-                                  {periodMs, fCpu});
-        } else {
-            const long double longest = 65536.0L * 1024 / fCpu * 1000;
-            table.reason = Format(u"No timer reaches %d ms at %d Hz: the longest period is "
-                                  u"%s ms, Timer1 at prescaler 1024 with OCR 65535.",
-                                  {periodMs, fCpu, FormatReal(longest, 3, decimalSeparator)});
-        }
-    }
+    if (table.choices.empty())
+        return roundedQuotient(cycles, scale) == 0 ? tooShort() : tooLong();
     return table;
 }
 

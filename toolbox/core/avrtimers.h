@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/engine/quantitytext.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -20,9 +22,11 @@ struct AvrTimerTable {
     QString reason; // why there is no choice; empty when there are some
 };
 
-// Every choice whose count per period, fCpu * periodMs / 1000 / prescaler rounded half
-// to even as on the rest of the page, fits the timer (1 to 256, Timer1 1 to 65,536).
-AvrTimerTable AvrTimerChoices(int32_t fCpu, int32_t periodMs, QChar decimalSeparator = u'.');
+// Every choice whose count per period, clock * period / prescaler rounded half to even as
+// on the rest of the page, fits the timer (1 to 256, Timer1 1 to 65,536). The clock is in
+// hertz and the period in seconds, both exact, so 7.3728 MHz and 250 us are taken as such.
+AvrTimerTable AvrTimerChoices(ExactDecimal clockHz, ExactDecimal periodSeconds,
+                              QChar decimalSeparator = u'.');
 
 // The C set-up of a choice with the chip's register and bit names, one statement a line.
 QString AvrTimerCode(const AvrTimerChoice& choice);

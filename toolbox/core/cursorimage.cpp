@@ -59,7 +59,7 @@ void StampCursorPattern(CursorPixels& pixels, CursorPattern pattern, int32_t val
 }
 
 void SaveCursorHeader(const CursorPixels& pixels, const QString& path) {
-    WriteWholeFile(path, [&](QIODevice& file) {
+    const auto write = [&](QIODevice& file) {
         static constexpr char kDigits[] = "0123456789ABCDEF";
         LineWriter writer(file);
         WriteLine(writer, u"const unsigned char cursor[1024] = {");
@@ -77,7 +77,8 @@ void SaveCursorHeader(const CursorPixels& pixels, const QString& path) {
         }
         WriteLine(writer, u"};");
         writer.flush();
-    });
+    };
+    WriteWholeFile(path, write, Durability::Synced);
 }
 
 void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
@@ -87,7 +88,7 @@ void SaveCursorBinary(const CursorPixels& pixels, const QString& path) {
         for (int b = 0; b < 4; ++b)
             bytes[i * 4 + b] = char(value >> (8 * b));
     }
-    WriteWholeFile(path, bytes);
+    WriteWholeFile(path, bytes, Durability::Synced);
 }
 
 void LoadCursorBinary(CursorPixels& pixels, const QString& path) {

@@ -1,7 +1,7 @@
 #include "lcdchar.h"
 
-#include "common/error.h"
 #include "common/base/intparse.h"
+#include "common/error.h"
 #include "common/qtnumbertext.h"
 
 #include <QStringList>
@@ -61,8 +61,8 @@ QString LcdArrayName(const QString& name) {
     return name.isEmpty() ? QString(kDefaultName) : name;
 }
 
-QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base) {
-    QString text = QStringLiteral("u8 ") + LcdArrayName(name) + QStringLiteral("[8] = {");
+QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base, QStringView type) {
+    QString text = type.toString() + u' ' + LcdArrayName(name) + QStringLiteral("[8] = {");
     const LcdCells::RowBytes rows = cells.rowBytes();
     for (int y = 0; y < LcdCells::kRows; ++y) {
         text += valueText(rows[y], base);

@@ -39,8 +39,9 @@ LcdBase LcdBaseFromIndex(int index);
 QString LcdArrayName(const QString& name);
 
 // One line of C: "u8 <name>[8] = {v0, ..., v7};" under LcdArrayName. The name is copied
-// as it is.
-QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base);
+// as it is; another type word may stand for "u8".
+QString LcdArrayText(const LcdCells& cells, const QString& name, LcdBase base,
+                     QStringView type = u"u8");
 
 // The dot of cell (x, y) in a preview image of that size: 4 x 4 pixels at a pitch of 6,
 // the 28 x 46 character centred in the image.

@@ -3,6 +3,7 @@
 #include "settingsfile.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The table of values carried from one run to the next: (section, key, kind, default)
@@ -10,6 +11,9 @@
 // exit; start-up reads the rows of its phase in the same order.
 class PersistedValues {
 public:
+    // What the file holds for a row, none when it is missing.
+    using Held = std::function<std::optional<QString>(const SettingsFile&)>;
+
     // Start rows are read when the window is created, Prepared rows once its tabs have
     // been prepared (so that a tab's start-up does not reset what they restore), Show
     // rows when it is shown.
@@ -30,15 +34,24 @@ public:
     void addLines(const QString& section, const QString& key, std::function<QString()> get,
                   std::function<void(const QString&)> set, Phase phase = Phase::Start);
 
-    void read(const SettingsFile& file, Phase phase) const;
-    // Writes every row; stops at the first write that fails (the error propagates).
-    void writeAll(SettingsFile& file) const;
+    // Applies the rows of the phase and remembers what the file held and what the
+    // controls then show.
+    void read(const SettingsFile& file, Phase phase);
+    // Writes every row, except one that this run did not change while the file's value
+    // did change since it was read (another instance saved it): that one keeps the file's.
+    void write(SettingsFile& file) const;
 
 private:
     struct Row {
         Phase phase;
-        std::function<void(const SettingsFile&)> read;
+        Held held;
+        std::function<void(const std::optional<QString>&)> apply; // the default for none
         std::function<void(SettingsFile&)> write;
+        std::function<QString()> shown;     // the controls' value as it would be stored
+        std::optional<QString> restored;    // shown() once the row was read
+        std::optional<QString> heldAtStart; // held() when the row was read
     };
+    void addRow(Phase phase, Held held, std::function<void(const std::optional<QString>&)> apply,
+                std::function<void(SettingsFile&)> write, std::function<QString()> shown);
     std::vector<Row> rows_;
 };

@@ -1,8 +1,8 @@
 #include "prescaler.h"
 
+#include "common/base/power.h"
 #include "common/error.h"
 #include "common/format.h"
-#include "common/base/power.h"
 #include "common/qtnumbertext.h"
 
 #include <cmath>

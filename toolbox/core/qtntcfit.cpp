@@ -1,9 +1,8 @@
 #include "qtntcfit.h"
 
 #include "common/error.h"
+#include "common/wholefile.h"
 #include "toolbox/engine/ntcpoints.h"
-
-#include <QFile>
 
 std::vector<CalibrationPoint> ParseNtcPoints(const QString& text) {
     try {
@@ -27,6 +26,9 @@ QString AdcTableFileName(const AdcTableOptions& options) {
 void WriteAdcTable(const QString& path, const AdcTable& table, const ThermistorModel& model,
                    const AdcTableOptions& options) {
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    WriteTextFile(QFile::encodeName(path).toStdString(),
-                  csv ? AdcTableCsv(table) : AdcTableHeader(table, model, options));
+    // A table the user worked for is synced, as the cursor files are.
+    WriteWholeFile(
+        path,
+        QByteArray::fromStdString(csv ? AdcTableCsv(table) : AdcTableHeader(table, model, options)),
+        Durability::Synced);
 }

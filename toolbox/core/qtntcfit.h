@@ -15,6 +15,7 @@ std::vector<CalibrationPoint> ParseNtcPoints(const QString& text);
 QStringList NtcWarnings(const NtcFits& fits);
 // What the save dialog proposes: the table's C name as a header.
 QString AdcTableFileName(const AdcTableOptions& options);
-// A C header, or CSV where the name ends in ".csv", through the one checked writer.
+// A C header, or CSV where the name ends in ".csv", through the one checked writer and
+// synced to the disk.
 void WriteAdcTable(const QString& path, const AdcTable& table, const ThermistorModel& model,
                    const AdcTableOptions& options);

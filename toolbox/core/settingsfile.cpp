@@ -10,9 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QStringList>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,17 +65,6 @@ std::optional<QString> sectionName(const QString& line) {
     if (close < 0)
         return std::nullopt;
     return t.mid(1, close - 1).trimmed();
-}
-
-// Key name of a "key=value" line, or nothing for other lines (comments, blanks).
-std::optional<QString> keyName(const QString& line) {
-    const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'['))
-        return std::nullopt;
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0)
-        return std::nullopt;
-    return line.left(eq).trimmed();
 }
 
 // A value that a line of its own cannot carry as it is (a line break, blanks the reader
@@ -132,88 +126,145 @@ QString decodeValue(const QString& stored) {
     return out;
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+QString folded(const QString& name) {
+    return name.trimmed().toCaseFolded();
 }
 
-struct Location {
-    qsizetype sectionLine = -1; // line of the "[section]" header
-    qsizetype keyLine = -1;     // line of the key inside it
-    qsizetype lastEntry = -1;   // last key line of the section
-};
-
-Location locate(const QList<QByteArray>& lines, const QString& section, const QString& key) {
-    Location at;
-    bool inSection = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        // Outside the section only a header matters: the other lines (thousands, in a
-        // user's own sections) are not decoded.
-        const QByteArrayView raw = body(lines[i]).trimmed();
-        if (!inSection && (raw.isEmpty() || (raw[0] != '[' && uchar(raw[0]) < 0x80)))
-            continue;
-        const QString line = decodeLine(body(lines[i]));
-        if (const auto s = sectionName(line)) {
-            if (inSection)
-                break; // only the first section of that name counts
-            inSection = sameName(*s, section);
-            if (inSection)
-                at.sectionLine = at.lastEntry = i;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        if (const auto k = keyName(line)) {
-            at.lastEntry = i;
-            if (at.keyLine < 0 && sameName(*k, key))
-                at.keyLine = i;
+// Only one instance at a time re-reads and replaces the file. flock on a file beside it:
+// the kernel lets go of it when its holder dies, even of kill -9, so there is no stale
+// lock to judge by a process number. The holder removes the lock file; whoever waited
+// on a removed one locks the new one instead.
+class FileLock {
+public:
+    explicit FileLock(const QString& settingsPath)
+        : path_(QFile::encodeName(settingsPath + QStringLiteral(".lock"))) {
+        // Another instance saves within a moment; one that does not (stopped, hung)
+        // does not keep this one from saving for long.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            fd_ = ::open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd_ < 0)
+                return; // a folder we may not write to: the file is written in place
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held, named;
+                if (::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &named) == 0 &&
+                    held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+                    return;
+            } else if (errno != EWOULDBLOCK && errno != EINTR) {
+                return; // locks not kept here: go on without
+            }
+            ::close(fd_);
+            fd_ = -1;
+            ::usleep(20000);
         }
     }
-    return at;
-}
+    ~FileLock() {
+        if (fd_ >= 0) {
+            ::unlink(path_.constData());
+            ::close(fd_);
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+};
 
 } // namespace
 
-SettingsFile::Content SettingsFile::load() const {
-    Content content;
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
+    load();
+    refusedAtStart_ = refusal_;
+}
+
+void SettingsFile::load() {
+    bom_.clear();
+    sections_.assign(1, Section()); // the lines before the first section
+    sectionIndex_.clear();
+    end_ = '\n';
+    eol_ = "\r\n";
+    eightBit_ = false;
+    refusal_.reset();
     const std::filesystem::path file = QFile::encodeName(path_).toStdString();
     std::error_code unknown;
     if (!std::filesystem::exists(std::filesystem::status(file, unknown)))
-        return content; // the first write creates it
+        return; // saving creates it
     QByteArray data;
     try {
         data = QByteArray::fromStdString(ReadRegularFile(file));
     } catch (const std::exception& e) {
-        content.refusal = QStringLiteral("The settings file was not read and is left as it is; "
-                                         "this run's settings are not saved. %1")
-                              .arg(ErrorText(e));
-        return content;
+        refusal_ = QStringLiteral("The settings file was not read and is left as it is; "
+                                  "this run's settings are not saved. %1")
+                       .arg(ErrorText(e));
+        return;
     }
     if (data.startsWith(kBom)) {
-        content.bom = kBom;
-        data.remove(0, content.bom.size());
+        bom_ = kBom;
+        data.remove(0, bom_.size());
     }
     // A file without line feeds may still break its lines with carriage returns alone.
-    const char end = data.contains('\n') ? '\n' : '\r';
+    end_ = data.contains('\n') ? '\n' : '\r';
+    bool counted = false; // keys count only in the first section of a name
     for (qsizetype from = 0; from < data.size();) {
-        const qsizetype next = data.indexOf(end, from);
+        const qsizetype next = data.indexOf(end_, from);
         const qsizetype to = next < 0 ? data.size() : next + 1;
-        content.lines << data.mid(from, to - from);
+        QByteArray line = data.mid(from, to - from);
+        const QByteArrayView raw = body(line);
+        if (from == 0 && next >= 0)
+            eol_ = line.sliced(raw.size());
         from = to;
+        const bool utf8 = isUtf8(raw);
+        eightBit_ = eightBit_ || !utf8;
+        const QByteArrayView trimmed = raw.trimmed();
+        if (trimmed.startsWith('[')) {
+            if (const auto name = sectionName(decodeLine(raw))) {
+                counted = !sectionIndex_.contains(folded(*name));
+                if (counted)
+                    sectionIndex_.insert(folded(*name), sections_.size());
+                sections_.emplace_back().header = std::move(line);
+                continue;
+            }
+        }
+        Section& current = sections_.back();
+        const qsizetype eq = raw.indexOf('=');
+        if (current.header.isEmpty() || trimmed.isEmpty() || trimmed.startsWith(';') ||
+            trimmed.startsWith('[') || eq < 0) {
+            current.tail.push_back(std::move(line));
+            continue;
+        }
+        // The comments and blank lines before this key are inside the section.
+        std::move(current.tail.begin(), current.tail.end(), std::back_inserter(current.lines));
+        current.tail.clear();
+        if (counted) {
+            const QByteArrayView name = raw.first(eq);
+            const QString key = folded(utf8 ? QString::fromUtf8(name) : QString::fromLatin1(name));
+            if (!current.keys.contains(key)) // only the first key of a name counts
+                current.keys.insert(key, current.lines.size());
+        }
+        current.lines.push_back(std::move(line));
     }
-    content.eightBit = std::any_of(content.lines.begin(), content.lines.end(),
-                                   [](const QByteArray& line) { return !isUtf8(body(line)); });
-    if (!content.lines.isEmpty() && content.lines.first().endsWith(end))
-        content.eol = content.lines.first().sliced(body(content.lines.first()).size());
-    return content;
+}
+
+const QByteArray* SettingsFile::keyLine(const QString& section, const QString& key) const {
+    const auto s = sectionIndex_.constFind(folded(section));
+    if (s == sectionIndex_.cend())
+        return nullptr;
+    const Section& found = sections_[*s];
+    const auto k = found.keys.constFind(folded(key));
+    return k == found.keys.cend() ? nullptr : &found.lines[*k];
+}
+
+bool SettingsFile::contains(const QString& section, const QString& key) const {
+    return keyLine(section, key) != nullptr;
 }
 
 QString SettingsFile::readString(const QString& section, const QString& key,
                                  const QString& fallback) const {
-    const QList<QByteArray> lines = load().lines;
-    const Location at = locate(lines, section, key);
-    if (at.keyLine < 0)
+    const QByteArray* stored = keyLine(section, key);
+    if (!stored)
         return fallback;
-    const QString line = decodeLine(body(lines[at.keyLine]));
+    const QString line = decodeLine(body(*stored));
     return decodeValue(line.mid(line.indexOf(u'=') + 1).trimmed()).left(kMaxTextLength);
 }
 
@@ -228,38 +279,24 @@ bool SettingsFile::readBool(const QString& section, const QString& key, bool fal
 }
 
 void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) {
-    Content content = load();
-    if (content.refusal)
-        ThrowError(*content.refusal);
-    QList<QByteArray>& lines = content.lines;
     const QString stored = encodeValue(value);
-    const Location at = locate(lines, section, key);
-    if (at.keyLine >= 0) {
+    auto s = sectionIndex_.constFind(folded(section));
+    if (s == sectionIndex_.cend()) {
+        s = sectionIndex_.insert(folded(section), sections_.size());
+        sections_.emplace_back().header = encodeLine(u'[' + section + u']', eightBit_) + eol_;
+    }
+    Section& at = sections_[*s];
+    if (const auto k = at.keys.constFind(folded(key)); k != at.keys.cend()) {
         // The key keeps its own spelling, and the line its encoding and end.
-        QByteArray& line = lines[at.keyLine];
+        QByteArray& line = at.lines[*k];
         const QByteArrayView old = body(line);
-        const bool eightBit = isAscii(old) ? content.eightBit : !isUtf8(old);
+        const bool eightBit = isAscii(old) ? eightBit_ : !isUtf8(old);
         line = old.first(old.indexOf('=')).trimmed().toByteArray() + '=' +
                encodeLine(stored, eightBit) + line.sliced(old.size());
-    } else {
-        QStringList added;
-        if (at.sectionLine < 0)
-            added << u'[' + section + u']';
-        added << key + u'=' + stored;
-        qsizetype to = at.sectionLine >= 0 ? at.lastEntry + 1 : lines.size();
-        if (to > 0 && body(lines[to - 1]).size() == lines[to - 1].size())
-            lines[to - 1] += content.eol; // the last line had no end
-        for (const QString& line : added)
-            lines.insert(to++, encodeLine(line, content.eightBit) + content.eol);
+        return;
     }
-
-    const QByteArray text = content.bom + lines.join();
-    try {
-        WriteWholeFile(path_, text);
-    } catch (const std::exception&) {
-        ThrowError(QStringLiteral("Unable to write to %1")
-                       .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())));
-    }
+    at.keys.insert(folded(key), at.lines.size());
+    at.lines.push_back(encodeLine(key + u'=' + stored, eightBit_) + eol_);
 }
 
 void SettingsFile::writeInteger(const QString& section, const QString& key, int32_t value) {
@@ -268,6 +305,55 @@ void SettingsFile::writeInteger(const QString& section, const QString& key, int3
 
 void SettingsFile::writeBool(const QString& section, const QString& key, bool value) {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SettingsFile::remove(const QString& section, const QString& key) {
+    const auto s = sectionIndex_.constFind(folded(section));
+    if (s == sectionIndex_.cend())
+        return;
+    Section& at = sections_[*s];
+    if (const auto k = at.keys.constFind(folded(key)); k != at.keys.cend()) {
+        at.lines[*k] = QByteArray(); // left out when saved; the other lines keep their places
+        at.keys.erase(k);
+    }
+}
+
+void SettingsFile::save() {
+    if (refusal_)
+        ThrowError(*refusal_);
+    QByteArray text = bom_;
+    bool open = false; // the line written last has no end
+    const auto add = [&](const QByteArray& line) {
+        if (line.isNull())
+            return;
+        // The file's last line may lack its end: it gets one before anything follows
+        // it, completing a carriage return left alone.
+        if (open)
+            text += text.endsWith('\r') && end_ == '\n' ? QByteArray("\n") : eol_;
+        text += line;
+        open = !line.endsWith(end_);
+    };
+    for (const Section& section : sections_) {
+        add(section.header);
+        std::for_each(section.lines.begin(), section.lines.end(), add);
+        std::for_each(section.tail.begin(), section.tail.end(), add);
+    }
+    try {
+        WriteWholeFile(path_, text, Durability::Synced);
+    } catch (const std::exception&) {
+        ThrowError(QStringLiteral("Unable to write to %1")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path_).absoluteFilePath())));
+    }
+}
+
+void SettingsFile::update(const std::function<void(SettingsFile&)>& change) {
+    // What this run could not read it does not write over, even if it can be read now.
+    if (refusedAtStart_)
+        ThrowError(*refusedAtStart_);
+    const FileLock lock(path_);
+    load();
+    change(*this);
+    save();
 }
 
 QString ChooseSettingsPath(const QString& programFolder) {

@@ -3,8 +3,8 @@
 #include "common/base/bytefiles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -311,9 +311,9 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
                     continue; // equal resistances: no constants
                 const Ext worst = largestError({double(A), double(B), double(C)}, least + kTie);
                 if (worst < least + kTie) {
-                    const auto at = std::upper_bound(
-                        candidates.begin(), candidates.end(), worst,
-                        [](Ext e, const Candidate& c) { return e < c.error; });
+                    const auto at =
+                        std::upper_bound(candidates.begin(), candidates.end(), worst,
+                                         [](Ext e, const Candidate& c) { return e < c.error; });
                     candidates.insert(at, {worst, {i, j, k}});
                     if (candidates.size() > kFinalists)
                         candidates.pop_back();

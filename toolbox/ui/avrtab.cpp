@@ -1,5 +1,6 @@
 #include "avrtab.h"
 
+#include "common/format.h"
 #include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -59,7 +61,8 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     panel->setFixedWidth(kPanelWidth);
 
     // What the timer is asked for.
-    edtF_CPU_ = newCentredEdit(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), panel, kFieldWidth);
+    edtF_CPU_ =
+        newCentredEdit(QStringLiteral("edtF_CPU"), QStringLiteral("8000000"), panel, kFieldWidth);
     edtMS_ = newCentredEdit(QStringLiteral("edtMS"), QStringLiteral("1"), panel, kFieldWidth);
     auto* rdgCont = new QGroupBox(QStringLiteral("  Counrter  "), panel);
     rdgCont->setObjectName(QStringLiteral("rdgCont"));
@@ -129,14 +132,6 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     page->addStretch(1);
 
     connect(btnCalcTimer, &QPushButton::clicked, this, &AvrTab::btnCalcTimerClick);
-    // The table answers the inputs it was calculated from; a changed one empties it.
-    for (QLineEdit* input : {edtF_CPU_, edtMS_}) {
-        connect(input, &QLineEdit::textChanged, this, [this] {
-            grdAvrTimers_->setRowCount(0);
-            memAvrCode_->clear();
-            lblAvrTimers_->setText(kTimersHint);
-        });
-    }
 }
 
 QWidget* AvrTab::buildTimerPanel() {
@@ -144,6 +139,22 @@ QWidget* AvrTab::buildTimerPanel() {
                                 QStringLiteral("ATmega328P Timers in CTC Mode"), this);
     panel->setObjectName(QStringLiteral("pnlAvrTimers"));
     panel->setFixedWidth(kPanelWidth);
+
+    // Whole-number hertz and milliseconds above; here 7.3728 MHz and 250 us can be asked for.
+    edtAvrClock_ = newCentredEdit(QStringLiteral("edtAvrClock"), {}, panel, kFieldWidth);
+    edtAvrClock_->setPlaceholderText(QStringLiteral("7.3728 MHz"));
+    edtAvrClock_->setToolTip(QStringLiteral("The clock in Hz, kHz or MHz; a bare number is Hz"));
+    edtAvrPeriod_ = newCentredEdit(QStringLiteral("edtAvrPeriod"), {}, panel, kFieldWidth);
+    edtAvrPeriod_->setPlaceholderText(QStringLiteral("250 us"));
+    edtAvrPeriod_->setToolTip(QStringLiteral("The period in ns, us, ms or s; a bare number is ms"));
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(8);
+    inputRow->addWidget(newLabel(QStringLiteral("lblAvrClock"), QStringLiteral("Clock"), panel));
+    inputRow->addWidget(edtAvrClock_);
+    inputRow->addSpacing(16);
+    inputRow->addWidget(newLabel(QStringLiteral("lblAvrPeriod"), QStringLiteral("Period"), panel));
+    inputRow->addWidget(edtAvrPeriod_);
+    inputRow->addStretch(1);
 
     lblAvrTimers_ = newLabel(QStringLiteral("lblAvrTimers"), kTimersHint, panel);
     lblAvrTimers_->setWordWrap(true);
@@ -183,12 +194,14 @@ QWidget* AvrTab::buildTimerPanel() {
     codeRow->addWidget(memAvrCode_, 1);
     codeRow->addWidget(btnCopyAvrCode, 0, Qt::AlignTop);
     panel->body()->setSpacing(8);
+    panel->body()->addLayout(inputRow);
     panel->body()->addWidget(lblAvrTimers_);
     panel->body()->addWidget(grdAvrTimers_);
     panel->body()->addLayout(codeRow);
 
-    connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this,
-            &AvrTab::grdAvrTimersSelect);
+    for (QLineEdit* input : {edtAvrClock_, edtAvrPeriod_})
+        connect(input, &QLineEdit::textChanged, this, &AvrTab::showTimerChoices);
+    connect(grdAvrTimers_, &QTableWidget::itemSelectionChanged, this, &AvrTab::grdAvrTimersSelect);
     connect(btnCopyAvrCode, &QPushButton::clicked, this, &AvrTab::btnCopyAvrCodeClick);
     btnCopyAvrCode->setEnabled(false);
     connect(memAvrCode_, &QPlainTextEdit::textChanged, btnCopyAvrCode, [this, btnCopyAvrCode] {
@@ -197,11 +210,35 @@ QWidget* AvrTab::buildTimerPanel() {
     return panel;
 }
 
-void AvrTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
+void AvrTab::showTimerChoices() {
     const QChar separator = DecimalSeparator(locale());
     // Emptied first, so that selecting the new first row always shows its code.
     grdAvrTimers_->setRowCount(0);
-    timers_ = AvrTimerChoices(fCpu, periodMs, separator);
+    memAvrCode_->clear();
+    const QString clockText = edtAvrClock_->text();
+    const QString periodText = edtAvrPeriod_->text();
+    if (clockText.trimmed().isEmpty() || periodText.trimmed().isEmpty()) {
+        lblAvrTimers_->setText(kTimersHint);
+        return;
+    }
+    const auto clock = ParseQuantity(clockText.toStdString(), kFrequencyUnits, 0);
+    const auto period = ParseQuantity(periodText.toStdString(), kPeriodUnits, -3);
+    // The box keeps what was typed, to be mended.
+    if (!clock) {
+        lblAvrTimers_->setText(
+            Format(u"No timer table: cannot read the clock \"%s\"; write a number and Hz, "
+                   u"kHz or MHz, such as 7.3728 MHz.",
+                   {clockText}));
+        return;
+    }
+    if (!period) {
+        lblAvrTimers_->setText(
+            Format(u"No timer table: cannot read the period \"%s\"; write a number and ns, "
+                   u"us, ms or s, such as 250 us.",
+                   {periodText}));
+        return;
+    }
+    timers_ = AvrTimerChoices(*clock, *period, separator);
     grdAvrTimers_->setRowCount(int(timers_.choices.size()));
     for (int row = 0; row < grdAvrTimers_->rowCount(); ++row) {
         const AvrTimerChoice& c = timers_.choices[size_t(row)];
@@ -219,7 +256,6 @@ void AvrTab::showTimerChoices(int32_t fCpu, int32_t periodMs) {
                                ? timers_.reason
                                : QStringLiteral("Closest to the period first; select a row for "
                                                 "its register set-up."));
-    memAvrCode_->clear();
     if (!timers_.choices.empty())
         grdAvrTimers_->selectRow(0);
 }
@@ -249,7 +285,12 @@ void AvrTab::btnCalcTimerClick() {
         edtMS_->setText(QString::number(periodMs));
         const int32_t limit = counter8_->isChecked() ? 256 : 65536;
         // Before the documented result, which may fail where the table only comes out empty.
-        showTimerChoices(fCpu, periodMs);
+        {
+            const QSignalBlocker quietClock(edtAvrClock_), quietPeriod(edtAvrPeriod_);
+            edtAvrClock_->setText(QString::number(fCpu) + QStringLiteral(" Hz"));
+            edtAvrPeriod_->setText(QString::number(periodMs) + QStringLiteral(" ms"));
+        }
+        showTimerChoices();
 
         const SystimePrescaler result = CalcSystimePrescaler(fCpu, periodMs, limit);
         edtPrescaler_->setText(QString::number(result.prescaler));

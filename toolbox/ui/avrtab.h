@@ -13,7 +13,8 @@ class QTableWidget;
 
 // The page "AVR": the power-of-two prescaler and the count of a timer that ticks the
 // system time at a wanted period, and how far the rounded count misses that period;
-// below, every timer setting of an ATmega328P for that period and its register code.
+// below, every timer setting of an ATmega328P for a clock and period of its own, which
+// take decimals and units, and its register code.
 class AvrTab : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,8 @@ public slots:
 
 private:
     QWidget* buildTimerPanel();
-    void showTimerChoices(int32_t fCpu, int32_t periodMs);
+    // The table for the text of its own clock and period boxes.
+    void showTimerChoices();
     void grdAvrTimersSelect();
 
     Dialogs& dialogs_;
@@ -37,6 +39,8 @@ private:
     QLineEdit* edtRegPrescaler_;
     QLabel* lblRealPeriod_;
     QLabel* lblPeriodError_;
+    QLineEdit* edtAvrClock_;
+    QLineEdit* edtAvrPeriod_;
     QLabel* lblAvrTimers_;
     QTableWidget* grdAvrTimers_;
     QPlainTextEdit* memAvrCode_;

@@ -147,17 +147,17 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
     }
     for (int k = 3; k >= 0; --k) {
         edtB_[k] = newPlacedEdit(QStringLiteral("edt_b%1").arg(k), QStringLiteral("0x00 (0)"),
-                           {byteX(k), kByteY, kByteWidth, kEditHeight}, this);
+                                 {byteX(k), kByteY, kByteWidth, kEditHeight}, this);
         edtB_[k]->setAccessibleName(QStringLiteral("Byte %1").arg(k));
     }
     for (int w = 1; w >= 0; --w) {
         edtW_[w] = newPlacedEdit(QStringLiteral("edt_w%1").arg(w), QStringLiteral("0x0000 (0)"),
-                           {byteX(2 * w + 1), kWordY, kWordWidth, kEditHeight}, this);
+                                 {byteX(2 * w + 1), kWordY, kWordWidth, kEditHeight}, this);
         edtW_[w]->setAccessibleName(QStringLiteral("Word %1").arg(w));
     }
     // Until the first recompute the double word shows its halves apart.
     edtDw_ = newPlacedEdit(QStringLiteral("edt_dw"), QStringLiteral("0x0000_0000 (0)"),
-                     {kMargin, kDoubleWordY, kDoubleWordWidth, kEditHeight}, this);
+                           {kMargin, kDoubleWordY, kDoubleWordWidth, kEditHeight}, this);
     edtDw_->setAccessibleName(QStringLiteral("Double word"));
 
     connect(edtv_[0], &QLineEdit::textChanged, this, &BitCalcPanel::edtv0Change);

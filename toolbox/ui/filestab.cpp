@@ -30,7 +30,7 @@ QWidget* newSlot(const QString& name, const QRect& place, QWidget* parent) {
 } // namespace
 
 FilesTab::FilesTab(Dialogs& dialogs, ProgramStarter& starter, LogSink& log,
-                     const QString& toolFolder, QWidget* parent)
+                   const QString& toolFolder, QWidget* parent)
     : QWidget(parent) {
     binTable_ = new BinTablePanel(dialogs, this);
     convertHex_ = new ConvertHexPanel(dialogs, starter, log, toolFolder, this);

@@ -16,7 +16,7 @@ class FilesTab : public QWidget {
     Q_OBJECT
 public:
     FilesTab(Dialogs& dialogs, ProgramStarter& starter, LogSink& log, const QString& toolFolder,
-              QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
 
     BinTablePanel* binTable() const { return binTable_; }
     ConvertHexPanel* convertHex() const { return convertHex_; }

@@ -114,10 +114,12 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     memLcdBank_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cbxLcdArduino_ = new QCheckBox(QStringLiteral("Arduino"), this);
     cbxLcdArduino_->setObjectName(QStringLiteral("cbxLcdArduino"));
-    cbxLcdArduino_->setToolTip(QStringLiteral("Add an lcd.createChar line for every slot in use"));
+    cbxLcdArduino_->setToolTip(
+        QStringLiteral("Write the slots in use as lines to paste into a sketch's setup()"));
     auto* btnLcdBankRead = new QPushButton(QStringLiteral("Read Bank"), this);
     btnLcdBankRead->setObjectName(QStringLiteral("btnLcdBankRead"));
-    btnLcdBankRead->setToolTip(QStringLiteral("Read pasted array lines into slots 0, 1 and on"));
+    btnLcdBankRead->setToolTip(QStringLiteral(
+        "Read pasted arrays into the slots their createChar lines name, or 0, 1 and on"));
     // Beside the box, above the window's Exit button.
     auto* bankActions = new QVBoxLayout;
     bankActions->addWidget(cbxLcdArduino_);
@@ -209,11 +211,10 @@ void LcdTab::setSlot(int slot, const LcdSlot& content) {
 
 void LcdTab::btnLcdBankReadClick() {
     RunGuarded(dialogs_, [this] {
-        const std::vector<LcdArray> arrays = ParseLcdBank(memLcdBank_->toPlainText());
-        for (size_t i = 0; i < arrays.size(); ++i) {
-            bank_[i].cells = arrays[i].cells;
-            if (arrays[i].name)
-                bank_[i].name = *arrays[i].name;
+        for (const LcdBankEntry& entry : ParseLcdBank(memLcdBank_->toPlainText())) {
+            bank_[entry.slot].cells = entry.array.cells;
+            if (entry.array.name)
+                bank_[entry.slot].name = *entry.array.name;
         }
         showSlot();
     });

@@ -38,7 +38,8 @@ public slots:
     void btnReadArrayClick();
     // Makes the slot the one the grid, the name, the preview and edtArray show.
     void lcdBankSelect(int slot);
-    // Takes the pasted arrays into slots 0, 1 and on; bad text changes nothing.
+    // Takes the pasted arrays into the slots their createChar lines name, or 0, 1 and on;
+    // bad text changes nothing.
     void btnLcdBankReadClick();
 
 private:

@@ -3,6 +3,7 @@
 #include "common/ui/qtdialogs.h"
 #include "toolbox/core/settingsfile.h"
 #include "toolbox/ui/mainwindow.h"
+#include "toolbox/ui/terminationsignals.h"
 
 #include <QApplication>
 
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     TfrmMain window(dialogs, starter, ChooseSettingsPath(programFolder), programFolder);
     dialogs.setParent(&window);
+    CloseOnTerminationSignals(window);
     window.show();
     return app.exec();
 }

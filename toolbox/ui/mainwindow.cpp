@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "avrtab.h"
 #include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
@@ -15,7 +16,6 @@
 #include "ntcfittab.h"
 #include "picturebutton.h"
 #include "settingsschema.h"
-#include "avrtab.h"
 #include "steinharttab.h"
 #include "temperaturepanel.h"
 #include "toolboxpictures.h"
@@ -255,7 +255,11 @@ void TfrmMain::FormDestroy() {
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (!RunGuarded(dialogs_, [this] { persisted_.writeAll(*settingsFile_); }))
+    // Read again at exit: what another instance saved meanwhile stays unless this run
+    // changed it.
+    if (!RunGuarded(dialogs_, [this] {
+            settingsFile_->update([this](SettingsFile& file) { persisted_.write(file); });
+        }))
         return;
     settingsFile_.reset();
     colorsTab_->setList(nullptr);

@@ -60,11 +60,12 @@ NtcFitTab::NtcFitTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
 QWidget* NtcFitTab::newPointsGroup() {
     auto* group = new QGroupBox(QStringLiteral("Datasheet points"), this);
     group->setObjectName(QStringLiteral("grpNtcPoints"));
-    QLabel* hint = newLabel(QStringLiteral("lblNtcPointsHint"),
-                            QStringLiteral("Paste the datasheet's table: per line a temperature in °C and "
-                               "its resistance in ohms, separated by blanks, tabs, a comma or a "
-                               "semicolon. \"#\" starts a comment; a header line is skipped."),
-                            group);
+    QLabel* hint =
+        newLabel(QStringLiteral("lblNtcPointsHint"),
+                 QStringLiteral("Paste the datasheet's table: per line a temperature in °C and "
+                                "its resistance in ohms, separated by blanks, tabs, a comma or a "
+                                "semicolon. \"#\" starts a comment; a header line is skipped."),
+                 group);
     hint->setWordWrap(true);
     memNtcPoints_ = new QPlainTextEdit(group);
     memNtcPoints_->setObjectName(QStringLiteral("memNtcPoints"));
@@ -80,8 +81,9 @@ QWidget* NtcFitTab::newPointsGroup() {
     stgNtcErrors_ = new QTableWidget(0, 4, group);
     stgNtcErrors_->setObjectName(QStringLiteral("stgNtcErrors"));
     stgNtcErrors_->setAccessibleName(QStringLiteral("Each point's error"));
-    stgNtcErrors_->setHorizontalHeaderLabels(
-        {QStringLiteral("T (°C)"), QStringLiteral("R (ohm)"), QStringLiteral("SH error"), QStringLiteral("Beta error")});
+    stgNtcErrors_->setHorizontalHeaderLabels({QStringLiteral("T (°C)"), QStringLiteral("R (ohm)"),
+                                              QStringLiteral("SH error"),
+                                              QStringLiteral("Beta error")});
     stgNtcErrors_->verticalHeader()->hide();
     stgNtcErrors_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stgNtcErrors_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -92,7 +94,8 @@ QWidget* NtcFitTab::newPointsGroup() {
     column->addWidget(hint);
     column->addWidget(memNtcPoints_, 3);
     column->addWidget(fit, 0, Qt::AlignRight);
-    column->addWidget(newLabel(QStringLiteral("lblNtcErrors"), QStringLiteral("Each point's error in °C:"), group));
+    column->addWidget(newLabel(QStringLiteral("lblNtcErrors"),
+                               QStringLiteral("Each point's error in °C:"), group));
     column->addWidget(stgNtcErrors_, 2);
     group->setFixedWidth(330);
     return group;
@@ -101,15 +104,17 @@ QWidget* NtcFitTab::newPointsGroup() {
 QWidget* NtcFitTab::newResultsColumn() {
     auto* column = new QWidget(this);
 
-    auto* sh = new QGroupBox(QStringLiteral("Steinhart-Hart: 1/T = A + B ln R + C (ln R)³"), column);
+    auto* sh =
+        new QGroupBox(QStringLiteral("Steinhart-Hart: 1/T = A + B ln R + C (ln R)³"), column);
     sh->setObjectName(QStringLiteral("grpNtcSh"));
     edtNtcA_ = newResultEdit(QStringLiteral("edtNtcA"), sh);
     edtNtcB_ = newResultEdit(QStringLiteral("edtNtcB"), sh);
     edtNtcC_ = newResultEdit(QStringLiteral("edtNtcC"), sh);
     edtNtcShMax_ = newResultEdit(QStringLiteral("edtNtcShMax"), sh);
     auto* shGrid = new QGridLayout(sh);
-    addRows(shGrid, sh,
-            {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
+    addRows(
+        shGrid, sh,
+        {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
 
     auto* beta = new QGroupBox(QStringLiteral("Beta: R = R25 exp(B (1/T − 1/298.15))"), column);
     beta->setObjectName(QStringLiteral("grpNtcBeta"));
@@ -118,7 +123,9 @@ QWidget* NtcFitTab::newResultsColumn() {
     edtNtcBetaMax_ = newResultEdit(QStringLiteral("edtNtcBetaMax"), beta);
     auto* betaGrid = new QGridLayout(beta);
     addRows(betaGrid, beta,
-            {{"B (K)", edtNtcBeta_}, {"R25 (ohm)", edtNtcR25_}, {"Largest error (°C)", edtNtcBetaMax_}});
+            {{"B (K)", edtNtcBeta_},
+             {"R25 (ohm)", edtNtcR25_},
+             {"Largest error (°C)", edtNtcBetaMax_}});
     betaGrid->setRowStretch(betaGrid->rowCount(), 1);
 
     auto* models = new QHBoxLayout;
@@ -128,7 +135,8 @@ QWidget* NtcFitTab::newResultsColumn() {
     lblNtcNotes_ = newLabel(QStringLiteral("lblNtcNotes"), {}, column);
     lblNtcNotes_->setWordWrap(true);
 
-    auto* bestGroup = new QGroupBox(QStringLiteral("Best three points for the Steinhart-Hart page"), column);
+    auto* bestGroup =
+        new QGroupBox(QStringLiteral("Best three points for the Steinhart-Hart page"), column);
     bestGroup->setObjectName(QStringLiteral("grpNtcBest3"));
     edtNtcBest3_ = newResultEdit(QStringLiteral("edtNtcBest3"), bestGroup);
     btnNtcUseBest_ = new QPushButton(QStringLiteral("Use in Steinhart-Hart"), bestGroup);
@@ -164,19 +172,24 @@ QWidget* NtcFitTab::newTableGroup() {
     edtNtcFrom_ = newEdit(QStringLiteral("edtNtcFrom"), QStringLiteral("-40"), group, kInputWidth);
     edtNtcTo_ = newEdit(QStringLiteral("edtNtcTo"), QStringLiteral("125"), group, kInputWidth);
     edtNtcStep_ = newEdit(QStringLiteral("edtNtcStep"), QStringLiteral("5"), group, kInputWidth);
-    edtNtcMaxError_ = newEdit(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group, kInputWidth);
+    edtNtcMaxError_ =
+        newEdit(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group, kInputWidth);
 
     auto* sides = new QButtonGroup(group);
-    rdbNtcLow_ = newRadio(QStringLiteral("rdbNtcLow"), QStringLiteral("Thermistor to ground"), group, sides);
-    rdbNtcHigh_ = newRadio(QStringLiteral("rdbNtcHigh"), QStringLiteral("Thermistor to Vref"), group, sides);
+    rdbNtcLow_ =
+        newRadio(QStringLiteral("rdbNtcLow"), QStringLiteral("Thermistor to ground"), group, sides);
+    rdbNtcHigh_ =
+        newRadio(QStringLiteral("rdbNtcHigh"), QStringLiteral("Thermistor to Vref"), group, sides);
     rdbNtcLow_->setChecked(true);
     auto* spacing = new QButtonGroup(group);
-    rdbNtcStep_ = newRadio(QStringLiteral("rdbNtcStep"), QStringLiteral("Step (°C)"), group, spacing);
-    rdbNtcMaxError_ =
-        newRadio(QStringLiteral("rdbNtcMaxError"), QStringLiteral("Fewest entries, error (°C)"), group, spacing);
+    rdbNtcStep_ =
+        newRadio(QStringLiteral("rdbNtcStep"), QStringLiteral("Step (°C)"), group, spacing);
+    rdbNtcMaxError_ = newRadio(QStringLiteral("rdbNtcMaxError"),
+                               QStringLiteral("Fewest entries, error (°C)"), group, spacing);
     rdbNtcMaxError_->setChecked(true);
     auto* models = new QButtonGroup(group);
-    rdbNtcSh_ = newRadio(QStringLiteral("rdbNtcSh"), QStringLiteral("Steinhart-Hart"), group, models);
+    rdbNtcSh_ =
+        newRadio(QStringLiteral("rdbNtcSh"), QStringLiteral("Steinhart-Hart"), group, models);
     rdbNtcBeta_ = newRadio(QStringLiteral("rdbNtcBeta"), QStringLiteral("Beta"), group, models);
     rdbNtcSh_->setChecked(true);
 
@@ -234,7 +247,8 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& 
     notes << QStringLiteral("RMS error: Steinhart-Hart %1 °C, Beta %2 °C.")
                  .arg(fixed(u"%0.3f", sh.fit.rmsError), fixed(u"%0.3f", beta.fit.rmsError));
     if (const std::optional<double> span = BetaOfSpan(p))
-        notes << QStringLiteral("Beta between the coldest and the hottest point: %1 K.").arg(fixed(u"%0.1f", *span));
+        notes << QStringLiteral("Beta between the coldest and the hottest point: %1 K.")
+                     .arg(fixed(u"%0.1f", *span));
     const QStringList warnings = NtcWarnings(fits);
     notes << warnings;
     lblNtcNotes_->setText(notes.join(QLatin1Char(' ')));
@@ -252,10 +266,9 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& 
     NtcErrorPlot::Series shSeries{QStringLiteral("Steinhart-Hart"), kShColour, {}};
     NtcErrorPlot::Series betaSeries{QStringLiteral("Beta"), kBetaColour, {}};
     for (size_t i = 0; i < p.size(); ++i) {
-        const QString cells[] = {GeneralText(p[i].celsius, separator),
-                                 GeneralText(p[i].ohms, separator),
-                                 fixed(u"%0.3f", sh.fit.errors[i]),
-                                 fixed(u"%0.3f", beta.fit.errors[i])};
+        const QString cells[] = {
+            GeneralText(p[i].celsius, separator), GeneralText(p[i].ohms, separator),
+            fixed(u"%0.3f", sh.fit.errors[i]), fixed(u"%0.3f", beta.fit.errors[i])};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -274,11 +287,11 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& 
         CalibrationPoints three{p[best->points[0]], p[best->points[1]], p[best->points[2]]};
         QStringList shown;
         for (const CalibrationPoint& q : three)
-            shown << QStringLiteral("%1 °C, %2 ohm").arg(GeneralText(q.celsius, separator),
-                                             GeneralText(q.ohms, separator));
-        edtNtcBest3_->setText(QStringLiteral("%1; largest error %2 °C")
-                                  .arg(shown.join(QStringLiteral("; ")),
-                                       fixed(u"%0.2f", best->maxError)));
+            shown << QStringLiteral("%1 °C, %2 ohm")
+                         .arg(GeneralText(q.celsius, separator), GeneralText(q.ohms, separator));
+        edtNtcBest3_->setText(
+            QStringLiteral("%1; largest error %2 °C")
+                .arg(shown.join(QStringLiteral("; ")), fixed(u"%0.2f", best->maxError)));
         edtNtcBest3_->setCursorPosition(0);
         best_ = three;
     }
@@ -319,7 +332,8 @@ void NtcFitTab::btnNtcTableClick() {
     RunGuarded(dialogs_, [this] {
         const AdcTableOptions options = tableOptions();
         const std::vector<CalibrationPoint> p = ParseNtcPoints(memNtcPoints_->toPlainText());
-        const NtcModels chosen = rdbNtcBeta_->isChecked() ? NtcModels::Beta : NtcModels::SteinhartHart;
+        const NtcModels chosen =
+            rdbNtcBeta_->isChecked() ? NtcModels::Beta : NtcModels::SteinhartHart;
         const ThermistorModel model = FitNtcModels(p, chosen, false).tableModel();
         const AdcTable table = BuildAdcTable(model, options);
 

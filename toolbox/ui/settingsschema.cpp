@@ -93,7 +93,8 @@ void persistLcdBank(PersistedValues& values, LcdTab* lcdTab) {
             },
             Phase::Prepared);
         values.addText(
-            lcd, QStringLiteral("NAME%1").arg(i), {}, [lcdTab, i] { return lcdTab->bank()[i].name; },
+            lcd, QStringLiteral("NAME%1").arg(i), {},
+            [lcdTab, i] { return lcdTab->bank()[i].name; },
             [lcdTab, i](const QString& name) {
                 LcdSlot slot = lcdTab->bank()[i];
                 slot.name = name;

@@ -129,7 +129,8 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     // The word in decimal and hexadecimal, and the times it holds.
     QFrame* word = newPanel(this);
     word->setFixedWidth(kPanelWidth);
-    edtResTime_ = newCentredEdit(QStringLiteral("edtResTime"), QStringLiteral("0"), word, kFieldWidth);
+    edtResTime_ =
+        newCentredEdit(QStringLiteral("edtResTime"), QStringLiteral("0"), word, kFieldWidth);
     edtResTime_->setFixedWidth(2 * kFieldWidth);
     lblHex_ = newLabel(QStringLiteral("lblHex"), QStringLiteral("0x0"), word);
     lblHex_->setFont(pixelFont(font(), 16, true));
