@@ -149,10 +149,12 @@ QWidget* AvrTab::buildTimerPanel() {
     edtAvrPeriod_->setToolTip(QStringLiteral("The period in ns, us, ms or s; a bare number is ms"));
     auto* inputRow = new QHBoxLayout;
     inputRow->setSpacing(8);
-    inputRow->addWidget(newLabel(QStringLiteral("lblAvrClock"), QStringLiteral("Clock"), panel));
+    inputRow->addWidget(
+        newLabel(QStringLiteral("lblAvrClock"), QStringLiteral("Clock"), panel, edtAvrClock_));
     inputRow->addWidget(edtAvrClock_);
     inputRow->addSpacing(16);
-    inputRow->addWidget(newLabel(QStringLiteral("lblAvrPeriod"), QStringLiteral("Period"), panel));
+    inputRow->addWidget(
+        newLabel(QStringLiteral("lblAvrPeriod"), QStringLiteral("Period"), panel, edtAvrPeriod_));
     inputRow->addWidget(edtAvrPeriod_);
     inputRow->addStretch(1);
 

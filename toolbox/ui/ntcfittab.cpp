@@ -200,9 +200,11 @@ QWidget* NtcFitTab::newTableGroup() {
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(10);
     addRows(grid, group, {{"Rp (ohm)", edtNtcRp_}, {"From (°C)", edtNtcFrom_}});
-    grid->addWidget(newLabel({}, QStringLiteral("ADC bits"), group, spiNtcBits_), 0, 2, Qt::AlignRight);
+    grid->addWidget(newLabel({}, QStringLiteral("ADC bits"), group, spiNtcBits_), 0, 2,
+                    Qt::AlignRight);
     grid->addWidget(spiNtcBits_, 0, 3);
-    grid->addWidget(newLabel({}, QStringLiteral("To (°C)"), group, edtNtcTo_), 1, 2, Qt::AlignRight);
+    grid->addWidget(newLabel({}, QStringLiteral("To (°C)"), group, edtNtcTo_), 1, 2,
+                    Qt::AlignRight);
     grid->addWidget(edtNtcTo_, 1, 3);
     grid->addWidget(rdbNtcLow_, 0, 4);
     grid->addWidget(rdbNtcHigh_, 1, 4);
