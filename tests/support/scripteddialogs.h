@@ -10,7 +10,7 @@
 // queued) and is recorded, so a test never blocks on a modal window.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Box { Information, Warning, Error };
+    enum class Box { Information, Warning, Error, Question };
     struct Message {
         Box box;
         QString text;
@@ -20,6 +20,7 @@ public:
     QQueue<QString> directories; // answers of existingDirectory
     QQueue<std::optional<QFont>> fonts;
     QQueue<std::optional<QString>> texts;
+    QQueue<bool> answers; // of question; No when none is queued
 
     QList<FileDialogRequest> fileRequests;
     QStringList directoryTitles;
@@ -40,9 +41,14 @@ public:
     void information(const QString& text) override { messages.append({Box::Information, text}); }
     void warning(const QString& text) override { messages.append({Box::Warning, text}); }
     void error(const QString& text) override { messages.append({Box::Error, text}); }
+    bool question(const QString& text) override {
+        messages.append({Box::Question, text});
+        return !answers.isEmpty() && answers.dequeue();
+    }
 
     QStringList errors() const { return textsOf(Box::Error); }
     QStringList informations() const { return textsOf(Box::Information); }
+    QStringList questions() const { return textsOf(Box::Question); }
 
 private:
     QString nextFile(const FileDialogRequest& request) {
