@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -271,6 +273,86 @@ private slots:
         QVERIFY(list->model().slot(90).noColor);
         QCOMPARE(QAccessible::queryAccessibleInterface(list->Colors(0))->text(QAccessible::Value),
                  QStringLiteral("#ff0000, on"));
+    }
+
+    // The buttons that take no focus have a shortcut that works from any control of their
+    // page, text boxes included, and only there; the tooltip tells it.
+    void buttonShortcuts_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("dialogs"); // file dialogs or message boxes it opens
+        const QKeySequence create(Qt::CTRL | Qt::Key_T), convert(Qt::CTRL | Qt::Key_R),
+            link(Qt::CTRL | Qt::Key_L);
+        const int files = TfrmMain::kFilesPage, links = TfrmMain::kLinksPage;
+        QTest::newRow("Create from a count") << files << "edtCol"
+                                             << "btnCreateTable" << create << 1;
+        QTest::newRow("Create from a bit box") << files << "cbx7"
+                                               << "btnCreateTable" << create << 1;
+        QTest::newRow("Convert from the temperature") << files << "edtKelvin"
+                                                      << "btnConverter" << convert << 1;
+        QTest::newRow("Create Symbolic Link from the name") << links << "edtDestName"
+                                                            << "btnCreatLink" << link << 1;
+        QTest::newRow("Create Symbolic Link from a picker") << links << "btnLinkOrg"
+                                                            << "btnCreatLink" << link << 1;
+        QTest::newRow("not from another page") << links << "edtDestName"
+                                               << "" << create << 0;
+        QTest::newRow("nor that one") << files << "edtCol"
+                                      << "" << link << 0;
+    }
+    void buttonShortcuts() {
+        QFETCH(int, page);
+        QFETCH(QString, from);
+        QFETCH(QString, button);
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, dialogs);
+        auto w = open();
+        w->PageControl()->setCurrentIndex(page);
+        QWidget* control = w->PageControl()->widget(page)->findChild<QWidget*>(from);
+        control->setFocus();
+        QVERIFY(control->hasFocus());
+        if (!button.isEmpty()) {
+            auto* b = w->findChild<QPushButton*>(button);
+            QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+            QVERIFY2(b->toolTip().contains(keys.toString(QKeySequence::NativeText)),
+                     qPrintable(b->toolTip()));
+        }
+        const auto text = [control] {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            return edit ? edit->text() : QString();
+        };
+        const QString before = text();
+        QTest::keySequence(control, keys);
+        QCOMPARE(int(dialogs_.fileRequests.size() + dialogs_.messages.size()), dialogs);
+        QCOMPARE(text(), before);
+        dialogs_ = ScriptedDialogs();
+    }
+
+    // Ctrl+PgDn and Ctrl+PgUp step through the pages and wrap, from a text box and from a
+    // table alike; Ctrl+Q ends the program, writing its settings.
+    void pageAndQuitKeys() {
+        auto w = open();
+        w->PageControl()->setCurrentIndex(TfrmMain::kNtcFitPage);
+        QWidget* points = w->findChild<QWidget*>(QStringLiteral("memNtcPoints"));
+        points->setFocus();
+        QTest::keyClick(points, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w->PageControl()->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w->PageControl()->currentIndex(), int(TfrmMain::kNtcFitPage));
+        w->PageControl()->setCurrentIndex(TfrmMain::kAvrPage);
+        QWidget* table = w->findChild<QWidget*>(QStringLiteral("grdAvrTimers"));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w->PageControl()->currentIndex(), int(TfrmMain::kLcdPage));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w->PageControl()->currentIndex(), int(TfrmMain::kModPage));
+        const QString ini = dir_.filePath(QStringLiteral("tarviktools.ini"));
+        QFile::remove(ini);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!w->isVisible());
+        QVERIFY(QFile::exists(ini));
     }
 
     void tabWalk_data() {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +58,7 @@ BinTablePanel::BinTablePanel(Dialogs& dialogs, QWidget* parent)
     body()->addStretch(1);
 
     btnCreateTable_ = addBottomButton(QStringLiteral("btnCreateTable"), QStringLiteral("Create"));
+    addButtonShortcut(btnCreateTable_, QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(btnCreateTable_, &QPushButton::clicked, this, &BinTablePanel::btnCreateTableClick);
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 QFont pixelFont(const QFont& base, int pixels, bool bold) {
     QFont font = base;
@@ -69,4 +70,14 @@ void setTabChain(std::initializer_list<QWidget*> controls) {
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
+}
+
+void addButtonShortcut(QAbstractButton* button, const QKeySequence& keys) {
+    // Parented to the button, the shortcut is live only while the button is visible.
+    auto* shortcut = new QShortcut(keys, button);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    const QString text = keys.toString(QKeySequence::NativeText);
+    button->setToolTip(button->toolTip().isEmpty()
+                           ? text
+                           : button->toolTip() + QStringLiteral(" (") + text + QLatin1Char(')'));
 }

@@ -4,7 +4,9 @@
 #include <QString>
 #include <initializer_list>
 
+class QAbstractButton;
 class QButtonGroup;
+class QKeySequence;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,9 @@ QLineEdit* newResultEdit(const QString& name, QWidget* parent);
 QRadioButton* newRadio(const QString& name, const QString& caption, QWidget* parent,
                        QButtonGroup* group = nullptr);
 QPushButton* newButton(const QString& name, const QString& caption, QWidget* parent);
+// A shortcut that clicks a button which takes no focus, from any control of the window
+// while the button is shown, that is while its page is; the tooltip tells the keys.
+void addButtonShortcut(QAbstractButton* button, const QKeySequence& keys);
 // A raised panel, as the calculators frame their groups.
 QFrame* newPanel(QWidget* parent);
 // Tab walks the controls in this order, for pages whose reading order is not the order

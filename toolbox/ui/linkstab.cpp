@@ -7,6 +7,7 @@
 #include "toolpanel.h"
 
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,7 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
 
     connect(btnLinkDest, &QPushButton::clicked, this, &LinksTab::btnLinkDestClick);
     connect(btnLinkOrg, &QPushButton::clicked, this, &LinksTab::btnLinkOrgClick);
+    addButtonShortcut(create, QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(create, &QPushButton::clicked, this, &LinksTab::btnCreatLinkClick);
 }
 

@@ -28,6 +28,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -190,6 +191,19 @@ void TfrmMain::buildPages() {
     button2_->raise();
     connect(button2_, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     setTabOrder(pageControl_, button2_);
+
+    // The desktop's keys: Ctrl+PgDn and Ctrl+PgUp step through the pages, wrapping as
+    // Ctrl+Tab does; Ctrl+Q ends the program as "Exit" does.
+    const auto step = [this](int by) {
+        pageControl_->setCurrentIndex((pageControl_->currentIndex() + by + kPageCount) %
+                                      kPageCount);
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+            this, [step] { step(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated,
+            this, [step] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &TfrmMain::Button2Click);
 
     pageControl_->setCurrentIndex(2); // the design's page, replaced at start-up
 }
