@@ -2,12 +2,12 @@
 
 #include "flashimage/core/hexconversion.h"
 
+#include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -175,6 +175,9 @@ void TfrmMain::convertFile(const QString& path) {
     RunGuarded(dialogs_, [this, &path] {
         LogFmt(*memoLog_, clBlue, u"Abrindo arquivo hex %s", {path});
         runFlag_ = 1;
+        // The window stays live during a run: the arrow with a wait mark, gone before any
+        // error box.
+        const BusyCursor busy(Qt::BusyCursor);
         setRunning(true);
         // Back to idle before any error box shows.
         const auto idle = qScopeGuard([this] { setRunning(false); });
@@ -252,10 +255,7 @@ void TfrmMain::setRunning(bool running) {
     next->setEnabled(true);
     next->setFocus(Qt::OtherFocusReason);
     done->setEnabled(false);
-    if (running)
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-        QApplication::restoreOverrideCursor();
+
     // The first line of a run already lets messages through.
     sinceMessages_.invalidate();
     linesToClockRead_ = 0;

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,8 +29,10 @@ class CheckingDialogs : public ScriptedDialogs {
 public:
     std::function<bool()> idle;
     bool idleAtError = false;
+    bool busyAtError = false;
     void error(const QString& text) override {
         idleAtError = idle && idle();
+        busyAtError = QApplication::overrideCursor() != nullptr;
         ScriptedDialogs::error(text);
     }
 };
@@ -236,9 +239,12 @@ private slots:
                                  HexRecordLine(1, 0)});
         bool runningAtClick = false;
         QString focusAtClick;
+        bool busyAtClick = false;
         QTimer::singleShot(0, this, [&] {
             runningAtClick = !child<QPushButton>("btnOpen")->isEnabled() && window_->isRunning();
             focusAtClick = QApplication::focusWidget()->objectName();
+            busyAtClick = QApplication::overrideCursor() &&
+                          QApplication::overrideCursor()->shape() == Qt::BusyCursor;
             if (action == "Cancelar")
                 QTest::mouseClick(child<QPushButton>("btnStop"), Qt::LeftButton);
             else if (action == "Space")
@@ -255,7 +261,9 @@ private slots:
         open(path);
         QVERIFY(runningAtClick);
         QCOMPARE(focusAtClick, "btnStop");
+        QVERIFY(busyAtClick);
         QVERIFY(!window_->isRunning());
+        QVERIFY(!QApplication::overrideCursor());
         const bool quitting = action == "Sair" || action == "Ctrl+Q" || action == "close";
         QCOMPARE(dialogs_.questions().size(), quitting ? 1 : 0);
         if (quitting)
@@ -344,6 +352,8 @@ private slots:
         QCOMPARE(dialogs_.errors().size(), 1);
         QVERIFY2(dialogs_.errors()[0].contains("missing.hex: "), qPrintable(dialogs_.errors()[0]));
         QVERIFY(dialogs_.idleAtError);
+        QVERIFY(!dialogs_.busyAtError);
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(log()->lines(), QStringList{"Abrindo arquivo hex " + path});
         QVERIFY(!QFile::exists(dir_.filePath("missing.bin")));
     }
