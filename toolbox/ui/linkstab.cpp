@@ -2,6 +2,7 @@
 
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/readablecolour.h"
 #include "controls.h"
 #include "toolbox/core/dirlink.h"
 #include "toolpanel.h"
@@ -50,9 +51,7 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
             "The symbolic link is created using the mklink utility of Windows 7 or higher"),
         panel);
     note->setFont(pixelFont(font(), 13, false));
-    QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    note->setPalette(notePalette);
+    KeepReadable(note, QColor(0x00, 0x00, 0x80));
 
     edtDestName_ = newEdit(QStringLiteral("edtDestName"), {}, panel);
     edtDestDir_ = newEdit(QStringLiteral("edtDestDir"), {}, panel);

@@ -6,6 +6,7 @@
 #include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/readablecolour.h"
 #include "controls.h"
 #include "ntcerrorplot.h"
 #include "toolbox/core/qtntcfit.h"
@@ -257,7 +258,8 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& 
     QPalette palette = lblNtcNotes_->palette();
     palette.setColor(QPalette::WindowText, warnings.isEmpty()
                                                ? this->palette().color(QPalette::WindowText)
-                                               : QColor(0xc6, 0x28, 0x28));
+                                               : ReadableOn(QColor(0xc6, 0x28, 0x28),
+                                                            this->palette().color(QPalette::Window)));
     lblNtcNotes_->setPalette(palette);
 
     std::vector<size_t> order(p.size());

@@ -5,6 +5,7 @@
 #include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/readablecolour.h"
 #include "controls.h"
 #include "picturebutton.h"
 #include "steinhartdrawings.h"
@@ -127,7 +128,8 @@ QFrame* SteinhartTab::newConstantsPanel() {
     lblBeta_->setFont(pixelFont(font(), 12, true));
     lblFitWarning_ = newWrappedLabel(QStringLiteral("lblFitWarning"), {}, constantsPanel);
     QPalette warning = lblFitWarning_->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
+    warning.setColor(QPalette::WindowText,
+                     ReadableOn(QColor(0xc6, 0x28, 0x28), warning.color(QPalette::Window)));
     lblFitWarning_->setPalette(warning);
 
     auto* constantsBody = new QVBoxLayout(constantsPanel);
