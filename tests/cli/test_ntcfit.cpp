@@ -7,7 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +93,21 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(run.out).object().keys(), keys);
     }
 
+    // Lines ended by CR alone, or CR LF, read as those ended by LF.
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, end);
+        const Run lf = ntcfit({"--json", "-"}, kDatasheet);
+        const Run other = ntcfit({"--json", "-"}, QByteArray(kDatasheet).replace("\n", end));
+        QCOMPARE(other.exitCode, 0);
+        QVERIFY(other.err.isEmpty());
+        QCOMPARE(other.out, lf.out);
+    }
+
     void tableAsTheEngineWritesIt_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("csv");
@@ -158,6 +173,76 @@ private slots:
         QCOMPARE(RunProgram(binary, {}).exitCode, 0);
     }
 
+    // What the compiled lookup returns at every code of the table, against the model the
+    // header names evaluated in long double: within the bound the header states, and
+    // within the error asked for.
+    void lookupHoldsItsBound_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<double>("asked");
+        QTest::newRow("error, low side") << QStringList{"--max-error", "0.1"} << 0.1;
+        QTest::newRow("error, high side") << QStringList{"--max-error", "0.1", "--ntc-high"} << 0.1;
+        QTest::newRow("least error, high side, beta")
+            << QStringList{"--max-error", "0.05", "--ntc-high", "--model", "beta"} << 0.05;
+        QTest::newRow("step, low side") << QStringList{"--step", "5"} << 0.0;
+        QTest::newRow("step, high side") << QStringList{"--step", "1", "--ntc-high"} << 0.0;
+    }
+    void lookupHoldsItsBound() {
+        QFETCH(QStringList, options);
+        QFETCH(double, asked);
+        const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+        if (gcc.isEmpty())
+            QSKIP("no gcc here");
+        const QString header = dir_.filePath(QStringLiteral("ntc_table.h"));
+        const QStringList table = {"--table", "--pullup", "4700", "--adc-bits", "12",
+                                   "--from",  "-40",      "--to", "125"};
+        QCOMPARE(ntcfit(table + options + QStringList{"-o", header, points_}).exitCode, 0);
+        const QString text = QString::fromLatin1(readFile(header));
+        const QRegularExpressionMatch stated =
+            QRegularExpression(QStringLiteral("stays within ([0-9.]+) degrees")).match(text);
+        QVERIFY(stated.hasMatch());
+        const double bound = stated.captured(1).toDouble();
+
+        const auto digits = [](double v) { return QString::number(v, 'g', 17) + u'L'; };
+        const bool high = options.contains("--ntc-high");
+        QString model;
+        if (options.contains("beta")) {
+            const BetaFit b = FitBeta(parsed_);
+            model = "1 / 298.15L + logl(r / " + digits(b.r25) + ") / " + digits(b.beta);
+        } else {
+            const SteinhartHartConstants c = FitSteinhartHart(parsed_).constants;
+            model = digits(c.A) + " + " + digits(c.B) + " * logl(r) + " + digits(c.C) +
+                    " * logl(r) * logl(r) * logl(r)";
+        }
+        const QString program = dir_.filePath(QStringLiteral("every.c"));
+        writeFile(
+            program,
+            ("#include \"ntc_table.h\"\n#include <math.h>\n#include <stdio.h>\n"
+             "int main(void)\n{\n    long double worst = 0;\n    unsigned c;\n"
+             "    for (c = ntc_table[0].code; c <= ntc_table[NTC_TABLE_SIZE - 1].code; ++c) {\n"
+             "        const long double x = c / 4096.0L;\n"
+             "        const long double r = " +
+             QString(high ? "4700 * (1 - x) / x" : "4700 * x / (1 - x)") +
+             ";\n"
+             "        const long double e = fabsl(ntc_table_lookup((uint16_t)c) / 10.0L -\n"
+             "                                    (1 / (" +
+             model +
+             ") - 273.15L));\n"
+             "        if (!(e <= worst))\n            worst = e;\n    }\n"
+             "    printf(\"%.9Lf\\n\", worst);\n    return 0;\n}\n")
+                .toLatin1());
+        const QString binary = dir_.filePath(QStringLiteral("every"));
+        Run run = RunProgram(
+            gcc, {"-std=c99", "-Wall", "-Werror", "-I", dir_.path(), program, "-o", binary, "-lm"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        run = RunProgram(binary, {});
+        QCOMPARE(run.exitCode, 0);
+        bool ok = false;
+        const double worst = run.out.trimmed().toDouble(&ok);
+        QVERIFY2(ok && worst <= bound, run.out.constData());
+        QVERIFY2(bound - worst < 0.0011, run.out.constData());
+        QVERIFY(asked == 0 || bound <= asked);
+    }
+
     void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("input");
@@ -167,6 +252,20 @@ private slots:
                                   << 1
                                   << "ntcfit: standard input:4: expected a temperature and a "
                                      "resistance, found 'x 5'";
+        QTest::newRow("long bad line")
+            << QStringList{"-"} << QByteArray("25 10000\r\n50 3601\r\n") + QByteArray(1 << 20, '7')
+            << 1
+            << "ntcfit: standard input:3: expected a temperature and a resistance, found '" +
+                   QString(60, u'7') + "...' (1048576 bytes)";
+        QTest::newRow("one temperature")
+            << QStringList{"-"} << QByteArray("25 10000\n25 12000\n25 15000\n") << 1
+            << "ntcfit: standard input: the points do not determine the Steinhart-Hart model: it "
+               "needs two different temperatures";
+        QTest::newRow("one temperature, beta")
+            << QStringList{"--model", "beta", "-"} << QByteArray("25 10000\n25 12000\n25 15000\n")
+            << 1
+            << "ntcfit: standard input: the points do not determine the Beta model: it needs two "
+               "different temperatures";
         QTest::newRow("too few points")
             << QStringList{"--model", "sh", "-"} << QByteArray("25 10000\n50 3601\n") << 1
             << "ntcfit: standard input: the Steinhart-Hart model needs at least 3 points, 2 given";

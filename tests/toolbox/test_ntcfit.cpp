@@ -80,6 +80,8 @@ private slots:
             << "Temp (°C)\tR (ohm)\n# from the datasheet\n\n25 10000 # nominal\n-12.5 6.20005e4"
             << two;
         QTest::newRow("plus sign") << "+25 +1e4\n-12.5 62000.5" << two;
+        QTest::newRow("CR") << "T R\r25 10000\r\r-12.5 62000.5\r" << two;
+        QTest::newRow("CR LF, LF and CR mixed") << "25 10000\r\n\n# c\r-12.5 62000.5" << two;
     }
     void parse() {
         QFETCH(QString, text);
@@ -111,9 +113,30 @@ private slots:
         QTest::newRow("absolute zero")
             << "25 10000\n-273.15 1e9" << 2
             << "the temperature -273.15 °C is not above absolute zero (-273.15 °C)";
+        QTest::newRow("lines ended by CR")
+            << "T R\r25 10000\r\r30 x" << 4
+            << "expected a temperature and a resistance, found '30 x'";
         QTest::newRow("not a number")
             << "25 10000\nnan 5" << 2 << "expected a temperature and a resistance, found 'nan 5'";
     }
+    // A long line is quoted by its start, cut before a character rather than inside one.
+    void longLineQuoted_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("quote");
+        QTest::newRow("10 MB") << QByteArray(10'000'000, 'x')
+                               << "'" + QString(60, u'x') + "...' (10000000 bytes)";
+        QTest::newRow("a character at the cut")
+            << QByteArray(59, '1') + "°C, then more than the message shows"
+            << "'" + QString(59, u'1') + "...' (96 bytes)";
+        QTest::newRow("60 bytes whole") << QByteArray(60, 'y') << "'" + QString(60, u'y') + "'";
+    }
+    void longLineQuoted() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, quote);
+        QCOMPARE(failure([&] { ParsePoints("25 10000\r" + line.toStdString()); }),
+                 "expected a temperature and a resistance, found " + quote);
+    }
+
     void parseErrors() {
         QFETCH(QString, text);
         QFETCH(int, line);
@@ -244,6 +267,21 @@ private slots:
         QTest::newRow("one temperature")
             << Points{{25, 30000}, {25, 10000}} << true
             << "the points do not determine the Beta model: it needs two different temperatures";
+        const Points oneTemperature = {{25, 10000}, {25, 12000}, {25, 15000}, {25, 8000}};
+        QTest::newRow("one temperature, three points")
+            << Points(oneTemperature.begin(), oneTemperature.begin() + 3) << true
+            << "the points do not determine the Beta model: it needs two different temperatures";
+        QTest::newRow("one temperature for Steinhart-Hart")
+            << oneTemperature << false
+            << "the points do not determine the Steinhart-Hart model: it needs two different "
+               "temperatures";
+        QTest::newRow("one temperature, three points for Steinhart-Hart")
+            << Points(oneTemperature.begin(), oneTemperature.begin() + 3) << false
+            << "the points do not determine the Steinhart-Hart model: it needs two different "
+               "temperatures";
+        QTest::newRow("one resistance")
+            << Points{{0, 10000}, {50, 10000}} << true
+            << "the points do not determine the Beta model: it needs two different resistances";
     }
     void fitErrors() {
         QFETCH(Points, points);
@@ -276,22 +314,28 @@ private slots:
         QCOMPARE(int(AdcCode(ohms, o)), code);
     }
 
-    // Interpolation of the table, checked at every code against the model evaluated here;
-    // and, where it is the fewest, no entry can go without breaking it.
-    void maxErrorTable_data() {
+    // What the header's lookup returns, checked at every code against the model evaluated
+    // here: within the stated error, and within the one asked for; where the table is the
+    // fewest, no entry can go without breaking it.
+    void lookupWithinTheError_data() {
         QTest::addColumn<int>("bits");
         QTest::addColumn<bool>("high");
+        QTest::addColumn<double>("step");
         QTest::addColumn<double>("maxError");
         QTest::addColumn<bool>("fewest");
-        QTest::newRow("12 bits, 0.1") << 12 << false << 0.1 << true;
-        QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.1 << true;
-        QTest::newRow("10 bits, 0.05") << 10 << false << 0.05 << true;
-        QTest::newRow("14 bits, 0.2") << 14 << false << 0.2 << true;
-        QTest::newRow("12 bits, search cut short") << 12 << false << 0.5 << false;
+        QTest::newRow("12 bits, 0.1") << 12 << false << 0.0 << 0.1 << true;
+        QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.0 << 0.1 << true;
+        QTest::newRow("10 bits, 0.05") << 10 << false << 0.0 << 0.05 << true;
+        QTest::newRow("14 bits, 0.2") << 14 << false << 0.0 << 0.2 << true;
+        QTest::newRow("16 bits high side, 0.05") << 16 << true << 0.0 << 0.05 << true;
+        QTest::newRow("12 bits, search cut short") << 12 << false << 0.0 << 0.5 << false;
+        QTest::newRow("12 bits, step 5") << 12 << false << 5.0 << 0.0 << false;
+        QTest::newRow("12 bits high side, step 1") << 12 << true << 1.0 << 0.0 << false;
     }
-    void maxErrorTable() {
+    void lookupWithinTheError() {
         QFETCH(int, bits);
         QFETCH(bool, high);
+        QFETCH(double, step);
         QFETCH(double, maxError);
         QFETCH(bool, fewest);
         AdcTableOptions o;
@@ -300,8 +344,9 @@ private slots:
         o.ntcHigh = high;
         o.from = -40;
         o.to = 150;
+        o.step = step;
         o.maxError = maxError;
-        if (!fewest)
+        if (maxError > 0 && !fewest)
             o.maxSearchSteps = 1000;
         const AdcTable t = BuildAdcTable(ThermistorModel(kTenK), o);
         const auto& e = t.entries;
@@ -321,16 +366,19 @@ private slots:
                 for (int c = a.code; c <= b.code; ++c) {
                     const double x = c / full;
                     const double r = high ? o.pullup * (1 - x) / x : o.pullup * x / (1 - x);
-                    const double v = a.tenths / 10.0 + (b.tenths - a.tenths) / 10.0 * (c - a.code) /
-                                                           (b.code - a.code);
+                    // The lookup's rise rounds half away from zero, as std::round does.
+                    const double v = (a.tenths + std::round(double(b.tenths - a.tenths) *
+                                                            (c - a.code) / (b.code - a.code))) /
+                                     10.0;
                     w = std::max(w, std::fabs(v - shCelsius(kTenK, r)));
                 }
             }
             return w;
         };
         const double w = worst(e);
-        QVERIFY2(w <= maxError + 1e-9, qPrintable(QString::number(w)));
-        QVERIFY(near(t.maxError, w, 1e-9));
+        QVERIFY2(near(t.maxError, w, 1e-9), qPrintable(QString::number(w)));
+        QVERIFY(w <= StatedError(t) && StatedError(t) < w + 0.001);
+        QVERIFY(maxError == 0 || w <= maxError + 1e-9);
         QCOMPARE(t.fewest, fewest);
         for (size_t k = 1; fewest && k + 1 < e.size(); ++k) {
             std::vector<AdcEntry> fewer = e;

@@ -351,6 +351,6 @@ void NtcFitTab::btnNtcTableClick() {
             return;
         WriteAdcTable(path, table, model, options);
         LogFmt(log_, clBlue, u"NTC table: %d entries, largest error %0.3f °C, in %s",
-               {int(table.entries.size()), table.maxError, path});
+               {int(table.entries.size()), StatedError(table), path});
     });
 }
