@@ -256,10 +256,10 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& 
     notes << warnings;
     lblNtcNotes_->setText(notes.join(QLatin1Char(' ')));
     QPalette palette = lblNtcNotes_->palette();
-    palette.setColor(QPalette::WindowText, warnings.isEmpty()
-                                               ? this->palette().color(QPalette::WindowText)
-                                               : ReadableOn(QColor(0xc6, 0x28, 0x28),
-                                                            this->palette().color(QPalette::Window)));
+    palette.setColor(QPalette::WindowText,
+                     warnings.isEmpty() ? this->palette().color(QPalette::WindowText)
+                                        : ReadableOn(QColor(0xc6, 0x28, 0x28),
+                                                     this->palette().color(QPalette::Window)));
     lblNtcNotes_->setPalette(palette);
 
     std::vector<size_t> order(p.size());

@@ -80,8 +80,7 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
         0);
     numbers->addWidget(edtH_, 0, 1);
     numbers->addWidget(
-        newHeading(QStringLiteral("lblDuration"), QStringLiteral("Duration"), entry, edtD_),
-                       1, 0);
+        newHeading(QStringLiteral("lblDuration"), QStringLiteral("Duration"), entry, edtD_), 1, 0);
     numbers->addWidget(edtD_, 1, 1);
 
     auto* days = new QGroupBox(QStringLiteral("Day of the week"), entry);
@@ -157,10 +156,9 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     auto* wordLayout = new QVBoxLayout(word);
     wordLayout->setContentsMargins(kPanelMargin, 12, kPanelMargin, 12);
     wordLayout->setSpacing(8);
-    wordLayout->addWidget(
-        newHeading(QStringLiteral("lblDecimal"), QStringLiteral("Decimal Value"), word, edtResTime_),
-        0,
-        Qt::AlignHCenter);
+    wordLayout->addWidget(newHeading(QStringLiteral("lblDecimal"), QStringLiteral("Decimal Value"),
+                                     word, edtResTime_),
+                          0, Qt::AlignHCenter);
     wordLayout->addWidget(edtResTime_, 0, Qt::AlignHCenter);
     wordLayout->addWidget(lblHex_);
     wordLayout->addSpacing(12);
