@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -164,15 +165,31 @@ private slots:
         auto w = open();
         w->PageControl()->setCurrentIndex(page);
         QStringList unnamed;
+        int painted = 0;
         for (QWidget* control : w->PageControl()->widget(page)->findChildren<QWidget*>()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(face);
+            // A drawn widget also says what it shows now.
+            if (dynamic_cast<AccessibleValue*>(control)) {
+                ++painted;
+                if (face->text(QAccessible::Name).isEmpty() ||
+                    face->text(QAccessible::Value).isEmpty())
+                    unnamed << nameOf(control);
+            }
             if (control->focusPolicy() == Qt::NoFocus || !control->isVisible() ||
                 control->focusProxy())
                 continue;
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-            QVERIFY(face);
             if (face->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << nameOf(control);
         }
+        // The pages that draw: the chart and formula, the cursor grid, the LCD grid,
+        // preview and strip, the box and its hundred slots, the error plot.
+        const QMap<int, int> drawn{{TfrmMain::kSteinhartPage, 2},
+                                   {TfrmMain::kCursorsPage, 1},
+                                   {TfrmMain::kLcdPage, 3},
+                                   {TfrmMain::kColorsPage, 101},
+                                   {TfrmMain::kNtcFitPage, 1}};
+        QCOMPARE(painted, drawn.value(page, 0));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
     }
 

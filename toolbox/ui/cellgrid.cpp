@@ -13,7 +13,6 @@ CellGrid::CellGrid(const Shape& shape, QWidget* parent) : QWidget(parent), shape
     setFixedSize(shape_.columns * pitch() + line(), shape_.rows * pitch() + line());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is a cell or a grid line
-    InstallPaintedAccessibility();
 }
 
 QString CellGrid::accessibleValue() const {

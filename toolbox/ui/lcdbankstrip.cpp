@@ -20,7 +20,6 @@ constexpr int kSlotMargin = 4;
 LcdBankStrip::LcdBankStrip(const LcdBank& bank, QWidget* parent) : QWidget(parent), bank_(bank) {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    InstallPaintedAccessibility();
 }
 
 void LcdBankStrip::setCurrent(int slot) {

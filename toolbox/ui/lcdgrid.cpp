@@ -25,9 +25,7 @@ QString LcdRowsText(const LcdCells& cells) {
     return QStringLiteral("Rows ") + rows.join(u' ');
 }
 
-LcdPreview::LcdPreview(const LcdCells& cells, QWidget* parent) : QLabel(parent), cells_(cells) {
-    InstallPaintedAccessibility();
-}
+LcdPreview::LcdPreview(const LcdCells& cells, QWidget* parent) : QLabel(parent), cells_(cells) {}
 
 LcdGrid::LcdGrid(const LcdCells& cells, QWidget* parent)
     : CellGrid({.columns = LcdCells::kColumns,

@@ -9,7 +9,6 @@ TSlotColor::TSlotColor(TListColor& list, int index, QWidget* container)
     const QRect bounds = list.model().bounds(index);
     SetSize(bounds.width(), bounds.height());
     setAccessibleName(QStringLiteral("Colour slot %1").arg(index));
-    InstallPaintedAccessibility();
 }
 
 QString TSlotColor::accessibleValue() const {
@@ -53,7 +52,6 @@ void TSlotColor::paintEvent(QPaintEvent*) {
 TSlotBox::TSlotBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Colour slots"));
-    InstallPaintedAccessibility();
 }
 
 QString TSlotBox::accessibleValue() const {

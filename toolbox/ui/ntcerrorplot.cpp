@@ -35,7 +35,6 @@ NtcErrorPlot::NtcErrorPlot(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("imgNtcErrors"));
     setMinimumSize(320, 180);
     setAccessibleName(QStringLiteral("Error of each model"));
-    InstallPaintedAccessibility();
 }
 
 void NtcErrorPlot::setSeries(QVector<Series> series) {

@@ -29,7 +29,7 @@ QAccessibleInterface* paintedFactory(const QString&, QObject* object) {
 
 } // namespace
 
-void InstallPaintedAccessibility() {
+AccessibleValue::AccessibleValue() {
     static const bool installed = [] {
         QAccessible::installFactory(paintedFactory);
         return true;

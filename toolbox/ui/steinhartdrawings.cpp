@@ -73,7 +73,6 @@ ThermistorChart::ThermistorChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("imgThermistorChart"));
     setMinimumSize(sizeHint());
     setAccessibleName(QStringLiteral("Thermistor chart"));
-    InstallPaintedAccessibility();
 }
 
 QString ThermistorChart::accessibleValue() const {
@@ -172,7 +171,6 @@ SteinhartFormula::SteinhartFormula(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("imgSteinhartFormula"));
     setMinimumSize(sizeHint());
     setAccessibleName(QStringLiteral("Steinhart-Hart formula"));
-    InstallPaintedAccessibility();
 }
 
 QString SteinhartFormula::accessibleValue() const {
