@@ -204,9 +204,7 @@ Face fontFace(const QString& font, int size) {
 
 int run(const Options& options) {
     const Face face = fontFace(options.font, options.size);
-    const bool toStdout = options.output == u"-";
-    if (!toStdout)
-        EnsureNotOwnInput(options.font, options.output);
+    EnsureNotOwnInput(options.font, options.output);
     if (!options.debugImage.isEmpty())
         EnsureNotOwnInput(options.font, options.debugImage);
 

@@ -472,11 +472,12 @@ int run(const Options& options) {
         input.spool();
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
+    // --info and --crc-find print to standard output.
+    const bool writesImage = !options.info && !options.crcFind;
+    EnsureNotOwnInput(options.input, writesImage ? options.output : "-");
     std::optional<OutputFile> output;
-    if (!options.info && !options.crcFind) {
-        EnsureNotOwnInput(options.input, options.output);
+    if (writesImage)
         output.emplace(options.output);
-    }
     NoImage noImage;
     MemoryTarget memory;
     ByteTarget* target = &memory;

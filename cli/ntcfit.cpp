@@ -313,8 +313,8 @@ std::string readAll(InputFile& in) {
 int run(const Options& o) {
     InputFile in(o.input);
     const std::string& name = in.name();
-    if (o.table && o.output != "-")
-        EnsureNotOwnInput(o.input, o.output);
+    // The fit's report goes to standard output.
+    EnsureNotOwnInput(o.input, o.table ? o.output : "-");
     std::vector<CalibrationPoint> points;
     try {
         points = ParsePoints(readAll(in));

@@ -36,14 +36,12 @@ void Report(const std::string& text) {
 
 int RunTool(const char* program, int argc, char** argv,
             const std::function<int(int argc, char** argv)>& body) {
-    GuardStandardStreams();
-    RemoveTemporaryOnSignals();
+    StartCommandLineTool();
     return guarded(program, [&] { return body(argc, argv); });
 }
 
 std::optional<int> ReadCommandLine(const char* program, int argc, char** argv,
                                    const std::function<bool(int argc, char** argv)>& parse) {
-    GuardStandardStreams();
     bool goOn = false;
     const int status = guarded(program, [&] {
         goOn = parse(argc, argv);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ namespace {
 const std::string kStdinName = "standard input";
 const std::string kStdoutName = "standard output";
 
-// Standard streams found closed at start; GuardStandardStreams put /dev/null there.
+// Standard streams found closed at start; StartCommandLineTool put /dev/null there.
 std::array<bool, 3> closedAtStart{};
 
 int checkedStream(int fd, const std::string& name) {
@@ -103,26 +104,23 @@ void FailSystem(const std::string& name, int error) {
     Fail(name + ": " + std::strerror(error));
 }
 
-void GuardStandardStreams() {
+void StartCommandLineTool() {
     for (int fd = 0; fd < 3; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             closedAtStart[size_t(fd)] = true;
             ::open("/dev/null", O_RDWR); // takes the lowest free number: this one
         }
     }
+    // A signal the caller ignores stays ignored.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (std::signal(signal, removePendingAndRaise) == SIG_IGN)
+            std::signal(signal, SIG_IGN);
+    }
+    std::signal(SIGXFSZ, SIG_IGN); // then a write past the limit fails with EFBIG
 }
 
 void WriteStandardOutput(const std::string& text) {
     writeAll(checkedStream(STDOUT_FILENO, kStdoutName), text.data(), text.size(), kStdoutName);
-}
-
-void RemoveTemporaryOnSignals() {
-    // A signal the caller ignores stays ignored (then a too-large write fails with a
-    // message instead).
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
-        if (std::signal(signal, removePendingAndRaise) == SIG_IGN)
-            std::signal(signal, SIG_IGN);
-    }
 }
 
 InputFile::InputFile(const fs::path& path) : owned_(path != "-"), name_(path.native()) {
@@ -395,8 +393,22 @@ std::string ReadRegularFile(const fs::path& path, size_t limit) {
     return bytes;
 }
 
+namespace {
+
+// The regular file a name, or the standard stream `fd` for "-", stands for.
+std::optional<std::pair<dev_t, ino_t>> regularFile(const fs::path& path, int fd) {
+    struct stat info;
+    const int status = path == "-" ? ::fstat(fd, &info) : ::stat(path.c_str(), &info);
+    if (status != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+} // namespace
+
 void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {
-    std::error_code ec;
-    if (input != "-" && output != "-" && fs::equivalent(input, output, ec) && !ec)
-        Fail(output.native() + ": the output would replace its own input; nothing was written");
+    const auto file = regularFile(input, STDIN_FILENO);
+    if (file && file == regularFile(output, STDOUT_FILENO))
+        Fail((output == "-" ? kStdoutName : output.native()) +
+             ": the output would replace its own input; nothing was written");
 }

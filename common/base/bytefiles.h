@@ -45,17 +45,16 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-// A closed standard stream would hand its number to the next file opened, and output
-// meant for it would land there: call first thing in main(). Such a stream fails
-// when used, as it would have.
-void GuardStandardStreams();
+// The start-up every command-line tool shares; call it first thing in main(). A closed
+// standard stream gets /dev/null in its place, so its number is not handed to the next
+// file opened (output meant for it would land there); using it still fails, as it would
+// have. An interrupt or termination removes the temporary file of an output not yet
+// committed, then ends the program as the signal would have. A file-size limit makes the
+// write fail with the system's reason instead of killing the tool without a word.
+void StartCommandLineTool();
 
 // Writes all of `text` to standard output, or throws with the system's reason.
 void WriteStandardOutput(const std::string& text);
-
-// In a command-line tool: an interrupt or termination removes the temporary file of
-// an output not yet committed, then ends the program as the signal would have.
-void RemoveTemporaryOnSignals();
 
 // "-" is standard input.
 class InputFile : public ByteSource {
@@ -124,6 +123,7 @@ private:
 // is refused without being opened, so nothing is ever waited on. Throws "NAME: reason".
 std::string ReadRegularFile(const std::filesystem::path& path, size_t limit = SIZE_MAX);
 
-// Refuses, before anything is written, an output that names the input itself (also
-// through links).
+// Refuses, before anything is written, an output that is the same regular file as the
+// input (also through links). "-" is the standard stream: standard output appended to
+// its own input file is refused as well.
 void EnsureNotOwnInput(const std::filesystem::path& input, const std::filesystem::path& output);

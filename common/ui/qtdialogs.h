@@ -21,6 +21,7 @@ public:
     void warning(const QString& text) override;
     bool question(const QString& text) override;
     void error(const QString& text) override;
+    std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) override;
 
 private:
     QPointer<QWidget> parent_;

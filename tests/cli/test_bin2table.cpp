@@ -258,7 +258,8 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
 
-    // Killed by the file-size limit itself: the old table stays and no temporary is left.
+    // The file-size limit with its signal at the default: the old table stays and no
+    // temporary is left.
     void killedByFileSizeLimit() {
         QTemporaryDir dir;
         writeFile(dir.filePath("big.bin"), QByteArray(100000, '\x5A'));
