@@ -1,6 +1,8 @@
 #include "bintablepanel.h"
 
+#include "common/logsink.h"
 #include "common/qtnumbertext.h"
+#include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"
@@ -17,9 +19,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-BinTablePanel::BinTablePanel(Dialogs& dialogs, QWidget* parent)
+BinTablePanel::BinTablePanel(Dialogs& dialogs, LogSink& log, QWidget* parent)
     : ToolPanel(QStringLiteral("Panel9"), QStringLiteral("Create a BIN File Table"), parent),
-      dialogs_(dialogs) {
+      dialogs_(dialogs), log_(log) {
     setObjectName(QStringLiteral("Panel1"));
 
     edtCol_ = newEdit(QStringLiteral("edtCol"), QStringLiteral("8"), this, 64);
@@ -83,10 +85,21 @@ void BinTablePanel::btnCreateTableClick() {
     options.tabs = StrToIntDef(edtTab_->text(), 0);
     RunGuarded(dialogs_, [&] {
         // A large file takes seconds: the window shows how far it got and can stop it.
-        const std::unique_ptr<ProgressView> progress = dialogs_.progress(
-            QStringLiteral("Create a BIN File Table"),
-            QStringLiteral("Writing the table of %1").arg(QFileInfo(path).fileName()));
-        CreateTable(path, options,
-                    [&](uint64_t done, uint64_t total) { return progress->update(done, total); });
+        TableSize written;
+        {
+            const BusyCursor busy(Qt::BusyCursor); // its progress window can still cancel
+            const std::unique_ptr<ProgressView> progress = dialogs_.progress(
+                QStringLiteral("Create a BIN File Table"),
+                QStringLiteral("Writing the table of %1").arg(QFileInfo(path).fileName()));
+            written = CreateTable(path, options, [&](uint64_t done, uint64_t total) {
+                return progress->update(done, total);
+            });
+        }
+        // The window says nothing else when a long run ends: the Report tells what it wrote.
+        LogFmt(log_, clBlue, u"Table written: %s, %u elements of %d bits",
+               {TableOutputPath(path), written.elements, 8 * int(options.width)});
+        if (written.leftOver > 0)
+            LogFmt(log_, clFuchsia, u"%u bytes at the end fill no element and are left out",
+                   {written.leftOver});
     });
 }
