@@ -230,6 +230,7 @@ private slots:
         QVERIFY2(face->text(QAccessible::Value).startsWith(value),
                  qPrintable(face->text(QAccessible::Value)));
         QVERIFY(face->text(QAccessible::Value) != painted->toolTip());
+        QCOMPARE(face->text(QAccessible::Description), face->text(QAccessible::Value));
     }
 
     // The value follows the keyboard: the current cell, slot or selection moves.

@@ -10,8 +10,10 @@ public:
     PaintedInterface(QWidget* widget, const AccessibleValue& value)
         : QAccessibleWidget(widget, value.accessibleRole()), value_(value) {}
 
+    // The description says the same: screen readers on AT-SPI read it, not the value,
+    // and it would else be the tooltip.
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Value || t == QAccessible::Description)
             return value_.accessibleValue();
         return QAccessibleWidget::text(t);
     }
@@ -43,4 +45,6 @@ void NotifyValueChanged(QWidget* widget) {
     const auto* value = dynamic_cast<const AccessibleValue*>(widget);
     QAccessibleValueChangeEvent event(widget, value ? value->accessibleValue() : QString());
     QAccessible::updateAccessibility(&event);
+    QAccessibleEvent described(widget, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
