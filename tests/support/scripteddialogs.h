@@ -2,9 +2,11 @@
 
 #include "common/ui/dialogs.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,6 +19,7 @@ public:
     struct Message {
         Box box;
         QString text;
+        bool underBusyCursor = false; // a box must never show under a busy cursor
     };
 
     QQueue<QString> fileNames;   // answers of openFileName and saveFileName
@@ -50,11 +53,11 @@ public:
     std::optional<QString> text(const QString&, const QString&, const QString&) override {
         return texts.isEmpty() ? std::nullopt : texts.dequeue();
     }
-    void information(const QString& text) override { messages.append({Box::Information, text}); }
-    void warning(const QString& text) override { messages.append({Box::Warning, text}); }
-    void error(const QString& text) override { messages.append({Box::Error, text}); }
+    void information(const QString& text) override { record(Box::Information, text); }
+    void warning(const QString& text) override { record(Box::Warning, text); }
+    void error(const QString& text) override { record(Box::Error, text); }
     bool question(const QString& text) override {
-        messages.append({Box::Question, text});
+        record(Box::Question, text);
         return !answers.isEmpty() && answers.dequeue();
     }
     std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) override {
@@ -66,7 +69,16 @@ public:
     QStringList informations() const { return textsOf(Box::Information); }
     QStringList questions() const { return textsOf(Box::Question); }
 
+    // Messages shown while a busy cursor was up.
+    int messagesUnderBusyCursor() const {
+        return int(std::count_if(messages.begin(), messages.end(),
+                                 [](const Message& m) { return m.underBusyCursor; }));
+    }
+
 private:
+    void record(Box box, const QString& text) {
+        messages.append({box, text, QGuiApplication::overrideCursor() != nullptr});
+    }
     class ScriptedProgress : public ProgressView {
     public:
         ScriptedProgress(ScriptedDialogs& dialogs, qsizetype index)

@@ -50,6 +50,9 @@ private slots:
         page_ = std::make_unique<FilesTab>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
     }
     void cleanup() {
+        // The busy cursor of a long step is gone before its outcome's box shows.
+        QCOMPARE(dialogs_.messagesUnderBusyCursor(), 0);
+        QVERIFY(!QApplication::overrideCursor());
         page_.reset();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
