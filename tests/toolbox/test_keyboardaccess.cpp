@@ -5,9 +5,11 @@
 #include "toolbox/ui/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QKeySequence>
@@ -166,18 +168,23 @@ private slots:
         w->PageControl()->setCurrentIndex(page);
         QStringList unnamed;
         int painted = 0;
-        for (QWidget* control : w->PageControl()->widget(page)->findChildren<QWidget*>()) {
+        // The page's controls and the window's own; a drop-down's list too, shown or not.
+        QList<QWidget*> controls = w->findChildren<QWidget*>();
+        for (QComboBox* box : w->PageControl()->widget(page)->findChildren<QComboBox*>())
+            controls << box->view();
+        for (QWidget* control : controls) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
             QVERIFY(face);
             // A drawn widget also says what it shows now.
-            if (dynamic_cast<AccessibleValue*>(control)) {
+            if (dynamic_cast<AccessibleValue*>(control) &&
+                w->PageControl()->widget(page)->isAncestorOf(control)) {
                 ++painted;
                 if (face->text(QAccessible::Name).isEmpty() ||
                     face->text(QAccessible::Value).isEmpty())
                     unnamed << nameOf(control);
             }
-            if (control->focusPolicy() == Qt::NoFocus || !control->isVisible() ||
-                control->focusProxy())
+            const bool shown = control->isVisible() || qobject_cast<QAbstractItemView*>(control);
+            if (control->focusPolicy() == Qt::NoFocus || !shown || control->focusProxy())
                 continue;
             if (face->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << nameOf(control);

@@ -5,6 +5,7 @@
 #include "listcolor.h"
 #include "toolpanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -53,6 +54,8 @@ ColorsTab::ColorsTab(QWidget* parent) : QWidget(parent) {
 
     colorBox_ = new QComboBox(panel);
     colorBox_->setObjectName(QStringLiteral("ColorBox"));
+    colorBox_->setAccessibleName(QStringLiteral("Colour to add"));
+    colorBox_->view()->setAccessibleName(QStringLiteral("Colours"));
     for (const NamedColor& c : kColors)
         colorBox_->addItem(swatch(c.rgb), QLatin1String(c.name), c.rgb);
 

@@ -140,6 +140,7 @@ void TfrmMain::buildPages() {
 
     pageControl_ = new QTabWidget(client);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->setAccessibleName(QStringLiteral("Tools"));
     pageControl_->setGeometry(client->rect());
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(pageControl_->tabBar());
