@@ -298,6 +298,12 @@ private slots:
         QVERIFY(list->model().slot(90).noColor);
         QCOMPARE(QAccessible::queryAccessibleInterface(list->Colors(0))->text(QAccessible::Value),
                  QStringLiteral("#ff0000, on"));
+        // A click gives the keys to the box, which go on from the slot clicked.
+        box->clearFocus();
+        QTest::mouseClick(list->Colors(55), Qt::LeftButton);
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(list->model().selected(), 56);
     }
 
     // The buttons that take no focus have a shortcut that works from any control of their

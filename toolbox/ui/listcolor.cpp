@@ -100,6 +100,9 @@ void TSlotBox::focusOutEvent(QFocusEvent* event) {
 
 void TSlotColor::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    // The keys then go on from the slot clicked.
+    if (parentWidget()->focusPolicy() & Qt::ClickFocus)
+        parentWidget()->setFocus(Qt::MouseFocusReason);
     list_.OnShapeDown(this);
 }
 
