@@ -202,7 +202,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     for (int c; (c = getopt_long(argc, argv, ":o:vqh", longOptions, nullptr)) != -1;) {
         switch (c) {
         case 'o':
-            options.output = optarg;
+            options.output = PathFromText(optarg);
             outputGiven = true;
             break;
         case kFromLowest:
@@ -287,7 +287,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("--crc-range " + HexAddress(options.crcRange->begin) + ":" +
                          HexAddress(options.crcRange->end) + " holds the CRC's own bytes at " +
                          HexAddress(options.crcAddress));
-    options.input = argv[optind];
+    options.input = PathFromText(argv[optind]);
     if (!outputGiven && !reports)
         options.output = DerivedOutput(options.input, ".bin");
     return options;

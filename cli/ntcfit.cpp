@@ -181,7 +181,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.csv = true;
             break;
         case 'o':
-            o.output = optarg;
+            o.output = PathFromText(optarg);
             break;
         default:
             if (CommonOption(c, argv, kHelp))
@@ -189,7 +189,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         }
     }
     Operands(argc, argv, 1, 1, "one POINTS file");
-    o.input = argv[optind];
+    o.input = PathFromText(argv[optind]);
     if (o.table) {
         if (!pullup || !bits || !from || !to)
             throw UsageError("--table needs --pullup, --adc-bits, --from and --to");

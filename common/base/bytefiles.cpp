@@ -104,6 +104,18 @@ void FailSystem(const std::string& name, int error) {
     Fail(name + ": " + std::strerror(error));
 }
 
+char** CommandLineArguments(int&, char** argv) {
+    return argv;
+}
+
+fs::path PathFromText(const std::string& text) {
+    return text;
+}
+
+std::string PathText(const fs::path& path) {
+    return path.native();
+}
+
 void StartCommandLineTool() {
     for (int fd = 0; fd < 3; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// Files as byte streams on the C++ standard library and POSIX alone, so the
-// command-line tools start without loading Qt. Names are byte strings end to end.
+// Files as byte streams on the C++ standard library and the system's own calls alone, so
+// the command-line tools start without loading Qt. One interface, a side for each system
+// (bytefiles.cpp for POSIX, bytefiles_win.cpp for Windows). Names are byte strings end to
+// end on POSIX; Windows holds them in UTF-16 and the programs see them as UTF-8.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,8 +15,24 @@
 
 // Throws the user-facing text.
 [[noreturn]] void Fail(const std::string& text);
-// Throws "NAME: reason", the reason in the system's own words.
+// Throws "NAME: reason", the reason in the system's own words for its error number
+// (errno; GetLastError() on Windows).
 [[noreturn]] void FailSystem(const std::string& name, int error);
+
+// The program's arguments as UTF-8 (Windows hands main() its code page's bytes): argv
+// itself where they are already, else a copy that lives as long as the program, argc
+// set to its count.
+char** CommandLineArguments(int& argc, char** argv);
+
+// A file name from a UTF-8 argument, and a name as UTF-8 text for messages.
+std::filesystem::path PathFromText(const std::string& text);
+std::string PathText(const std::filesystem::path& path);
+
+#ifdef _WIN32
+using NativeFile = void*; // a HANDLE
+#else
+using NativeFile = int;
+#endif
 
 // Where bytes come from; read() returns 0 at the end and throws on an error.
 class ByteSource {
@@ -77,7 +95,7 @@ public:
     void rewind();
 
 private:
-    int fd_;
+    NativeFile fd_;
     bool owned_;
     std::string name_;
 };
@@ -113,8 +131,8 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_; // empty for an unnamed one
     std::string name_;
-    int fd_ = -1;
-    bool replace_; // renamed over the target, else copied to it
+    NativeFile fd_ = NativeFile(-1); // none open
+    bool replace_;                   // renamed over the target, else copied to it
     Durability durability_;
     uint64_t position_ = 0;
 };

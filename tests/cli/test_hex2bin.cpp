@@ -1,5 +1,6 @@
 #include "support/hextext.h"
 #include "support/testfiles.h"
+#include "support/toolpath.h"
 
 #include "support/programrun.h"
 #include <QDir>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kHex2Bin = QStringLiteral(TARVIK_BIN_DIR "/hex2bin");
+const QString kHex2Bin = ToolPath("hex2bin");
 
 struct Result {
     int exitCode = -1;
@@ -152,6 +153,8 @@ private slots:
     // A start segment address is reported like the other records; standard output is
     // spooled in /tmp when TMPDIR names no folder.
     void startSegmentAndMissingTmpdir() {
+        if (WindowsTools())
+            QSKIP("TMPDIR is POSIX's, and Wine keeps its own server there");
         const QByteArray hex = HexText({HexRecordLine(3, 0, QByteArray("\x12\x34\x56\x78")),
                                         HexRecordLine(0, 0, "\x41"), HexRecordLine(1, 0)});
         const Result r =
@@ -293,6 +296,8 @@ private slots:
 
     // Stopped half-way, the run leaves the old output and no temporary file.
     void terminatedRunLeavesNothing() {
+        if (WindowsTools())
+            QSKIP("a terminated Windows program gets no say (a console's Ctrl+C does)");
         QTemporaryDir dir;
         const QString fifo = dir.filePath("in.hex");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
@@ -344,7 +349,8 @@ private slots:
         writeFile(input, hexFile({HexRecordLine(0, 0, bytes(4, 1))}));
         const Result r = shell("\"$0\" " + arguments + " " + redirection, {input});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, "hex2bin: standard output: " + reason + "\n");
+        const QString expected = "hex2bin: standard output: " + reason + "\n";
+        QCOMPARE(r.err, AsWorded(expected, r.err));
     }
 
     // An image that begins far below its data is likely a mistake: a word, unless the
@@ -457,6 +463,9 @@ private slots:
             << "\"$0\" -o - /dev/stdin <\"$1\"" << 0 << true << QString();
     }
     void names() {
+        if (WindowsTools() && QStringList({"not UTF-8", "/dev/stdin read"})
+                                  .contains(QLatin1String(QTest::currentDataTag())))
+            QSKIP("a POSIX name: bytes that are no UTF-8, a process's own stream");
         QFETCH(QString, script);
         QFETCH(int, exitCode);
         QFETCH(bool, imageOnStdout);
@@ -482,6 +491,8 @@ private slots:
         QTest::newRow("device that fails") << "/dev/full" << 1 << false << "hex2bin: /dev/full: ";
     }
     void nonRegularOutput() {
+        if (WindowsTools() && QLatin1String(QTest::currentDataTag()) == "standard output by name")
+            QSKIP("a process's own streams have no names on Windows");
         QFETCH(QString, output);
         QFETCH(int, exitCode);
         QFETCH(bool, imageOnStdout);
@@ -500,6 +511,8 @@ private slots:
     // An output named through a link lands where the link points, made there when the
     // link dangles; the link stays. A loop of links is an error.
     void outputThroughLinks() {
+        if (WindowsTools())
+            QSKIP("POSIX links: Windows names the file itself");
         const QString input = dir_.filePath("linked.hex");
         writeFile(input, hexFile({HexRecordLine(0, 0, bytes(4, 1))}));
         QVERIFY(QDir(dir_.path()).mkpath("images"));
@@ -1022,7 +1035,7 @@ private slots:
         QCOMPARE(r.out, QByteArray());
         if (err.endsWith(u'@'))
             err = err.chopped(1) + "Try 'hex2bin --help' for more information.\n";
-        QCOMPARE(r.err, "hex2bin: " + err);
+        QCOMPARE(r.err, AsWorded("hex2bin: " + err, r.err));
     }
 };
 

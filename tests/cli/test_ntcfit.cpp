@@ -1,4 +1,5 @@
 #include "support/testfiles.h"
+#include "support/toolpath.h"
 #include "toolbox/engine/adctable.h"
 #include "toolbox/engine/ntcfit.h"
 #include "toolbox/engine/ntcpoints.h"
@@ -17,8 +18,7 @@ namespace {
 using Run = ProgramRun;
 
 Run ntcfit(const QStringList& arguments, const QByteArray& input = {}) {
-    return RunProgram(QStringLiteral(TARVIK_BIN_DIR "/ntcfit"), arguments,
-                      ProgramCall::withInput(input));
+    return RunProgram(ToolPath("ntcfit"), arguments, ProgramCall::withInput(input));
 }
 
 const QByteArray kDatasheet = "Temperature;Resistance\n"
@@ -317,7 +317,8 @@ private slots:
         const Run run = ntcfit(arguments, input);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(QString::fromUtf8(run.err).section(u'\n', 0, 0), message);
+        const QString firstLine = QString::fromUtf8(run.err).section(u'\n', 0, 0);
+        QCOMPARE(firstLine, AsWorded(message, firstLine));
     }
 
     // A table never replaces the points it was made from.

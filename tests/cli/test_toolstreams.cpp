@@ -1,6 +1,7 @@
 #include "support/hextext.h"
 #include "support/testfiles.h"
 #include "support/testfonts.h"
+#include "support/toolpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ Run runTool(const QString& tool, const QStringList& arguments, const Redirect& r
         value.rlim_cur = *limit;
         setrlimit(RLIMIT_FSIZE, &value);
     });
-    process.start(QStringLiteral(TARVIK_BIN_DIR "/") + tool, arguments);
+    process.start(ToolPath(qPrintable(tool)), arguments);
     Run run;
     if (!process.waitForFinished(60000))
         return run;
@@ -123,6 +124,9 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, inputOnStdin);
         QFETCH(QString, named);
+        // Wine hands a stream redirected by a Linux parent over without the file's number.
+        if (WindowsTools())
+            QSKIP("under Wine a redirected standard stream cannot be told from another file");
         QTemporaryDir dir;
         const QString input = dir.filePath(tool == u"fontmap" ? "font.ttf" : "input");
         const QByteArray bytes = inputFor(tool);
@@ -176,6 +180,8 @@ private slots:
         QFETCH(QString, tool);
         QFETCH(QStringList, arguments);
         QFETCH(bool, toStdout);
+        if (WindowsTools())
+            QSKIP("file-size limits are POSIX's");
         QTemporaryDir dir;
         const QString input = dir.filePath(tool == u"fontmap" ? "font.ttf" : "input");
         writeFile(input, inputFor(tool));
