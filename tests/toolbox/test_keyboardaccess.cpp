@@ -1,3 +1,4 @@
+#include "common/ui/readablecolour.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "toolbox/ui/colorstab.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMap>
@@ -384,6 +386,45 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!w->isVisible());
         QVERIFY(QFile::exists(ini));
+    }
+
+    // On a light or a dark desktop every label's text reads on what is behind it: its
+    // own background where it fills one, else its window's.
+    void labelsReadOnEitherPalette_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void labelsReadOnEitherPalette() {
+        QFETCH(bool, dark);
+        const QPalette desktop = QApplication::palette();
+        if (dark) {
+            QPalette night = desktop;
+            night.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+            night.setColor(QPalette::WindowText, Qt::white);
+            night.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+            night.setColor(QPalette::Text, Qt::white);
+            night.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+            night.setColor(QPalette::ButtonText, Qt::white);
+            QApplication::setPalette(night);
+        }
+        QStringList unreadable;
+        {
+            auto w = open();
+            for (QLabel* label : w->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                const QPalette p = label->palette();
+                const double contrast =
+                    ContrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window));
+                // The bit calculator's documented white on fuchsia is 3.1:1 on any desktop.
+                const double needed = label->objectName() == "Label22" ? 3.1 : kReadableContrast;
+                if (contrast < needed)
+                    unreadable << nameOf(label) + QStringLiteral(" %1").arg(contrast, 0, 'f', 2);
+            }
+        }
+        QApplication::setPalette(desktop);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
     }
 
     void tabWalk_data() {
