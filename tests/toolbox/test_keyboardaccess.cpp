@@ -125,28 +125,18 @@ const QObject* radioGroup(const QWidget* w) {
     return radio->autoExclusive() ? radio->parent() : nullptr;
 }
 
-// The stops as names. A radio group is one stop, named by its first button in `order`;
-// of the stops Tab `walked`, one not on its group's checked button is marked so.
-QStringList stops(const QList<QWidget*>& widgets, const QList<QWidget*>& order, bool walked) {
+// The stops as names. A radio group is one stop, at its first button, named by it.
+QStringList stops(const QList<QWidget*>& widgets) {
     QStringList result;
     QList<const QObject*> groups;
     for (const QWidget* w : widgets) {
         const QObject* group = radioGroup(w);
         if (!group) {
             result << nameOf(w);
-            continue;
+        } else if (!groups.contains(group)) {
+            groups << group;
+            result << QStringLiteral("radios:") + nameOf(w);
         }
-        if (groups.contains(group))
-            continue;
-        groups << group;
-        const auto* checked = qobject_cast<const QButtonGroup*>(group)
-                                  ? static_cast<const QButtonGroup*>(group)->checkedButton()
-                                  : nullptr;
-        const QWidget* first = *std::find_if(
-            order.begin(), order.end(), [group](QWidget* o) { return radioGroup(o) == group; });
-        result << QStringLiteral("radios:") + nameOf(first) +
-                      (walked && checked && checked != w ? QStringLiteral(" not on the checked one")
-                                                         : QString());
     }
     return result;
 }
@@ -470,7 +460,7 @@ private slots:
             }
             QTest::keyClick(at, Qt::Key_Tab);
         }
-        QCOMPARE(stops(walked, expected, true), stops(expected, expected, false));
+        QCOMPARE(stops(walked), stops(expected));
         if (page == TfrmMain::kAvrPage)
             QVERIFY(sheet->findChild<QTableWidget*>(QStringLiteral("grdAvrTimers"))->rowCount() >
                     0);

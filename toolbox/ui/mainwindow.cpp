@@ -4,7 +4,6 @@
 #include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
-#include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
@@ -193,7 +192,6 @@ void TfrmMain::buildPages() {
     button2_->raise();
     connect(button2_, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     setTabOrder(pageControl_, button2_);
-    TabLandsOnCheckedRadio(this);
 
     // The desktop's keys: Ctrl+PgDn and Ctrl+PgUp step through the pages, wrapping as
     // Ctrl+Tab does; Ctrl+Q ends the program as "Exit" does.
