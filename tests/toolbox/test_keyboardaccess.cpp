@@ -125,20 +125,51 @@ const QObject* radioGroup(const QWidget* w) {
     return radio->autoExclusive() ? radio->parent() : nullptr;
 }
 
-// The stops as names. A radio group is one stop, at its first button, named by it.
-QStringList stops(const QList<QWidget*>& widgets) {
+// The stops as names. A radio group is one stop, named by its first button in `order`.
+QStringList stops(const QList<QWidget*>& widgets, const QList<QWidget*>& order) {
     QStringList result;
     QList<const QObject*> groups;
     for (const QWidget* w : widgets) {
         const QObject* group = radioGroup(w);
         if (!group) {
             result << nameOf(w);
-        } else if (!groups.contains(group)) {
-            groups << group;
-            result << QStringLiteral("radios:") + nameOf(w);
+            continue;
         }
+        if (groups.contains(group))
+            continue;
+        groups << group;
+        const QWidget* first = *std::find_if(
+            order.begin(), order.end(), [group](QWidget* o) { return radioGroup(o) == group; });
+        result << QStringLiteral("radios:") + nameOf(first);
     }
     return result;
+}
+
+// The controls of `page` that Tab (or Shift+Tab) stops at from `first` until focus
+// leaves the page. A time box takes a Tab per section before it lets go, so a few
+// presses may stay; more is a trap.
+QList<QWidget*> walk(QWidget* page, QWidget* first, Qt::Key key) {
+    first->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QList<QWidget*> walked;
+    int stayed = 0;
+    for (QWidget* at = QApplication::focusWidget(); at && page->isAncestorOf(at);
+         at = QApplication::focusWidget()) {
+        if (!walked.isEmpty() && walked.last() == at) {
+            if (++stayed >= 4) {
+                qWarning("%s keeps the key", qPrintable(nameOf(at)));
+                return {};
+            }
+        } else {
+            if (walked.contains(at)) {
+                qWarning("%s again", qPrintable(nameOf(at)));
+                return {};
+            }
+            walked << at;
+            stayed = 0;
+        }
+        QTest::keyClick(at, key);
+    }
+    return walked;
 }
 
 } // namespace
@@ -445,22 +476,12 @@ private slots:
                               Qt::LeftButton);
         const QList<QWidget*> expected = readingOrder(sheet);
         QVERIFY(!expected.isEmpty());
-        expected.first()->setFocus(Qt::TabFocusReason);
-        QList<QWidget*> walked;
-        // A time box takes a Tab per section before it lets go: a few presses may stay.
-        int stayed = 0;
-        for (QWidget* at = QApplication::focusWidget(); at && sheet->isAncestorOf(at);
-             at = QApplication::focusWidget()) {
-            if (!walked.isEmpty() && walked.last() == at) {
-                QVERIFY2(++stayed < 4, qPrintable(nameOf(at) + QStringLiteral(" keeps Tab")));
-            } else {
-                QVERIFY2(!walked.contains(at), qPrintable(nameOf(at) + QStringLiteral(" again")));
-                walked << at;
-                stayed = 0;
-            }
-            QTest::keyClick(at, Qt::Key_Tab);
-        }
-        QCOMPARE(stops(walked), stops(expected));
+        const QList<QWidget*> walked = walk(sheet, expected.first(), Qt::Key_Tab);
+        QCOMPARE(stops(walked, expected), stops(expected, expected));
+        // Shift+Tab walks the same stops back.
+        QList<QWidget*> back = walk(sheet, walked.last(), Qt::Key_Backtab);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(stops(back, expected), stops(expected, expected));
         if (page == TfrmMain::kAvrPage)
             QVERIFY(sheet->findChild<QTableWidget*>(QStringLiteral("grdAvrTimers"))->rowCount() >
                     0);
