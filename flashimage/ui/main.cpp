@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -40,6 +41,9 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = ReadCommandLine("flashimage", argc, argv, parse))
         return *status;
 
+    // Under a file-size limit a write then fails with EFBIG and its error box shows,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     int toolkitCount = int(toolkit.size()) - 1;
     QApplication app(toolkitCount, toolkit.data());
     QApplication::setApplicationName(QStringLiteral("flashimage"));

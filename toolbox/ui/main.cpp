@@ -6,6 +6,7 @@
 #include "toolbox/ui/terminationsignals.h"
 
 #include <QApplication>
+#include <csignal>
 
 namespace {
 
@@ -37,6 +38,9 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = ReadCommandLine("tarvik_tools", argc, argv, parse))
         return *status;
 
+    // Under a file-size limit a write then fails with EFBIG and the settings error shows,
+    // instead of the signal ending the program with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     int toolkitCount = int(toolkit.size()) - 1;
     QApplication app(toolkitCount, toolkit.data());
     QApplication::setApplicationName(QStringLiteral("tarvik_tools"));
