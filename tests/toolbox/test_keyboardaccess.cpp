@@ -273,6 +273,20 @@ private slots:
         QCOMPARE(face->text(QAccessible::Description), face->text(QAccessible::Value));
     }
 
+    // After a fit the plot tells each model's largest error, not "No fit yet".
+    void errorPlotTellsTheFit() {
+        auto w = open();
+        w->PageControl()->setCurrentIndex(TfrmMain::kNtcFitPage);
+        w->findChild<QPlainTextEdit*>(QStringLiteral("memNtcPoints"))
+            ->setPlainText(QStringLiteral("-40 336098\n0 32650\n25 10000\n50 3603\n125 339"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnNtcFit")), Qt::LeftButton);
+        const QString value = QAccessible::queryAccessibleInterface(
+                                  w->findChild<QWidget*>(QStringLiteral("imgNtcErrors")))
+                                  ->text(QAccessible::Value);
+        QVERIFY2(value.contains(QStringLiteral("largest error")) && value.contains(u';'),
+                 qPrintable(value));
+    }
+
     // The value follows the keyboard: the current cell, slot or selection moves.
     void valueFollowsKeys_data() {
         QTest::addColumn<int>("page");
