@@ -178,7 +178,8 @@ private slots:
                                       "LCD CGRAM",
                                       "Report",
                                       "TabSheet3",
-                                      "NTC Fit"};
+                                      "NTC Fit",
+                                      "Display Image"};
         QCOMPARE(w->PageControl()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w->PageControl()->tabText(i), captions[i]);
@@ -214,7 +215,8 @@ private slots:
         QTest::newRow("last documented page") << QByteArray("10") << 10;
         QTest::newRow("NTC Fit") << QByteArray("11") << 11;
         QTest::newRow("letters") << QByteArray("abc") << 0;
-        QTest::newRow("beyond the pages") << QByteArray("12") << 0;
+        QTest::newRow("Display Image") << QByteArray("12") << 12;
+        QTest::newRow("beyond the pages") << QByteArray("13") << 0;
         QTest::newRow("negative") << QByteArray("-1") << 0;
         QTest::newRow("empty") << QByteArray("") << 0;
     }
@@ -267,7 +269,9 @@ private slots:
                                 "CHAR7=0000000000000000\r\nNAME7=\r\n"
                                 "[NTC]\r\nPOINTS=0\r\nRP=4700\r\nBITS=12\r\nHIGH=0\r\n"
                                 "FROM=-40\r\nTO=125\r\nSTEP=5\r\nMAX_ERROR=0.1\r\n"
-                                "BY_STEP=0\r\nBETA=0\r\n"));
+                                "BY_STEP=0\r\nBETA=0\r\n"
+                                "[DISPLAY_IMAGE]\r\nFORMAT=0\r\nTHRESHOLD=128\r\nDITHER=0\r\n"
+                                "LSB_FIRST=0\r\nINVERT=0\r\nNAME=image\r\n"));
     }
 
     void firstStartShowsTheDefaults() {
@@ -352,7 +356,7 @@ private slots:
         w->close();
         const QByteArray ini = readFile(ini_);
         QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]",
-                                             "[RG]", "[LCD]", "[NTC]"}));
+                                             "[RG]", "[LCD]", "[NTC]", "[DISPLAY_IMAGE]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }

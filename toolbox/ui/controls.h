@@ -6,8 +6,9 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QKeySequence;
+class QCheckBox;
 class QFrame;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ QLineEdit* newResultEdit(const QString& name, QWidget* parent);
 QRadioButton* newRadio(const QString& name, const QString& caption, QWidget* parent,
                        QButtonGroup* group = nullptr);
 QPushButton* newButton(const QString& name, const QString& caption, QWidget* parent);
+QCheckBox* newCheck(const QString& name, const QString& caption, QWidget* parent);
 // A shortcut that clicks a button which takes no focus, from any control of the window
 // while the button is shown, that is while its page is; the tooltip tells the keys.
 void addButtonShortcut(QAbstractButton* button, const QKeySequence& keys);

@@ -16,6 +16,7 @@ class FontsTab;
 class LinksTab;
 class ModTableTab;
 class NtcFitTab;
+class DisplayImageTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
@@ -23,7 +24,7 @@ class QPushButton;
 class QScrollArea;
 class TListColor;
 
-// The toolbox window: twelve pages, the "Exit" button above them, and the settings
+// The toolbox window: thirteen pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -44,13 +45,14 @@ public:
     TListColor* listColor() const { return listColor_.get(); }
     FontsTab* fontsTab() const { return fontsTab_; }
     NtcFitTab* ntcFitTab() const { return ntcFitTab_; }
+    DisplayImageTab* displayImageTab() const { return displayImageTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
     void Button2Click();
 
     // The pages in their order on the page control: the eleven documented ones, then
-    // "NTC Fit".
+    // "NTC Fit" and "Display Image".
     enum Page {
         kSteinhartPage,
         kFilesPage,
@@ -64,6 +66,7 @@ public:
         kReportPage,
         kColorsPage,
         kNtcFitPage,
+        kDisplayImagePage,
         kPageCount
     };
 
@@ -99,6 +102,7 @@ private:
     FontsTab* fontsTab_ = nullptr;
     ModTableTab* modTableTab_ = nullptr;
     NtcFitTab* ntcFitTab_ = nullptr;
+    DisplayImageTab* displayImageTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;

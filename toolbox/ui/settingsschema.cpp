@@ -2,6 +2,7 @@
 
 #include "bintablepanel.h"
 #include "common/ui/radiogroup.h"
+#include "displayimagetab.h"
 #include "filestab.h"
 #include "lcdtab.h"
 #include "linkstab.h"
@@ -11,6 +12,8 @@
 #include "steinharttab.h"
 #include "toolbox/core/persistedvalues.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -125,10 +128,37 @@ void persistNtcInputs(PersistedValues& values, NtcFitTab* tab) {
     persistChecked(values, ntc, QStringLiteral("BETA"), false, tab->rdbNtcBeta());
 }
 
+void persistDisplayImageInputs(PersistedValues& values, DisplayImageTab* tab) {
+    const QString section = QStringLiteral("DISPLAY_IMAGE");
+    const auto persistIndex = [&values, &section](const QString& key, QComboBox* box) {
+        values.addInteger(
+            section, key, 0, [box] { return int32_t(box->currentIndex()); },
+            [box](int32_t index) {
+                box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
+            });
+    };
+    persistIndex(QStringLiteral("FORMAT"), tab->cmbDiFormat());
+    QSpinBox* threshold = tab->spiDiThreshold();
+    values.addInteger(
+        section, QStringLiteral("THRESHOLD"), 128,
+        [threshold] { return int32_t(threshold->value()); },
+        [threshold](int32_t value) { threshold->setValue(value); });
+    persistIndex(QStringLiteral("DITHER"), tab->cmbDiDither());
+    const auto persistBox = [&values, &section](const QString& key, QCheckBox* box) {
+        values.addBoolean(
+            section, key, false, [box] { return box->isChecked(); },
+            [box](bool checked) { box->setChecked(checked); });
+    };
+    persistBox(QStringLiteral("LSB_FIRST"), tab->cbxDiLsbFirst());
+    persistBox(QStringLiteral("INVERT"), tab->cbxDiInvert());
+    persistText(values, section, QStringLiteral("NAME"), QStringLiteral("image"), tab->edtDiName());
+}
+
 } // namespace
 
 void AddToolboxSettings(PersistedValues& values, TfrmMain& window) {
     persistDocumented(values, window);
     persistLcdBank(values, window.lcdTab());
     persistNtcInputs(values, window.ntcFitTab());
+    persistDisplayImageInputs(values, window.displayImageTab());
 }
