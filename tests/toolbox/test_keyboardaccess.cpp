@@ -223,12 +223,11 @@ private slots:
                 unnamed << nameOf(control);
         }
         // The pages that draw: the chart and formula, the cursor grid, the LCD grid,
-        // preview and strip, the box and its hundred slots, the error plot.
-        const QMap<int, int> drawn{{TfrmMain::kSteinhartPage, 2},
-                                   {TfrmMain::kCursorsPage, 1},
-                                   {TfrmMain::kLcdPage, 3},
-                                   {TfrmMain::kColorsPage, 101},
-                                   {TfrmMain::kNtcFitPage, 1}};
+        // preview and strip, the box and its hundred slots, the error plot, the picture
+        // and its preview.
+        const QMap<int, int> drawn{{TfrmMain::kSteinhartPage, 2}, {TfrmMain::kCursorsPage, 1},
+                                   {TfrmMain::kLcdPage, 3},       {TfrmMain::kColorsPage, 101},
+                                   {TfrmMain::kNtcFitPage, 1},    {TfrmMain::kDisplayImagePage, 2}};
         QCOMPARE(painted, drawn.value(page, 0));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
     }
@@ -411,13 +410,19 @@ private slots:
     // table alike; Ctrl+Q ends the program, writing its settings.
     void pageAndQuitKeys() {
         auto w = open();
+        const int last = TfrmMain::kPageCount - 1;
+        w->PageControl()->setCurrentIndex(last);
+        QWidget* text = w->PageControl()->widget(last)->findChild<QPlainTextEdit*>();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w->PageControl()->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w->PageControl()->currentIndex(), last);
         w->PageControl()->setCurrentIndex(TfrmMain::kNtcFitPage);
         QWidget* points = w->findChild<QWidget*>(QStringLiteral("memNtcPoints"));
         points->setFocus();
         QTest::keyClick(points, Qt::Key_PageDown, Qt::ControlModifier);
-        QCOMPARE(w->PageControl()->currentIndex(), 0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
-        QCOMPARE(w->PageControl()->currentIndex(), int(TfrmMain::kNtcFitPage));
+        QCOMPARE(w->PageControl()->currentIndex(), TfrmMain::kNtcFitPage + 1);
         w->PageControl()->setCurrentIndex(TfrmMain::kAvrPage);
         QWidget* table = w->findChild<QWidget*>(QStringLiteral("grdAvrTimers"));
         table->setFocus();
