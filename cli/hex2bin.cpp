@@ -2,12 +2,12 @@
 // Unlike the window, every record goes to its own address.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/filltally.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/filltally.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <charconv>
 #include <cstdio>
@@ -166,7 +166,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kMaxSize,
         kStrict,
         kDebug,
-        kVersion,
         kRange,
         kPadTo,
         kCrc,
@@ -195,9 +194,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"debug", no_argument, nullptr, kDebug},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, 'q'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
     };
     Options options;
     bool outputGiven = false;
@@ -262,18 +261,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case 'q':
             options.verbose = false;
             break;
-        case 'h':
-            WriteStandardOutput(kHelp);
-            return std::nullopt;
-        case kVersion:
-            WriteStandardOutput("hex2bin " TARVIK_VERSION "\n");
-            return std::nullopt;
         default:
-            BadOption(c, argv);
+            if (CommonOption(c, argv, kHelp))
+                return std::nullopt;
         }
     }
-    if (argc - optind != 1)
-        throw UsageError("expected one INPUT file");
+    Operands(argc, argv, 1, 1, "one INPUT file");
     const bool reports = options.info || options.crcFind;
     if (options.info && options.crcFind)
         throw UsageError("--info and --crc-find do not go together");

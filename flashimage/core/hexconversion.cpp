@@ -1,8 +1,8 @@
 #include "hexconversion.h"
 
-#include "hexlinereader.h"
-#include "hexrecord.h"
-#include "hexrun.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexrecord.h"
+#include "flashimage/engine/hexrun.h"
 #include "imagefile.h"
 
 #include "common/error.h"

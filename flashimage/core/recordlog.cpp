@@ -1,6 +1,6 @@
 #include "recordlog.h"
 
-#include "hexrecord.h"
+#include "flashimage/engine/hexrecord.h"
 
 QString HexErrorText(uint8_t result) {
     switch (result) {

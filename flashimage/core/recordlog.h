@@ -1,13 +1,13 @@
 #pragma once
 
-#include "filltally.h"
-#include "hexrecord.h"
+#include "flashimage/engine/filltally.h"
+#include "flashimage/engine/hexrecord.h"
 
 #include "common/logsink.h"
 
 #include <cstdint>
 
-// The log lines of a run, shared by the window and hex2bin so both speak alike.
+// The log lines of the window's conversion run (hex2bin, which links no Qt, writes its own).
 
 // The red line of a decoder error (hrNoStartCode, hrBadChecksum, hrBadContent).
 QString HexErrorText(uint8_t result);

@@ -2,9 +2,11 @@
 #include "support/testfiles.h"
 #include "support/toolpath.h"
 
+#include "support/programrun.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,13 +24,8 @@ struct Result {
 };
 
 Result run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    const ProgramRun r = RunProgram(program, arguments, ProgramCall::withInput(input));
+    return {r.exitCode, r.out, QString::fromUtf8(r.err)};
 }
 
 // For what QProcess cannot pass: file names that are not UTF-8, closed streams.

@@ -1,7 +1,7 @@
 #include "common/qtbytes.h"
 #include "flashimage/core/hexconversion.h"
-#include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/imagefile.h"
+#include "flashimage/engine/hexlinereader.h"
 #include "support/hextext.h"
 #include "support/recordinglog.h"
 #include "support/testfiles.h"

@@ -1,8 +1,8 @@
 #include "common/format.h"
 #include "common/qtbytes.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 #include "support/hextext.h"
 
 #include <QBuffer>

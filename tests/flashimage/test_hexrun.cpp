@@ -1,9 +1,9 @@
 // The predicted runs against the general decoder: on every input the same image, the
 // same warnings and errors on the same lines, the same counts.
-#include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 #include "support/hextext.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "toolbox/ui/cellgrid.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +20,7 @@ protected:
     void paintCell(QPainter& painter, QPoint, QRect rect) override {
         painter.fillRect(rect, Qt::white);
     }
+    QString cellText(QPoint) const override { return QStringLiteral("white"); }
 };
 
 } // namespace
@@ -27,6 +29,8 @@ protected:
 class TestCellGrid : public QObject {
     Q_OBJECT
 private slots:
+    // A test leaves no window behind.
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void dragAcrossLines_data() {
         QTest::addColumn<Points>("positions"); // the press, then moves
         QTest::addColumn<Points>("cells");

@@ -1,7 +1,7 @@
 #include "worktimetab.h"
 
 #include "common/error.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 #include "toolbox/core/worktime.h"
@@ -24,22 +24,11 @@ constexpr int kPanelMargin = 14;
 constexpr int kButtonWidth = 130;
 constexpr int kPageWidth = 2 * kPanelWidth + kButtonWidth + 2 * kSpacing;
 
-QFrame* newPanel(QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
-}
-
-QLabel* newHeading(const QString& name, const QString& caption, QWidget* parent) {
-    QLabel* heading = newLabel(name, caption, parent);
+QLabel* newHeading(const QString& name, const QString& caption, QWidget* parent,
+                   QWidget* buddy = nullptr) {
+    QLabel* heading = newLabel(name, caption, parent, buddy);
     heading->setFont(pixelFont(parent->font(), 13, true));
     return heading;
-}
-
-QLineEdit* newField(const QString& name, const QString& text, QWidget* parent) {
-    QLineEdit* edit = newCentredEdit(name, text, parent);
-    edit->setFixedWidth(kFieldWidth);
-    return edit;
 }
 
 // The pickers only show times; nothing reads them.
@@ -83,14 +72,15 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     // The entry: start, duration, days and the enable flag.
     QFrame* entry = newPanel(this);
     entry->setFixedWidth(kPanelWidth);
-    edtH_ = newField(QStringLiteral("edtH"), QStringLiteral("360"), entry);
-    edtD_ = newField(QStringLiteral("edtD"), QStringLiteral("240"), entry);
+    edtH_ = newCentredEdit(QStringLiteral("edtH"), QStringLiteral("360"), entry, kFieldWidth);
+    edtD_ = newCentredEdit(QStringLiteral("edtD"), QStringLiteral("240"), entry, kFieldWidth);
     auto* numbers = new QGridLayout;
     numbers->addWidget(
-        newHeading(QStringLiteral("lblStartTime"), QStringLiteral("Start Time"), entry), 0, 0);
+        newHeading(QStringLiteral("lblStartTime"), QStringLiteral("Start Time"), entry, edtH_), 0,
+        0);
     numbers->addWidget(edtH_, 0, 1);
-    numbers->addWidget(newHeading(QStringLiteral("lblDuration"), QStringLiteral("Duration"), entry),
-                       1, 0);
+    numbers->addWidget(
+        newHeading(QStringLiteral("lblDuration"), QStringLiteral("Duration"), entry, edtD_), 1, 0);
     numbers->addWidget(edtD_, 1, 1);
 
     auto* days = new QGroupBox(QStringLiteral("Day of the week"), entry);
@@ -138,7 +128,8 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     // The word in decimal and hexadecimal, and the times it holds.
     QFrame* word = newPanel(this);
     word->setFixedWidth(kPanelWidth);
-    edtResTime_ = newField(QStringLiteral("edtResTime"), QStringLiteral("0"), word);
+    edtResTime_ =
+        newCentredEdit(QStringLiteral("edtResTime"), QStringLiteral("0"), word, kFieldWidth);
     edtResTime_->setFixedWidth(2 * kFieldWidth);
     lblHex_ = newLabel(QStringLiteral("lblHex"), QStringLiteral("0x0"), word);
     lblHex_->setFont(pixelFont(font(), 16, true));
@@ -157,7 +148,7 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     const std::array<QTimeEdit*, 3> pickers = {dtpInit_, dtpDuration_, dtpAll_};
     for (int i = 0; i < 3; ++i) {
         times->addWidget(newHeading(QLatin1String(timeHeadings[i].first),
-                                    QLatin1String(timeHeadings[i].second), word),
+                                    QLatin1String(timeHeadings[i].second), word, pickers[i]),
                          i, 0);
         times->addWidget(pickers[i], i, 1);
     }
@@ -165,9 +156,9 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     auto* wordLayout = new QVBoxLayout(word);
     wordLayout->setContentsMargins(kPanelMargin, 12, kPanelMargin, 12);
     wordLayout->setSpacing(8);
-    wordLayout->addWidget(
-        newHeading(QStringLiteral("lblDecimal"), QStringLiteral("Decimal Value"), word), 0,
-        Qt::AlignHCenter);
+    wordLayout->addWidget(newHeading(QStringLiteral("lblDecimal"), QStringLiteral("Decimal Value"),
+                                     word, edtResTime_),
+                          0, Qt::AlignHCenter);
     wordLayout->addWidget(edtResTime_, 0, Qt::AlignHCenter);
     wordLayout->addWidget(lblHex_);
     wordLayout->addSpacing(12);
