@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "toolbox/imaging/qtdisplayfont.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -44,10 +45,13 @@ void addRow(QGridLayout* grid, int row, const QString& caption, QWidget* box, QW
     }
 }
 
-QComboBox* newCombo(const QString& name, const QStringList& items, QWidget* parent) {
+// The list a drop-down opens is named too, for the screen reader that walks into it.
+QComboBox* newCombo(const QString& name, const QString& listName, const QStringList& items,
+                    QWidget* parent) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(items);
+    combo->view()->setAccessibleName(listName);
     return combo;
 }
 
@@ -66,9 +70,11 @@ DisplayFontTab::DisplayFontTab(Dialogs& dialogs, QWidget* parent)
     spiDfPx_->setRange(kMinDisplayPx, kMaxDisplayPx);
     spiDfPx_->setValue(16);
     spiDfPx_->setSuffix(QStringLiteral(" px"));
-    cmbDfBpp_ = newCombo(QStringLiteral("cmbDfBpp"), {"1", "2", "4", "8"}, inputs);
+    cmbDfBpp_ = newCombo(QStringLiteral("cmbDfBpp"), QStringLiteral("Bits a pixel"),
+                         {"1", "2", "4", "8"}, inputs);
     cmbDfBpp_->setCurrentIndex(2);
-    cmbDfFormat_ = newCombo(QStringLiteral("cmbDfFormat"), {"LVGL", "Adafruit GFX"}, inputs);
+    cmbDfFormat_ = newCombo(QStringLiteral("cmbDfFormat"), QStringLiteral("Formats"),
+                            {"LVGL", "Adafruit GFX"}, inputs);
     edtDfRanges_ = newEdit(QStringLiteral("edtDfRanges"), QStringLiteral("0x20-0x7E"), inputs);
     edtDfRanges_->setPlaceholderText(QStringLiteral("0x20-0x7E,0xB0,0x400-0x45F"));
     edtDfSymbols_ = newEdit(QStringLiteral("edtDfSymbols"), {}, inputs);
@@ -136,6 +142,8 @@ DisplayFontTab::DisplayFontTab(Dialogs& dialogs, QWidget* parent)
     page->addWidget(preview, 1);
     inputs->setFixedWidth(360);
     missing->setFixedWidth(360);
+    // Reading order: the left column down, then the preview.
+    setTabChain({edtDfName_, memDfMissing_, btnDfSave_, edtDfSample_});
 
     connect(btnDfBrowse_, &QPushButton::clicked, this, &DisplayFontTab::btnDfBrowseClick);
     connect(btnDfSave_, &QPushButton::clicked, this, &DisplayFontTab::btnDfSaveClick);
