@@ -47,26 +47,32 @@ GposKerning::GposKerning(std::vector<uint8_t> table) : t_(std::move(table)) {
         featureIndexes.push_back(u16(langSys + 2));
     for (uint32_t i = 0, n = u16(langSys + 4); i < n; ++i)
         featureIndexes.push_back(u16(langSys + 6 + 2 * i));
-    std::vector<uint32_t> lookupIndexes;
+    // Each kern feature once and each of its lookups once, however often a damaged table
+    // names them, and no more lookup indexes than its bytes hold: its size bounds the work.
+    std::vector<bool> featureSeen(u16(features)), lookupSeen(u16(lookups));
     for (const uint32_t f : featureIndexes) {
-        if (f >= u16(features) || u32(features + 2 + 6 * f) != tag("kern"))
+        if (f >= featureSeen.size() || featureSeen[f] || u32(features + 2 + 6 * f) != tag("kern"))
             continue;
+        featureSeen[f] = true;
         const size_t feature = features + u16(features + 2 + 6 * f + 4);
-        for (uint32_t i = 0, n = u16(feature + 2); i < n; ++i)
-            lookupIndexes.push_back(u16(feature + 4 + 2 * i));
+        const size_t held = feature + 4 < t_.size() ? (t_.size() - feature - 4) / 2 : 0;
+        for (size_t i = 0, n = std::min<size_t>(u16(feature + 2), held); i < n; ++i) {
+            const uint32_t l = u16(feature + 4 + 2 * i);
+            if (l < lookupSeen.size())
+                lookupSeen[l] = true;
+        }
     }
     // Lookups apply in the order of the lookup list.
-    std::sort(lookupIndexes.begin(), lookupIndexes.end());
-    lookupIndexes.erase(std::unique(lookupIndexes.begin(), lookupIndexes.end()),
-                        lookupIndexes.end());
-    for (const uint32_t l : lookupIndexes)
-        if (l < u16(lookups))
+    for (size_t l = 0; l < lookupSeen.size(); ++l)
+        if (lookupSeen[l])
             addLookup(lookups + u16(lookups + 2 + 2 * l));
 }
 
 void GposKerning::addLookup(size_t lookup) {
     const uint32_t type = u16(lookup);
-    for (uint32_t i = 0, n = u16(lookup + 4); i < n && subtables_.size() < kMostSubtables; ++i) {
+    const size_t held = lookup + 6 < t_.size() ? (t_.size() - lookup - 6) / 2 : 0;
+    for (size_t i = 0, n = std::min<size_t>(u16(lookup + 4), held);
+         i < n && subtables_.size() < kMostSubtables; ++i) {
         size_t subtable = lookup + u16(lookup + 6 + 2 * i);
         uint32_t subtableType = type;
         if (type == kExtension && u16(subtable) == 1) {

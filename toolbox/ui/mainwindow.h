@@ -25,7 +25,7 @@ class QPushButton;
 class QScrollArea;
 class TListColor;
 
-// The toolbox window: thirteen pages, the "Exit" button above them, and the settings
+// The toolbox window: fourteen pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
 class TfrmMain : public QWidget {
     Q_OBJECT
