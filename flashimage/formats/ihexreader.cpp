@@ -1,0 +1,64 @@
+#include "imagereaders.h"
+
+#include "common/bytefiles.h"
+#include "flashimage/core/hexlinereader.h"
+#include "flashimage/core/hexplacement.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class TextSource : public ByteSource {
+public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    size_t read(char* data, size_t size) override {
+        const size_t n = std::min(size, text_.size());
+        std::memcpy(data, text_.data(), n);
+        text_.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view text_;
+};
+
+} // namespace
+
+LoadedImage ReadIntelHex(std::string_view text, const ReadContext& context) {
+    LoadedImage result;
+    TextSource source(text);
+    HexLineReader lines(source);
+    WalkReports reports;
+    reports.debug = context.debug;
+    reports.warn = [&](uint32_t line, const std::string& what) {
+        if (context.warn)
+            context.warn(AtLine(context, line, "warning: " + what));
+    };
+    // A segment start address (CS:IP) is the linear address CS * 16 + IP.
+    reports.start = [&](uint8_t type, uint32_t address) {
+        result.entry = type == 5 ? address : (address >> 16) * 16 + (address & 0xFFFF);
+    };
+    const auto onData = [&](const DataRecord& record) {
+        // A run is split so that a warning names its record.
+        for (const DataRecord::Piece& piece : record.pieces())
+            if (record.records > 1 &&
+                result.image.clash(piece.address, piece.data, piece.size).count != 0)
+                return WalkOn::Split;
+        for (const DataRecord::Piece& piece : record.pieces())
+            PlaceRead(result, context, record.lineNumber, piece.address, piece.data, piece.size);
+        return WalkOn::Next;
+    };
+    const RecordCounts counts = ForEachDataRecord(
+        lines, context.name, reports, onData, context.debug ? Prediction::Off : Prediction::Best);
+    if (counts.type0 == 0)
+        Fail(context.name + ": no data records");
+    if (counts.type1 == 0) {
+        const char* what = "the file ends without an end-of-file record; it may be cut short";
+        if (context.strict)
+            FailAtLine(context, lines.lineNumber(), what);
+        if (context.warn)
+            context.warn(AtLine(context, lines.lineNumber(), std::string("warning: ") + what));
+    }
+    return result;
+}

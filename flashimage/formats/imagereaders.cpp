@@ -1,0 +1,115 @@
+#include "imagereaders.h"
+
+#include "common/bytefiles.h"
+#include "flashimage/core/hexplacement.h"
+
+#include <cstring>
+
+namespace {
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
+} // namespace
+
+InputFormat RecogniseFormat(std::string_view head) {
+    if (head.substr(0, 4) == "\x7F"
+                             "ELF")
+        return InputFormat::Elf;
+    head = withoutByteOrderMark(head);
+    const size_t first = head.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return InputFormat::IntelHex;
+    const char c = head[first];
+    if ((c == 'S' || c == 's') && first + 1 < head.size() && head[first + 1] >= '0' &&
+        head[first + 1] <= '9')
+        return InputFormat::SRecord;
+    if (c == '@')
+        return InputFormat::TiTxt;
+    return InputFormat::IntelHex;
+}
+
+const char* FormatName(InputFormat format) {
+    switch (format) {
+    case InputFormat::IntelHex:
+        return "Intel HEX";
+    case InputFormat::SRecord:
+        return "S-record";
+    case InputFormat::TiTxt:
+        return "TI-TXT";
+    case InputFormat::Elf:
+        return "ELF";
+    }
+    return "";
+}
+
+LoadedImage ReadImage(InputFormat format, std::string_view content, const ReadContext& context) {
+    switch (format) {
+    case InputFormat::SRecord:
+        return ReadSRecord(content, context);
+    case InputFormat::TiTxt:
+        return ReadTiTxt(content, context);
+    case InputFormat::Elf:
+        return ReadElf(content, context);
+    case InputFormat::IntelHex:
+        break;
+    }
+    return ReadIntelHex(content, context);
+}
+
+TextLines::TextLines(std::string_view text) : text_(withoutByteOrderMark(text)) {}
+
+bool TextLines::next(std::string_view& line) {
+    if (pos_ >= text_.size())
+        return false;
+    const char* begin = text_.data() + pos_;
+    const size_t left = text_.size() - pos_;
+    const void* lf = std::memchr(begin, '\n', left);
+    size_t length = lf ? size_t(static_cast<const char*>(lf) - begin) : left;
+    size_t advance = length + 1;
+    // A lone CR ends a line too.
+    if (const void* cr = std::memchr(begin, '\r', length)) {
+        const size_t at = size_t(static_cast<const char*>(cr) - begin);
+        if (at + 1 < length) {
+            length = at;
+            advance = at + 1;
+        }
+    }
+    pos_ += advance;
+    line = std::string_view(begin, length);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    ++number_;
+    return true;
+}
+
+std::string AtLine(const ReadContext& context, uint32_t line, const std::string& text) {
+    return context.name + (line ? ":" + std::to_string(line) : std::string()) + ": " + text;
+}
+
+void FailAtLine(const ReadContext& context, uint32_t line, const std::string& text) {
+    Fail(AtLine(context, line, text));
+}
+
+void PlaceRead(LoadedImage& into, const ReadContext& context, uint32_t line, uint64_t address,
+               const uint8_t* data, size_t size) {
+    const MemoryImage::Clash clash = into.image.place(address, data, size);
+    if (clash.count == 0)
+        return;
+    const std::string text =
+        "bytes " + HexAddress(clash.first) + "-" + HexAddress(clash.last) + " were already written";
+    if (context.strict)
+        FailAtLine(context, line, text);
+    if (context.warn)
+        context.warn(AtLine(context, line, "warning: " + text));
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(c | 0x20);
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
