@@ -27,10 +27,10 @@ temperature errors are least in the least-squares sense, and finds the three poi
 whose exact three-point constants stay closest to all of them. With --table, writes
 the ADC codes of a divider against temperatures as a C header or CSV.
 
-POINTS holds a temperature in degrees Celsius and a resistance in ohms per line,
-separated by blanks, tabs, a comma or a semicolon; "#" starts a comment, a first line
-that is not two numbers is a header, and a decimal comma is taken beside a semicolon
-or blanks. "-" is standard input.
+POINTS holds a temperature in degrees Celsius and a resistance in ohms per line (an
+LF, CR LF or CR ends it), separated by blanks, tabs, a comma or a semicolon; "#" starts
+a comment, a first line that is not two numbers is a header, and a decimal comma is
+taken beside a semicolon or blanks. "-" is standard input.
 
       --model=M      sh, beta or both (default both; sh for --table)
       --json         the fits as one JSON object
@@ -41,8 +41,9 @@ or blanks. "-" is standard input.
                      resistor to ground: code = round(2^N Rp / (R + Rp))
       --from=T, --to=T  the temperature range in degrees Celsius
       --step=S       an entry every S degrees
-      --max-error=E  the fewest entries for which linear interpolation stays
-                     within E degrees (at least 0.05) at every code of the range
+      --max-error=E  the fewest entries for which the header's lookup, which
+                     returns tenths of a degree, stays within E degrees (at least
+                     0.05) at every code of the range
       --name=NAME    the table's C name (default ntc_table)
       --csv          CSV of code and degrees Celsius instead of a C header
   -o, --output=FILE  write the table to FILE (default and "-": standard output)

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,8 +42,8 @@ const QByteArray kDatasheet = "Temperature;Resistance\n"
                               "10;19900\n20;12490\n25;10000\n30;8056\n40;5325\n50;3601\n"
                               "60;2487\n70;1752\n80;1256\n90;916\n100;678,4\n110;509,8\n";
 
-const QStringList kTable = {"--table", "--pullup", "4700", "--adc-bits", "12", "--from", "-40",
-                            "--to", "110"};
+const QStringList kTable = {"--table", "--pullup", "4700", "--adc-bits", "12",
+                            "--from",  "-40",      "--to", "110"};
 
 } // namespace
 
@@ -108,6 +109,21 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(run.out).object().keys(), keys);
     }
 
+    // Lines ended by CR alone, or CR LF, read as those ended by LF.
+    void lineEnds_data() {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void lineEnds() {
+        QFETCH(QByteArray, end);
+        const Run lf = ntcfit({"--json", "-"}, kDatasheet);
+        const Run other = ntcfit({"--json", "-"}, QByteArray(kDatasheet).replace("\n", end));
+        QCOMPARE(other.exitCode, 0);
+        QVERIFY(other.err.isEmpty());
+        QCOMPARE(other.out, lf.out);
+    }
+
     void tableAsTheEngineWritesIt_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("csv");
@@ -149,8 +165,8 @@ private slots:
         if (gcc.isEmpty())
             QSKIP("no gcc here");
         const QString header = dir_.filePath(QStringLiteral("thermo.h"));
-        QCOMPARE(ntcfit(kTable + QStringList{"--max-error", "0.2", "--name", "thermo", "-o",
-                                             header, points_})
+        QCOMPARE(ntcfit(kTable + QStringList{"--max-error", "0.2", "--name", "thermo", "-o", header,
+                                             points_})
                      .exitCode,
                  0);
         const QStringList strict = {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"};
@@ -158,18 +174,89 @@ private slots:
                                                        dir_.filePath(QStringLiteral("h.o"))});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QString program = dir_.filePath(QStringLiteral("lookup.c"));
-        writeFile(program, "#include \"thermo.h\"\n"
-                           "int main(void)\n{\n    int i;\n"
-                           "    for (i = 0; i < THERMO_SIZE; ++i)\n"
-                           "        if (thermo_lookup(thermo[i].code) != thermo[i].tenths)\n"
-                           "            return 1;\n"
-                           "    return thermo_lookup(0) == thermo[0].tenths &&\n"
-                           "           thermo_lookup(65535) == thermo[THERMO_SIZE - 1].tenths ? 0 : 2;\n"
-                           "}\n");
+        writeFile(program,
+                  "#include \"thermo.h\"\n"
+                  "int main(void)\n{\n    int i;\n"
+                  "    for (i = 0; i < THERMO_SIZE; ++i)\n"
+                  "        if (thermo_lookup(thermo[i].code) != thermo[i].tenths)\n"
+                  "            return 1;\n"
+                  "    return thermo_lookup(0) == thermo[0].tenths &&\n"
+                  "           thermo_lookup(65535) == thermo[THERMO_SIZE - 1].tenths ? 0 : 2;\n"
+                  "}\n");
         const QString binary = dir_.filePath(QStringLiteral("lookup"));
         run = runProgram(gcc, strict + QStringList{program, "-o", binary});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(runProgram(binary, {}).exitCode, 0);
+    }
+
+    // What the compiled lookup returns at every code of the table, against the model the
+    // header names evaluated in long double: within the bound the header states, and
+    // within the error asked for.
+    void lookupHoldsItsBound_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<double>("asked");
+        QTest::newRow("error, low side") << QStringList{"--max-error", "0.1"} << 0.1;
+        QTest::newRow("error, high side") << QStringList{"--max-error", "0.1", "--ntc-high"} << 0.1;
+        QTest::newRow("least error, high side, beta")
+            << QStringList{"--max-error", "0.05", "--ntc-high", "--model", "beta"} << 0.05;
+        QTest::newRow("step, low side") << QStringList{"--step", "5"} << 0.0;
+        QTest::newRow("step, high side") << QStringList{"--step", "1", "--ntc-high"} << 0.0;
+    }
+    void lookupHoldsItsBound() {
+        QFETCH(QStringList, options);
+        QFETCH(double, asked);
+        const QString gcc = QStandardPaths::findExecutable(QStringLiteral("gcc"));
+        if (gcc.isEmpty())
+            QSKIP("no gcc here");
+        const QString header = dir_.filePath(QStringLiteral("ntc_table.h"));
+        const QStringList table = {"--table", "--pullup", "4700", "--adc-bits", "12",
+                                   "--from",  "-40",      "--to", "125"};
+        QCOMPARE(ntcfit(table + options + QStringList{"-o", header, points_}).exitCode, 0);
+        const QString text = QString::fromLatin1(readFile(header));
+        const QRegularExpressionMatch stated =
+            QRegularExpression(QStringLiteral("stays within ([0-9.]+) degrees")).match(text);
+        QVERIFY(stated.hasMatch());
+        const double bound = stated.captured(1).toDouble();
+
+        const auto digits = [](double v) { return QString::number(v, 'g', 17) + u'L'; };
+        const bool high = options.contains("--ntc-high");
+        QString model;
+        if (options.contains("beta")) {
+            const BetaFit b = FitBeta(parsed_);
+            model = "1 / 298.15L + logl(r / " + digits(b.r25) + ") / " + digits(b.beta);
+        } else {
+            const SteinhartHartConstants c = FitSteinhartHart(parsed_).constants;
+            model = digits(c.A) + " + " + digits(c.B) + " * logl(r) + " + digits(c.C) +
+                    " * logl(r) * logl(r) * logl(r)";
+        }
+        const QString program = dir_.filePath(QStringLiteral("every.c"));
+        writeFile(
+            program,
+            ("#include \"ntc_table.h\"\n#include <math.h>\n#include <stdio.h>\n"
+             "int main(void)\n{\n    long double worst = 0;\n    unsigned c;\n"
+             "    for (c = ntc_table[0].code; c <= ntc_table[NTC_TABLE_SIZE - 1].code; ++c) {\n"
+             "        const long double x = c / 4096.0L;\n"
+             "        const long double r = " +
+             QString(high ? "4700 * (1 - x) / x" : "4700 * x / (1 - x)") +
+             ";\n"
+             "        const long double e = fabsl(ntc_table_lookup((uint16_t)c) / 10.0L -\n"
+             "                                    (1 / (" +
+             model +
+             ") - 273.15L));\n"
+             "        if (!(e <= worst))\n            worst = e;\n    }\n"
+             "    printf(\"%.9Lf\\n\", worst);\n    return 0;\n}\n")
+                .toLatin1());
+        const QString binary = dir_.filePath(QStringLiteral("every"));
+        Run run = runProgram(
+            gcc, {"-std=c99", "-Wall", "-Werror", "-I", dir_.path(), program, "-o", binary, "-lm"});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        run = runProgram(binary, {});
+        QCOMPARE(run.exitCode, 0);
+        bool ok = false;
+        const double worst = run.out.trimmed().toDouble(&ok);
+        QVERIFY2(ok && worst <= bound, run.out.constData());
+        QVERIFY2(bound - worst < 0.0011, run.out.constData());
+        QVERIFY(asked == 0 || bound <= asked);
     }
 
     void failures_data() {
@@ -181,24 +268,38 @@ private slots:
                                   << 1
                                   << "ntcfit: standard input:4: expected a temperature and a "
                                      "resistance, found 'x 5'";
+        QTest::newRow("long bad line")
+            << QStringList{"-"} << QByteArray("25 10000\r\n50 3601\r\n") + QByteArray(1 << 20, '7')
+            << 1
+            << "ntcfit: standard input:3: expected a temperature and a resistance, found '" +
+                   QString(60, u'7') + "...' (1048576 bytes)";
+        QTest::newRow("one temperature")
+            << QStringList{"-"} << QByteArray("25 10000\n25 12000\n25 15000\n") << 1
+            << "ntcfit: standard input: the points do not determine the Steinhart-Hart model: it "
+               "needs two different temperatures";
+        QTest::newRow("one temperature, beta")
+            << QStringList{"--model", "beta", "-"} << QByteArray("25 10000\n25 12000\n25 15000\n")
+            << 1
+            << "ntcfit: standard input: the points do not determine the Beta model: it needs two "
+               "different temperatures";
         QTest::newRow("too few points")
             << QStringList{"--model", "sh", "-"} << QByteArray("25 10000\n50 3601\n") << 1
             << "ntcfit: standard input: the Steinhart-Hart model needs at least 3 points, 2 given";
         QTest::newRow("no file") << QStringList{"/nonexistent/points"} << QByteArray() << 1
                                  << "ntcfit: /nonexistent/points: No such file or directory";
         QTest::newRow("table out of reach")
-            << QStringList{"--table", "--pullup", "4700", "--adc-bits", "12", "--from", "0",
-                           "--to", "50", "--step", "1", "--adc-bits", "1", "-"}
+            << QStringList{"--table", "--pullup", "4700", "--adc-bits", "12", "--from", "0", "--to",
+                           "50",      "--step",   "1",    "--adc-bits", "1",  "-"}
             << kDatasheet << 1
             << "ntcfit: standard input: the whole range reads as ADC code 1: change the fixed "
                "resistor or the number of bits";
-        QTest::newRow("no points file") << QStringList{} << QByteArray() << 2
-                                        << "ntcfit: expected one POINTS file";
+        QTest::newRow("no points file")
+            << QStringList{} << QByteArray() << 2 << "ntcfit: expected one POINTS file";
         QTest::newRow("unknown model") << QStringList{"--model", "cubic", "-"} << QByteArray() << 2
                                        << "ntcfit: --model must be sh, beta or both, not 'cubic'";
         QTest::newRow("table without pull-up")
-            << QStringList{"--table", "--adc-bits", "12", "--from", "0", "--to", "50", "--step",
-                           "1", "-"}
+            << QStringList{"--table", "--adc-bits", "12",     "--from", "0",
+                           "--to",    "50",         "--step", "1",      "-"}
             << QByteArray() << 2 << "ntcfit: --table needs --pullup, --adc-bits, --from and --to";
         QTest::newRow("step and error")
             << kTable + QStringList{"--step", "1", "--max-error", "0.1", "-"} << QByteArray() << 2
@@ -206,8 +307,9 @@ private slots:
         QTest::newRow("error below a tenth's half")
             << kTable + QStringList{"--max-error", "0.01", "-"} << QByteArray() << 2
             << "ntcfit: --max-error must be at least 0.05: the table holds tenths of a degree";
-        QTest::newRow("17 bits") << QStringList{"--adc-bits", "17", "-"} << QByteArray() << 2
-                                 << "ntcfit: --adc-bits needs a whole number from 1 to 16, not '17'";
+        QTest::newRow("17 bits")
+            << QStringList{"--adc-bits", "17", "-"} << QByteArray() << 2
+            << "ntcfit: --adc-bits needs a whole number from 1 to 16, not '17'";
         QTest::newRow("table option alone") << QStringList{"--csv", "-"} << QByteArray() << 2
                                             << "ntcfit: the table's options need --table";
         QTest::newRow("reserved name")

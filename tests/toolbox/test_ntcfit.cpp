@@ -42,8 +42,9 @@ Points table(const std::function<double(double)>& ohmsAt, int from, int to, int 
 // The 10 kohm table from -40 to 150 degrees, resistances rounded to four significant
 // digits as datasheets print them.
 Points roundedTable() {
-    return table([](double t) { return std::stod(QString::number(shOhms(kTenK, t), 'g', 4).toStdString()); },
-                 -40, 150, 10);
+    return table(
+        [](double t) { return std::stod(QString::number(shOhms(kTenK, t), 'g', 4).toStdString()); },
+        -40, 150, 10);
 }
 
 QString failure(const std::function<void()>& f) {
@@ -78,6 +79,8 @@ private slots:
             << "Temp (°C)\tR (ohm)\n# from the datasheet\n\n25 10000 # nominal\n-12.5 6.20005e4"
             << two;
         QTest::newRow("plus sign") << "+25 +1e4\n-12.5 62000.5" << two;
+        QTest::newRow("CR") << "T R\r25 10000\r\r-12.5 62000.5\r" << two;
+        QTest::newRow("CR LF, LF and CR mixed") << "25 10000\r\n\n# c\r-12.5 62000.5" << two;
     }
     void parse() {
         QFETCH(QString, text);
@@ -95,18 +98,44 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("message");
         QTest::newRow("text after the first line")
-            << "T R\n25 10000\n30 abc" << 3 << "expected a temperature and a resistance, found '30 abc'";
-        QTest::newRow("three columns") << "25 10000\n30 8000 8100" << 2
-                                       << "expected a temperature and a resistance, found '30 8000 8100'";
-        QTest::newRow("commas both ways") << "25 10000\n1,5,2,5" << 2
-                                          << "expected a temperature and a resistance, found '1,5,2,5'";
-        QTest::newRow("zero ohm") << "25 10000\n\n30 0" << 3 << "the resistance 0 ohm is not above 0";
+            << "T R\n25 10000\n30 abc" << 3
+            << "expected a temperature and a resistance, found '30 abc'";
+        QTest::newRow("three columns")
+            << "25 10000\n30 8000 8100" << 2
+            << "expected a temperature and a resistance, found '30 8000 8100'";
+        QTest::newRow("commas both ways")
+            << "25 10000\n1,5,2,5" << 2
+            << "expected a temperature and a resistance, found '1,5,2,5'";
+        QTest::newRow("zero ohm") << "25 10000\n\n30 0" << 3
+                                  << "the resistance 0 ohm is not above 0";
         QTest::newRow("negative ohm") << "25 -5" << 1 << "the resistance -5 ohm is not above 0";
-        QTest::newRow("absolute zero") << "25 10000\n-273.15 1e9" << 2
-                                       << "the temperature -273.15 °C is not above absolute zero (-273.15 °C)";
-        QTest::newRow("not a number") << "25 10000\nnan 5" << 2
-                                      << "expected a temperature and a resistance, found 'nan 5'";
+        QTest::newRow("absolute zero")
+            << "25 10000\n-273.15 1e9" << 2
+            << "the temperature -273.15 °C is not above absolute zero (-273.15 °C)";
+        QTest::newRow("lines ended by CR")
+            << "T R\r25 10000\r\r30 x" << 4
+            << "expected a temperature and a resistance, found '30 x'";
+        QTest::newRow("not a number")
+            << "25 10000\nnan 5" << 2 << "expected a temperature and a resistance, found 'nan 5'";
     }
+    // A long line is quoted by its start, cut before a character rather than inside one.
+    void longLineQuoted_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("quote");
+        QTest::newRow("10 MB") << QByteArray(10'000'000, 'x')
+                               << "'" + QString(60, u'x') + "...' (10000000 bytes)";
+        QTest::newRow("a character at the cut")
+            << QByteArray(59, '1') + "°C, then more than the message shows"
+            << "'" + QString(59, u'1') + "...' (96 bytes)";
+        QTest::newRow("60 bytes whole") << QByteArray(60, 'y') << "'" + QString(60, u'y') + "'";
+    }
+    void longLineQuoted() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, quote);
+        QCOMPARE(failure([&] { ParsePoints("25 10000\r" + line.toStdString()); }),
+                 "expected a temperature and a resistance, found " + quote);
+    }
+
     void parseErrors() {
         QFETCH(QString, text);
         QFETCH(int, line);
@@ -124,9 +153,12 @@ private slots:
     void recoversSteinhartHart() {
         const Points points = table([](double t) { return shOhms(kTenK, t); }, -40, 150, 5);
         const SteinhartHartFit fit = FitSteinhartHart(points);
-        QVERIFY2(near(fit.constants.A, kTenK.A, 1e-12), qPrintable(QString::number(fit.constants.A, 'g', 17)));
-        QVERIFY2(near(fit.constants.B, kTenK.B, 1e-13), qPrintable(QString::number(fit.constants.B, 'g', 17)));
-        QVERIFY2(near(fit.constants.C, kTenK.C, 1e-15), qPrintable(QString::number(fit.constants.C, 'g', 17)));
+        QVERIFY2(near(fit.constants.A, kTenK.A, 1e-12),
+                 qPrintable(QString::number(fit.constants.A, 'g', 17)));
+        QVERIFY2(near(fit.constants.B, kTenK.B, 1e-13),
+                 qPrintable(QString::number(fit.constants.B, 'g', 17)));
+        QVERIFY2(near(fit.constants.C, kTenK.C, 1e-15),
+                 qPrintable(QString::number(fit.constants.C, 'g', 17)));
         QVERIFY(fit.fit.maxError < 1e-9);
         QVERIFY(fit.falling);
     }
@@ -152,18 +184,17 @@ private slots:
         QVERIFY(near(sh.constants.C, 8.7744909541860078e-8, 1e-18));
         QVERIFY(near(sh.fit.maxError, 0.00728925675707, 1e-10));
         QVERIFY(near(sh.fit.rmsError, 0.00301179752857, 1e-10));
-        const double shErrors[] = {-0.001638302235, -0.0009021919166, -0.001521814091,
-                                   0.0006236173807, 0.0001113082402,  0.003085185897,
-                                   0.005747347072,  2.902278888e-5,   -8.301840222e-5,
-                                   0.0003576451062, 0.0011509573,     -0.007289256757,
-                                   0.0009947897868, -0.002538599946,  -1.669577531e-5,
-                                   0.0006142014385, 0.002699922151,   -0.006694268282,
-                                   0.001222673788,  0.004080435949};
+        const double shErrors[] = {
+            -0.001638302235, -0.0009021919166, -0.001521814091, 0.0006236173807, 0.0001113082402,
+            0.003085185897,  0.005747347072,   2.902278888e-5,  -8.301840222e-5, 0.0003576451062,
+            0.0011509573,    -0.007289256757,  0.0009947897868, -0.002538599946, -1.669577531e-5,
+            0.0006142014385, 0.002699922151,   -0.006694268282, 0.001222673788,  0.004080435949};
         for (size_t i = 0; i < points.size(); ++i)
             QVERIFY2(near(sh.fit.errors[i], shErrors[i], 1e-10), qPrintable(QString::number(i)));
 
         const BetaFit beta = FitBeta(points);
-        QVERIFY2(near(beta.beta, 3964.3402077620955, 1e-8), qPrintable(QString::number(beta.beta, 'g', 17)));
+        QVERIFY2(near(beta.beta, 3964.3402077620955, 1e-8),
+                 qPrintable(QString::number(beta.beta, 'g', 17)));
         QVERIFY(near(beta.r25, 9688.8072972122343, 1e-8));
         QVERIFY(near(beta.fit.maxError, 2.22159866309, 1e-10));
         QVERIFY(near(beta.fit.rmsError, 0.966795970873, 1e-10));
@@ -195,7 +226,8 @@ private slots:
                     for (int r = 0; r < 3; ++r) {
                         const CalibrationPoint& p = points[r == 0 ? i : r == 1 ? j : k];
                         const long double l = std::log((long double)p.ohms);
-                        m[r][0] = 1, m[r][1] = l, m[r][2] = l * l * l, m[r][3] = 1 / (p.celsius + kOffset);
+                        m[r][0] = 1, m[r][1] = l, m[r][2] = l * l * l,
+                        m[r][3] = 1 / (p.celsius + kOffset);
                     }
                     const auto det = [&](int a, int b, int c) {
                         return m[0][a] * (m[1][b] * m[2][c] - m[1][c] * m[2][b]) -
@@ -203,7 +235,8 @@ private slots:
                                m[0][c] * (m[1][a] * m[2][b] - m[1][b] * m[2][a]);
                     };
                     const long double d = det(0, 1, 2);
-                    const SteinhartHartConstants c{double(det(3, 1, 2) / d), double(det(0, 3, 2) / d),
+                    const SteinhartHartConstants c{double(det(3, 1, 2) / d),
+                                                   double(det(0, 3, 2) / d),
                                                    double(det(0, 1, 3) / d)};
                     double worst = 0;
                     for (const CalibrationPoint& p : points)
@@ -224,8 +257,8 @@ private slots:
         QTest::newRow("two points for Steinhart-Hart")
             << Points{{0, 30000}, {50, 3600}} << false
             << "the Steinhart-Hart model needs at least 3 points, 2 given";
-        QTest::newRow("one point for Beta") << Points{{0, 30000}} << true
-                                            << "the Beta model needs at least 2 points, 1 given";
+        QTest::newRow("one point for Beta")
+            << Points{{0, 30000}} << true << "the Beta model needs at least 2 points, 1 given";
         QTest::newRow("two resistances")
             << Points{{0, 30000}, {10, 30000}, {50, 3600}, {60, 3600}} << false
             << "the points do not determine the Steinhart-Hart model: it needs three different "
@@ -233,6 +266,21 @@ private slots:
         QTest::newRow("one temperature")
             << Points{{25, 30000}, {25, 10000}} << true
             << "the points do not determine the Beta model: it needs two different temperatures";
+        const Points oneTemperature = {{25, 10000}, {25, 12000}, {25, 15000}, {25, 8000}};
+        QTest::newRow("one temperature, three points")
+            << Points(oneTemperature.begin(), oneTemperature.begin() + 3) << true
+            << "the points do not determine the Beta model: it needs two different temperatures";
+        QTest::newRow("one temperature for Steinhart-Hart")
+            << oneTemperature << false
+            << "the points do not determine the Steinhart-Hart model: it needs two different "
+               "temperatures";
+        QTest::newRow("one temperature, three points for Steinhart-Hart")
+            << Points(oneTemperature.begin(), oneTemperature.begin() + 3) << false
+            << "the points do not determine the Steinhart-Hart model: it needs two different "
+               "temperatures";
+        QTest::newRow("one resistance")
+            << Points{{0, 10000}, {50, 10000}} << true
+            << "the points do not determine the Beta model: it needs two different resistances";
     }
     void fitErrors() {
         QFETCH(Points, points);
@@ -248,9 +296,9 @@ private slots:
         QTest::addColumn<int>("code");
         // 10 bits, Rp 10 kohm: 1024 R / (R + Rp), or 1024 Rp / (R + Rp) on the high side.
         QTest::newRow("equal") << 10000.0 << false << 512;
-        QTest::newRow("rounds up") << 3000.0 << false << 236;     // 236.3
+        QTest::newRow("rounds up") << 3000.0 << false << 236;           // 236.3
         QTest::newRow("rounds half up") << 10000.0 / 3 << false << 256; // 256 exactly
-        QTest::newRow("high side") << 3000.0 << true << 788;      // 787.7
+        QTest::newRow("high side") << 3000.0 << true << 788;            // 787.7
         QTest::newRow("open: clamped") << 1e30 << false << 1023;
         QTest::newRow("short") << 0.0 << false << 0;
     }
@@ -265,22 +313,28 @@ private slots:
         QCOMPARE(int(AdcCode(ohms, o)), code);
     }
 
-    // Interpolation of the table, checked at every code against the model evaluated here;
-    // and, where it is the fewest, no entry can go without breaking it.
-    void maxErrorTable_data() {
+    // What the header's lookup returns, checked at every code against the model evaluated
+    // here: within the stated error, and within the one asked for; where the table is the
+    // fewest, no entry can go without breaking it.
+    void lookupWithinTheError_data() {
         QTest::addColumn<int>("bits");
         QTest::addColumn<bool>("high");
+        QTest::addColumn<double>("step");
         QTest::addColumn<double>("maxError");
         QTest::addColumn<bool>("fewest");
-        QTest::newRow("12 bits, 0.1") << 12 << false << 0.1 << true;
-        QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.1 << true;
-        QTest::newRow("10 bits, 0.05") << 10 << false << 0.05 << true;
-        QTest::newRow("14 bits, 0.2") << 14 << false << 0.2 << true;
-        QTest::newRow("12 bits, search cut short") << 12 << false << 0.5 << false;
+        QTest::newRow("12 bits, 0.1") << 12 << false << 0.0 << 0.1 << true;
+        QTest::newRow("12 bits high side, 0.1") << 12 << true << 0.0 << 0.1 << true;
+        QTest::newRow("10 bits, 0.05") << 10 << false << 0.0 << 0.05 << true;
+        QTest::newRow("14 bits, 0.2") << 14 << false << 0.0 << 0.2 << true;
+        QTest::newRow("16 bits high side, 0.05") << 16 << true << 0.0 << 0.05 << true;
+        QTest::newRow("12 bits, search cut short") << 12 << false << 0.0 << 0.5 << false;
+        QTest::newRow("12 bits, step 5") << 12 << false << 5.0 << 0.0 << false;
+        QTest::newRow("12 bits high side, step 1") << 12 << true << 1.0 << 0.0 << false;
     }
-    void maxErrorTable() {
+    void lookupWithinTheError() {
         QFETCH(int, bits);
         QFETCH(bool, high);
+        QFETCH(double, step);
         QFETCH(double, maxError);
         QFETCH(bool, fewest);
         AdcTableOptions o;
@@ -289,8 +343,9 @@ private slots:
         o.ntcHigh = high;
         o.from = -40;
         o.to = 150;
+        o.step = step;
         o.maxError = maxError;
-        if (!fewest)
+        if (maxError > 0 && !fewest)
             o.maxSearchSteps = 1000;
         const AdcTable t = BuildAdcTable(ThermistorModel(kTenK), o);
         const auto& e = t.entries;
@@ -310,16 +365,19 @@ private slots:
                 for (int c = a.code; c <= b.code; ++c) {
                     const double x = c / full;
                     const double r = high ? o.pullup * (1 - x) / x : o.pullup * x / (1 - x);
-                    const double v = a.tenths / 10.0 +
-                                     (b.tenths - a.tenths) / 10.0 * (c - a.code) / (b.code - a.code);
+                    // The lookup's rise rounds half away from zero, as std::round does.
+                    const double v = (a.tenths + std::round(double(b.tenths - a.tenths) *
+                                                            (c - a.code) / (b.code - a.code))) /
+                                     10.0;
                     w = std::max(w, std::fabs(v - shCelsius(kTenK, r)));
                 }
             }
             return w;
         };
         const double w = worst(e);
-        QVERIFY2(w <= maxError + 1e-9, qPrintable(QString::number(w)));
-        QVERIFY(near(t.maxError, w, 1e-9));
+        QVERIFY2(near(t.maxError, w, 1e-9), qPrintable(QString::number(w)));
+        QVERIFY(w <= StatedError(t) && StatedError(t) < w + 0.001);
+        QVERIFY(maxError == 0 || w <= maxError + 1e-9);
         QCOMPARE(t.fewest, fewest);
         for (size_t k = 1; fewest && k + 1 < e.size(); ++k) {
             std::vector<AdcEntry> fewer = e;
@@ -411,8 +469,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("17 bits") << 17 << 0.0 << 50.0 << 1.0 << 0.0
                                  << "the ADC needs 1 to 16 bits, not 17";
-        QTest::newRow("empty range") << 12 << 50.0 << 50.0 << 1.0 << 0.0
-                                     << "the range must start below its end";
+        QTest::newRow("empty range")
+            << 12 << 50.0 << 50.0 << 1.0 << 0.0 << "the range must start below its end";
         QTest::newRow("step and error") << 12 << 0.0 << 50.0 << 1.0 << 0.1
                                         << "give either a temperature step or a largest error";
         QTest::newRow("finer than tenths") << 12 << 0.0 << 50.0 << 0.0 << 0.04

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -142,8 +143,21 @@ private slots:
         dialogs_.fileNames.enqueue(path);
         click("btnNtcTable");
         QVERIFY2(dialogs_.errors().isEmpty(), qPrintable(dialogs_.errors().join(u'\n')));
-        QVERIFY(readFile(path).startsWith(start));
+        const QByteArray written = readFile(path);
+        QVERIFY(written.startsWith(start));
         QCOMPARE(dialogs_.fileRequests.last().presetName, QStringLiteral("ntc_table.h"));
+        // The report states the bound the header does: what its lookup returns.
+        const QString log = child<QPlainTextEdit>(w_.get(), "memoLog")->toPlainText();
+        const QRegularExpression logged(QStringLiteral("largest error ([0-9.]+) °C"));
+        QVERIFY2(log.contains(logged), qPrintable(log));
+        if (start.startsWith("/*")) {
+            const QString stated =
+                QRegularExpression(QStringLiteral("stays within ([0-9.]+) degrees"))
+                    .match(QString::fromLatin1(written))
+                    .captured(1);
+            QCOMPARE(logged.match(log).captured(1), stated);
+            QVERIFY(stated.toDouble() <= 0.1);
+        }
     }
 
     // Options the table cannot meet are refused before the save dialog asks for a name.

@@ -41,19 +41,24 @@ void check(const AdcTableOptions& o) {
         Fail("the largest error must be at least 0.05 °C: the table holds tenths of a degree");
 }
 
-double interpolated(const AdcEntry& a, const AdcEntry& b, int code) {
-    const double ta = a.tenths / 10.0, tb = b.tenths / 10.0;
-    return ta + (tb - ta) * (code - a.code) / double(b.code - a.code);
+// What the header's lookup returns between entries a and b, in its own integer
+// arithmetic: the rise rounded half away from zero.
+int lookupTenths(const AdcEntry& a, const AdcEntry& b, int code) {
+    const int64_t span = b.code - a.code;
+    int64_t rise = int64_t(b.tenths - a.tenths) * (code - a.code);
+    rise = rise >= 0 ? (rise + span / 2) / span : -((-rise + span / 2) / span);
+    return a.tenths + int(rise);
 }
 
-// The largest interpolation error over every code of the table, against t[code - first].
+// The largest error of the lookup over every code of the table, against t[code - first].
 double largestError(const std::vector<AdcEntry>& entries, const std::vector<double>& t, int first) {
     double worst =
         std::fabs(entries.front().tenths / 10.0 - t[size_t(entries.front().code - first)]);
     for (size_t e = 1; e < entries.size(); ++e) {
         for (int code = entries[e - 1].code; code <= entries[e].code; ++code)
-            worst = std::max(worst, std::fabs(interpolated(entries[e - 1], entries[e], code) -
-                                              t[size_t(code - first)]));
+            worst =
+                std::max(worst, std::fabs(lookupTenths(entries[e - 1], entries[e], code) / 10.0 -
+                                          t[size_t(code - first)]));
     }
     return worst;
 }
@@ -93,35 +98,66 @@ std::vector<AdcEntry> steppedEntries(const ThermistorModel& model, const AdcTabl
     return entries;
 }
 
-// Entries within the error: a path over the codes, an edge from i to j wherever the line
-// between their rounded temperatures stays within the error at every code between.
-// From each i the lines that fit the codes seen so far have slopes in a window that only
-// narrows, so a scan stops where it closes. The shortest path gives the fewest entries;
-// where finding it would take too long, each entry reaches as far as it can instead,
-// which still holds the error everywhere.
+// A bound on the slope, in tenths per code, of a line from an entry: num / den, den > 0.
+struct SlopeBound {
+    int64_t num;
+    int64_t den;
+    bool strict; // the slope itself is outside
+};
+
+// Far beyond any slope between int16_t tenths, and small enough to multiply by a code.
+constexpr int64_t kUnbounded = int64_t(1) << 40;
+
+// Whether slope d / span lies above a lower bound (sign 1) or below an upper one (-1).
+bool within(int64_t d, int64_t span, const SlopeBound& b, int sign) {
+    const int64_t lhs = sign * d * b.den, rhs = sign * b.num * span;
+    return b.strict ? lhs > rhs : lhs >= rhs;
+}
+
+// Whether bound a is tighter than b: above it for lower bounds (sign 1), below for upper.
+bool tighter(const SlopeBound& a, const SlopeBound& b, int sign) {
+    const int64_t lhs = sign * a.num * b.den, rhs = sign * b.num * a.den;
+    return lhs > rhs || (lhs == rhs && a.strict && !b.strict);
+}
+
+// Entries within the error: a path over the codes, an edge from i to j wherever the
+// lookup between their rounded temperatures, rounding included, stays within the error at
+// every code between. The lookup's rise at m codes from i rounds half away from zero, so
+// "it lies in [a, b]" is a window on the slope s: s m >= a - 1/2 (> where a <= 0) and
+// s m < b + 1/2 (<= where b < 0). From each i the window only narrows, so a scan stops
+// where it closes. The shortest path gives the fewest entries; where finding it would
+// take too long, each entry reaches as far as it can instead, which still holds the
+// error everywhere.
 std::vector<AdcEntry> entriesWithin(const std::vector<double>& t, int first,
                                     const AdcTableOptions& o, bool& fewest) {
     const size_t n = t.size();
-    std::vector<double> value(n);
     std::vector<int16_t> tenths(n);
+    std::vector<int64_t> least(n), most(n); // the tenths the lookup may return at each code
+    const double limit = o.maxError + kSlack;
     for (size_t i = 0; i < n; ++i) {
         tenths[i] = tenthsOf(t[i]);
-        value[i] = tenths[i] / 10.0;
+        least[i] = int64_t(std::ceil((t[i] - limit) * 10));
+        most[i] = int64_t(std::floor((t[i] + limit) * 10));
     }
-    const double limit = o.maxError + kSlack;
     // Calls reached(j) for every j the line from i may end at; the number of codes looked at.
     const auto scan = [&](size_t i, const auto& reached) {
-        double low = -std::numeric_limits<double>::infinity();
-        double high = std::numeric_limits<double>::infinity();
+        SlopeBound low{-kUnbounded, 1, false}, high{kUnbounded, 1, false};
         size_t j = i + 1;
         for (; j < n; ++j) {
-            const double d = double(j - i);
-            const double slope = (value[j] - value[i]) / d;
-            if (slope >= low && slope <= high && std::fabs(value[j] - t[j]) <= limit)
+            const int64_t m = int64_t(j - i);
+            const int64_t d = tenths[j] - tenths[i];
+            // At j itself the lookup returns tenths[j], within half a tenth.
+            if (within(d, m, low, 1) && within(d, m, high, -1))
                 reached(j);
-            low = std::max(low, (t[j] - limit - value[i]) / d);
-            high = std::min(high, (t[j] + limit - value[i]) / d);
-            if (low > high)
+            const int64_t a = least[j] - tenths[i], b = most[j] - tenths[i];
+            const SlopeBound lowHere{2 * a - 1, 2 * m, a <= 0};
+            const SlopeBound highHere{2 * b + 1, 2 * m, b >= 0};
+            if (tighter(lowHere, low, 1))
+                low = lowHere;
+            if (tighter(highHere, high, -1))
+                high = highHere;
+            const int64_t lhs = low.num * high.den, rhs = high.num * low.den;
+            if (lhs > rhs || (lhs == rhs && (low.strict || high.strict)))
                 break;
         }
         return j - i;
@@ -210,6 +246,12 @@ AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& opti
     return table;
 }
 
+double StatedError(const AdcTable& table) {
+    // Up, so that the bound holds; what lies within the arithmetic's slack of a
+    // thousandth is that thousandth.
+    return std::ceil(table.maxError * 1000 - 1e-6) / 1000;
+}
+
 bool ClashesInHeader(std::string_view name) {
     static const std::regex taken(
         "code|lo|hi|mid|span|rise"
@@ -249,10 +291,11 @@ std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
                    (o.step > 0 ? "every " + ShortestText(o.step) + " degrees"
                                : (table.fewest ? "fewest entries within " : "entries within ") +
                                      ShortestText(o.maxError) + " degrees"));
-    line(text, " * Linear interpolation between neighbouring entries stays within " +
-                   FixedText(table.maxError, 3) + " degrees");
-    line(text, " * of the model at every code from " + std::to_string(table.entries.front().code) +
-                   " to " + std::to_string(table.entries.back().code) + ".");
+    line(text, " * What " + name + "_lookup() returns stays within " +
+                   FixedText(StatedError(table), 3) + " degrees of the model");
+    line(text, " * at every code from " + std::to_string(table.entries.front().code) + " to " +
+                   std::to_string(table.entries.back().code) +
+                   ", its rounding to a tenth included.");
     line(text, " * Entries: ADC code and temperature in tenths of a degree Celsius, by code.");
     line(text, " */");
     line(text, "#ifndef " + upper(name) + "_H");

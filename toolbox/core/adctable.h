@@ -32,7 +32,8 @@ struct AdcEntry {
 struct AdcTable {
     std::vector<AdcEntry> entries; // by code, no code twice
     // The largest difference, over every code from the first entry's to the last's,
-    // between linear interpolation of the entries and the model's temperature there.
+    // between what the header's lookup returns (interpolated between the entries and
+    // rounded to a tenth) and the model's temperature there.
     double maxError = 0;
     // With a largest error: whether no smaller table of the codes' own temperatures holds
     // it (else each entry reaches as far as it can).
@@ -41,7 +42,7 @@ struct AdcTable {
 
 constexpr int kMinAdcBits = 1;
 constexpr int kMaxAdcBits = 16;
-// Below this the table's own 0.1 degree steps cannot hold an error.
+// Below this the lookup's own 0.1 degree steps cannot hold an error.
 constexpr double kLeastTableError = 0.05;
 
 // round(2^bits * R / (R + Rp)), with R and Rp swapped on the high side, in 0 .. 2^bits - 1.
@@ -51,16 +52,20 @@ uint16_t AdcCode(double ohms, const AdcTableOptions& options);
 double CodeCelsius(int code, const ThermistorModel& model, const AdcTableOptions& options);
 
 // With a maxError, the table is the smallest among those whose entries are codes of the
-// range holding their own temperature rounded to a tenth, unless finding it would take
-// too long (see AdcTable::fewest). Throws on options it cannot meet.
+// range holding their own temperature rounded to a tenth, and whose lookup, rounding
+// included, holds the error, unless finding it would take too long (see
+// AdcTable::fewest). Throws on options it cannot meet.
 AdcTable BuildAdcTable(const ThermistorModel& model, const AdcTableOptions& options);
 
-// 8-bit text with CR LF line ends: a C header that compiles on its own as C99 without a
-// warning, or CSV of code and degrees Celsius.
+// The largest error rounded up to thousandths of a degree, as the header states it.
+double StatedError(const AdcTable& table);
+
 // Whether a table called `name` would not compile: its lookup's own locals and what
 // <stdint.h> declares share the header's names.
 bool ClashesInHeader(std::string_view name);
 
+// 8-bit text with CR LF line ends: a C header that compiles on its own as C99 without a
+// warning, or CSV of code and degrees Celsius.
 std::string AdcTableHeader(const AdcTable& table, const ThermistorModel& model,
                            const AdcTableOptions& options);
 std::string AdcTableCsv(const AdcTable& table);

@@ -186,6 +186,16 @@ void needPoints(std::span<const CalibrationPoint> points, size_t needed, const c
              " points, " + std::to_string(points.size()) + " given");
 }
 
+// Points at one temperature tell nothing of how the temperature follows the resistance.
+void needTwoTemperatures(std::span<const CalibrationPoint> points, const char* model) {
+    const bool one = std::all_of(points.begin(), points.end(), [&](const CalibrationPoint& p) {
+        return p.celsius == points.front().celsius;
+    });
+    if (one)
+        Fail(std::string("the points do not determine the ") + model +
+             " model: it needs two different temperatures");
+}
+
 std::vector<Ext> fitOrFail(std::span<const CalibrationPoint> points, Powers powers,
                            const char* model, const char* needs) {
     try {
@@ -199,6 +209,7 @@ std::vector<Ext> fitOrFail(std::span<const CalibrationPoint> points, Powers powe
 
 SteinhartHartFit FitSteinhartHart(std::span<const CalibrationPoint> points) {
     needPoints(points, 3, "Steinhart-Hart");
+    needTwoTemperatures(points, "Steinhart-Hart");
     SteinhartHartFit result;
     bool solved = false;
     if (points.size() == 3) {
@@ -222,10 +233,9 @@ SteinhartHartFit FitSteinhartHart(std::span<const CalibrationPoint> points) {
 
 BetaFit FitBeta(std::span<const CalibrationPoint> points) {
     needPoints(points, 2, "Beta");
+    needTwoTemperatures(points, "Beta");
     const std::vector<Ext> c =
-        fitOrFail(points, kBetaPowers, "Beta", "it needs two different temperatures");
-    if (c[1] == 0)
-        Fail("the points do not determine the Beta model: it needs two different temperatures");
+        fitOrFail(points, kBetaPowers, "Beta", "it needs two different resistances");
     BetaFit result;
     const Ext beta = 1 / c[1];
     result.beta = double(beta);

@@ -75,13 +75,38 @@ std::optional<CalibrationPoint> twoNumbers(std::string_view line) {
     return words.size() == 2 ? pair(words[0], words[1], true) : std::nullopt;
 }
 
+// Lines ended by LF, CR LF or a lone CR, as editors on every system save them.
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> result;
+    for (size_t pos = 0;;) {
+        const size_t end = text.find_first_of("\r\n", pos);
+        result.push_back(text.substr(pos, end - pos));
+        if (end == std::string_view::npos)
+            return result;
+        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+// A line as a message quotes it: its start where it is long (a file that is one huge
+// line would otherwise fill the screen), cut between UTF-8 characters.
+std::string quoted(std::string_view line) {
+    constexpr size_t kShown = 60;
+    if (line.size() <= kShown)
+        return "'" + std::string(line) + "'";
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "'" + std::string(line.substr(0, cut)) + "...' (" + std::to_string(line.size()) +
+           " bytes)";
+}
+
 } // namespace
 
 std::vector<CalibrationPoint> ParsePoints(std::string_view text) {
     std::vector<CalibrationPoint> points;
     bool first = true;
     int number = 0;
-    for (std::string_view raw : split(text, "\n")) {
+    for (std::string_view raw : lines(text)) {
         ++number;
         const std::string_view line = trimmed(raw.substr(0, raw.find('#')));
         if (line.empty())
@@ -92,8 +117,8 @@ std::vector<CalibrationPoint> ParsePoints(std::string_view text) {
         if (!p) {
             if (header)
                 continue;
-            throw PointsError(number, "expected a temperature and a resistance, found '" +
-                                          std::string(line) + "'");
+            throw PointsError(number,
+                              "expected a temperature and a resistance, found " + quoted(line));
         }
         if (!(p->celsius > -273.15))
             throw PointsError(number, "the temperature " + ShortestText(p->celsius) +

@@ -368,6 +368,6 @@ void NtcFitTab::btnNtcTableClick() {
                                                      : AdcTableHeader(table, *model, options)),
                        Durability::Synced);
         LogFmt(log_, clBlue, u"NTC table: %d entries, largest error %0.3f °C, in %s",
-               {int(table.entries.size()), table.maxError, path});
+               {int(table.entries.size()), StatedError(table), path});
     });
 }
