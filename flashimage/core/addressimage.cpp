@@ -66,7 +66,10 @@ void AddressImage::continueAfterLast(uint64_t begin, uint64_t end) {
         writer_.fill(writer_.end(), fill_, gap);
         last.filledAfter = true;
     }
-    last_ = placed_.emplace_hint(std::next(last_), begin, Span{end, filled});
+    // After the last range, the hint is the end itself: stepping there from the last
+    // node climbs the whole tree.
+    const auto following = followingBegin_ == UINT64_MAX ? placed_.end() : std::next(last_);
+    last_ = placed_.emplace_hint(following, begin, Span{end, filled});
 }
 
 void AddressImage::markPlaced(uint64_t begin, uint64_t end) {

@@ -11,7 +11,7 @@ constexpr size_t kBufferSize = 1 << 17;
 } // namespace
 
 BlockWriter::BlockWriter(ByteTarget& file)
-    : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
+    : file_(file), buffer_(AllocatePageBuffer<uint8_t>(kBufferSize)) {}
 
 template <typename Copy> void BlockWriter::append(uint64_t offset, uint64_t size, Copy copy) {
     if (offset != end()) {

@@ -52,6 +52,16 @@ std::string byteDump(const uint8_t* data, int32_t size) {
 
 constexpr uint64_t k4GiB = uint64_t(1) << 32;
 
+// The offset a line's text states, if it begins like a record; else 0. Only a guess
+// where a run may begin: the run checks the whole line.
+uint32_t statedOffset(std::string_view text) {
+    if (text.size() < 7 || text[0] != ':')
+        return 0;
+    uint32_t offset = 0;
+    const auto [end, error] = std::from_chars(text.data() + 3, text.data() + 7, offset, 16);
+    return error == std::errc() && end == text.data() + 7 ? offset : 0;
+}
+
 // The record's bytes inside `keep`; those outside are counted where they lie.
 DataRecord keptPart(const DataRecord& record, const AddressRange& keep, LeftOut& below,
                     LeftOut& above) {
@@ -120,11 +130,13 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
     uint32_t generalThrough = 0;        // lines of a split run
     for (;;) {
         if (nextOffset && lines.lineNumber() >= generalThrough) {
-            const RecordRun run =
-                DecodeRecordRun(lines.unsplit(), *nextOffset, runData.get(), prediction);
+            // A run may also begin past a gap after the record before, in its segment.
+            const std::string_view text = lines.unsplit();
+            const uint32_t from = std::max(*nextOffset, statedOffset(text));
+            const RecordRun run = DecodeRecordRun(text, from, runData.get(), prediction);
             if (run.lines > 0) {
                 const uint32_t first = lines.lineNumber() + 1;
-                const uint64_t address = uint64_t(base) + *nextOffset;
+                const uint64_t address = uint64_t(base) + from;
                 switch (onData(
                     {first, {{address, runData.get(), run.size}, {}}, 1, false, run.lines})) {
                 case WalkOn::Stop:
@@ -137,7 +149,7 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                     lines.skipLines(run.chars, run.lines);
                     counts.type0 += run.lines;
                     previous = uint64_t(base) + run.lastOffset;
-                    *nextOffset += uint32_t(run.size);
+                    *nextOffset = from + uint32_t(run.size);
                     continue;
                 }
             }

@@ -185,6 +185,10 @@ private slots:
         QTest::newRow("sizes 1-255, either end, type 2")
             << Shape{{1, 2, 10, 11, 12, 15, 16, 27, 28, 32, 59, 60, 64, 200, 255}, 2, 2, 0, false};
         QTest::newRow("gaps, no base records") << Shape{{8, 16, 32}, 2, 0, 20, false};
+        // A run also begins past a gap: here after every record.
+        QTest::newRow("a gap after every record, type 4") << Shape{{16}, 1, 4, 100, false};
+        QTest::newRow("a gap after every record, type 2") << Shape{{16, 32}, 0, 2, 100, false};
+        QTest::newRow("gaps, unordered and overlapping") << Shape{{16, 32}, 2, 4, 60, true};
         QTest::newRow("unordered and overlapping, type 4") << Shape{{16, 32}, 1, 4, 5, true};
         QTest::newRow("unordered, type 2") << Shape{{11, 16, 32}, 0, 2, 0, true};
     }
