@@ -7,7 +7,12 @@
 #include "flashimage/core/crc.h"
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
+#include "flashimage/formats/imagesteps.h"
+#include "flashimage/formats/imagewriters.h"
+#include "flashimage/formats/regions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <getopt.h>
@@ -60,8 +65,22 @@ no output is written or changed.
 
 constexpr uint64_t k4GiB = uint64_t(1) << 32;
 
+enum class OutputFormat { Binary, IntelHex, SRecord, Uf2 };
+
+struct Input {
+    std::filesystem::path path;
+    std::optional<uint64_t> binaryAt; // a raw binary placed there
+};
+
+struct DfuIds {
+    uint16_t vendor;
+    uint16_t product;
+    uint16_t device;
+};
+
 struct Options {
-    std::filesystem::path input;
+    std::filesystem::path input; // the first of the inputs
+    std::vector<Input> inputs;
     std::filesystem::path output;
     bool fromLowest = false;
     uint8_t fill = 0;
@@ -78,6 +97,14 @@ struct Options {
     bool crcReplace = false;
     std::optional<uint32_t> crcFind;
     bool info = false;
+    OutputFormat format = OutputFormat::Binary;
+    int recordSize = 16;
+    int srecType = 0; // the smallest that holds the image
+    std::optional<uint32_t> uf2Family;
+    std::optional<DfuIds> dfu;
+    OverlapRule overlap = OverlapRule::Refuse;
+    std::optional<std::filesystem::path> regions;
+    bool padRegions = false;
 };
 
 // Decimal, or hexadecimal after "0x", up to `max`.
@@ -157,6 +184,100 @@ uint64_t sizeOption(const std::string& text) {
     return value * unit;
 }
 
+// The extension each output format's default name gets, in OutputFormat's order.
+const char* const kExtensions[] = {".bin", ".hex", ".srec", ".uf2"};
+
+OutputFormat formatOption(std::string_view text) {
+    static const std::pair<const char*, OutputFormat> names[] = {{"binary", OutputFormat::Binary},
+                                                                 {"ihex", OutputFormat::IntelHex},
+                                                                 {"srec", OutputFormat::SRecord},
+                                                                 {"uf2", OutputFormat::Uf2}};
+    for (const auto& [name, format] : names)
+        if (text == name)
+            return format;
+    throw UsageError("-O needs binary, ihex, srec or uf2, not '" + std::string(text) + "'");
+}
+
+// Without -O, the output's extension names the format.
+OutputFormat formatOfName(const std::filesystem::path& output) {
+    std::string extension = output.extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(uint8_t(c)));
+    if (extension == ".hex" || extension == ".ihex")
+        return OutputFormat::IntelHex;
+    for (const char* name : {".srec", ".s19", ".s28", ".s37", ".mot"})
+        if (extension == name)
+            return OutputFormat::SRecord;
+    if (extension == ".uf2")
+        return OutputFormat::Uf2;
+    return OutputFormat::Binary;
+}
+
+uint32_t uf2FamilyOption(std::string_view text) {
+    for (const Uf2Family& family : Uf2Families())
+        if (text == family.name)
+            return family.id;
+    if (text.substr(0, 2) == "0x" || (!text.empty() && std::isdigit(uint8_t(text[0]))))
+        return uint32_t(numberOption("--uf2-family", text, UINT32_MAX));
+    std::string names;
+    for (const Uf2Family& family : Uf2Families())
+        names += std::string(names.empty() ? "" : ", ") + family.name;
+    throw UsageError("--uf2-family needs one of " + names + " or a number, not '" +
+                     std::string(text) + "'");
+}
+
+DfuIds dfuOption(std::string_view text) {
+    const std::string usage =
+        "--dfu-suffix needs VID:PID[:BCD] in hex, not '" + std::string(text) + "'";
+    std::vector<uint16_t> parts;
+    for (size_t at = 0;;) {
+        const size_t colon = std::min(text.find(':', at), text.size());
+        std::string_view part = text.substr(at, colon - at);
+        if (part.substr(0, 2) == "0x") // USB IDs are hex, with or without 0x
+            part.remove_prefix(2);
+        uint16_t value = 0;
+        const auto [end, error] =
+            std::from_chars(part.data(), part.data() + part.size(), value, 16);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size())
+            throw UsageError(usage);
+        parts.push_back(value);
+        if (colon == text.size())
+            break;
+        at = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3)
+        throw UsageError(usage);
+    return {parts[0], parts[1], parts.size() == 3 ? parts[2] : uint16_t(0xFFFF)};
+}
+
+OverlapRule overlapOption(std::string_view text) {
+    if (text == "identical")
+        return OverlapRule::Identical;
+    if (text == "last")
+        return OverlapRule::Last;
+    throw UsageError("--overlap needs identical or last, not '" + std::string(text) + "'");
+}
+
+// Options that only one output format takes.
+void checkFormatOptions(const Options& options, bool recordSizeGiven) {
+    const OutputFormat f = options.format;
+    if (f == OutputFormat::Uf2 && !options.uf2Family && !options.info && !options.crcFind)
+        throw UsageError("UF2 output needs --uf2-family NAME|ID");
+    if (options.uf2Family && f != OutputFormat::Uf2)
+        throw UsageError("--uf2-family goes with UF2 output");
+    if (options.dfu && f != OutputFormat::Binary)
+        throw UsageError("--dfu-suffix goes with binary output");
+    if (recordSizeGiven && f != OutputFormat::IntelHex && f != OutputFormat::SRecord)
+        throw UsageError("--record-size goes with Intel HEX or S-record output");
+    if (options.srecType && f != OutputFormat::SRecord)
+        throw UsageError("--srec-type goes with S-record output");
+    if (options.padRegions && !options.regions)
+        throw UsageError("--pad-regions goes with --regions");
+    if (options.regions && (options.crc || options.padTo || options.dfu || options.crcFind))
+        throw UsageError("--regions writes a file for each region: --crc, --crc-find, --pad-to "
+                         "and --dfu-suffix do not go with it");
+}
+
 // Returns nothing when --help or --version was answered.
 std::optional<Options> parseOptions(int argc, char** argv) {
     enum {
@@ -174,7 +295,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kCrcReplace,
         kCrcList,
         kCrcFind,
-        kInfo
+        kInfo,
+        kBinaryAt,
+        kRecordSize,
+        kSrecType,
+        kUf2Family,
+        kDfuSuffix,
+        kOverlap,
+        kRegions,
+        kPadRegions
     };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},
@@ -188,6 +317,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"crc-list", no_argument, nullptr, kCrcList},
         {"crc-find", required_argument, nullptr, kCrcFind},
         {"info", no_argument, nullptr, kInfo},
+        {"binary-at", required_argument, nullptr, kBinaryAt},
+        {"output-format", required_argument, nullptr, 'O'},
+        {"record-size", required_argument, nullptr, kRecordSize},
+        {"srec-type", required_argument, nullptr, kSrecType},
+        {"uf2-family", required_argument, nullptr, kUf2Family},
+        {"dfu-suffix", required_argument, nullptr, kDfuSuffix},
+        {"overlap", required_argument, nullptr, kOverlap},
+        {"regions", required_argument, nullptr, kRegions},
+        {"pad-regions", no_argument, nullptr, kPadRegions},
         {"fill", required_argument, nullptr, kFill},
         {"max-size", required_argument, nullptr, kMaxSize},
         {"strict", no_argument, nullptr, kStrict},
@@ -200,8 +338,47 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     };
     Options options;
     bool outputGiven = false;
-    for (int c; (c = getopt_long(argc, argv, ":o:vqh", longOptions, nullptr)) != -1;) {
+    bool formatGiven = false;
+    bool recordSizeGiven = false;
+    // "-": inputs come in their order among the options, as the overlap rules need.
+    for (int c; (c = getopt_long(argc, argv, "-:o:O:vqh", longOptions, nullptr)) != -1;) {
         switch (c) {
+        case 1:
+            options.inputs.push_back({optarg, std::nullopt});
+            break;
+        case kBinaryAt:
+            if (optind >= argc)
+                throw UsageError("--binary-at needs ADDR FILE");
+            options.inputs.push_back(
+                {argv[optind], numberOption("--binary-at", optarg, UINT64_MAX)});
+            ++optind;
+            break;
+        case 'O':
+            options.format = formatOption(optarg);
+            formatGiven = true;
+            break;
+        case kRecordSize:
+            options.recordSize = OptionValue("--record-size", optarg, 1, 255);
+            recordSizeGiven = true;
+            break;
+        case kSrecType:
+            options.srecType = OptionValue("--srec-type", optarg, 1, 3);
+            break;
+        case kUf2Family:
+            options.uf2Family = uf2FamilyOption(optarg);
+            break;
+        case kDfuSuffix:
+            options.dfu = dfuOption(optarg);
+            break;
+        case kOverlap:
+            options.overlap = overlapOption(optarg);
+            break;
+        case kRegions:
+            options.regions = optarg;
+            break;
+        case kPadRegions:
+            options.padRegions = true;
+            break;
         case 'o':
             options.output = optarg;
             outputGiven = true;
@@ -271,7 +448,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             BadOption(c, argv);
         }
     }
-    if (argc - optind != 1)
+    for (; optind < argc; ++optind) // after "--"
+        options.inputs.push_back({argv[optind], std::nullopt});
+    if (options.inputs.empty())
         throw UsageError("expected one INPUT file");
     const bool reports = options.info || options.crcFind;
     if (options.info && options.crcFind)
@@ -294,9 +473,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         throw UsageError("--crc-range " + HexAddress(options.crcRange->begin) + ":" +
                          HexAddress(options.crcRange->end) + " holds the CRC's own bytes at " +
                          HexAddress(options.crcAddress));
-    options.input = argv[optind];
+    options.input = options.inputs.front().path;
+    if (!formatGiven && outputGiven)
+        options.format = formatOfName(options.output);
+    checkFormatOptions(options, recordSizeGiven);
+    if (options.regions && !reports && options.output.string().find("%s") == std::string::npos)
+        throw UsageError("--regions writes a file for each region: -o needs %s for its name");
+    if (!outputGiven && !reports && options.inputs.size() > 1)
+        throw UsageError("several inputs need -o OUTPUT");
     if (!outputGiven && !reports)
-        options.output = DerivedOutput(options.input, ".bin");
+        options.output = DerivedOutput(options.input, kExtensions[int(options.format)]);
     return options;
 }
 
@@ -479,11 +665,7 @@ void stampCrc(const Options& options, const std::string& name, OutputFile& image
     image.writeAt(options.crcAddress - origin, stamp, size_t(size));
 }
 
-int run(const Options& options) {
-    InputFile input(options.input);
-    // A lower record makes --from-lowest read the input again.
-    if (options.fromLowest)
-        input.spool();
+int run(const Options& options, InputFile& input) {
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
     std::optional<OutputFile> output;
@@ -581,11 +763,306 @@ int run(const Options& options) {
     }
 }
 
+// The whole of an input, for the readers that take a file at once.
+std::string readWhole(InputFile& input) {
+    std::string content(size_t(input.size().value_or(0)), '\0');
+    size_t used = 0;
+    for (;;) {
+        if (used == content.size())
+            content.resize(std::max<size_t>(content.size() * 2, 1 << 16));
+        const size_t n = input.read(content.data() + used, content.size() - used);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    content.resize(used);
+    return content;
+}
+
+// `opened`: the input, already looked at.
+NamedImage loadInput(const Options& options, const Input& spec, InputFile* opened) {
+    std::optional<InputFile> own;
+    InputFile& input = opened ? *opened : own.emplace(spec.path);
+    const std::string content = readWhole(input);
+    NamedImage named{input.name(), {}};
+    if (spec.binaryAt) {
+        if (content.empty())
+            Fail(input.name() + ": the binary is empty");
+        named.loaded.image.place(*spec.binaryAt, reinterpret_cast<const uint8_t*>(content.data()),
+                                 content.size());
+        return named;
+    }
+    ReadContext context{input.name(), options.strict, Report, nullptr};
+    if (options.debug)
+        context.debug = Report;
+    named.loaded = ReadImage(RecogniseFormat(content), content, context);
+    return named;
+}
+
+std::string leftOutText(const Cropped& cropped) {
+    std::string text;
+    const char* separator = " ";
+    for (const auto& [side, left] : {std::pair{"below", cropped.below}, {"above", cropped.above}}) {
+        if (left.count == 0)
+            continue;
+        text += separator + std::to_string(left.count) + " " + side + " (" +
+                HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
+        separator = ", ";
+    }
+    return text;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+const Region* regionOf(const std::vector<Region>& regions, uint64_t address) {
+    for (const Region& region : regions)
+        if (region.origin <= address && address < region.end())
+            return &region;
+    return nullptr;
+}
+
+void printImageInfo(const MergedImage& merged, const std::vector<Region>& regions) {
+    std::string text;
+    char line[96];
+    for (const MemoryImage::Range& range : merged.image.ranges()) {
+        std::snprintf(line, sizeof line, "0x%08llX-0x%08llX %llu",
+                      static_cast<unsigned long long>(range.begin),
+                      static_cast<unsigned long long>(range.end - 1),
+                      static_cast<unsigned long long>(range.end - range.begin));
+        text += line;
+        if (const Region* region = regionOf(regions, range.begin))
+            text += " in " + region->name;
+        if (merged.sources.size() > 1)
+            text += " from " + joined(merged.sourcesOf(range.begin, range.end));
+        text += '\n';
+    }
+    if (merged.entry) {
+        std::snprintf(line, sizeof line, "entry 0x%08llX\n",
+                      static_cast<unsigned long long>(*merged.entry));
+        text += line;
+    }
+    for (const Region& region : regions) {
+        const uint64_t used = merged.image.slice(region.origin, region.end()).byteCount();
+        std::snprintf(line, sizeof line, " %llu of %llu bytes (%.1f%%)\n",
+                      static_cast<unsigned long long>(used),
+                      static_cast<unsigned long long>(region.length),
+                      region.length ? 100.0 * double(used) / double(region.length) : 0.0);
+        text += "region " + region.name + " " + HexAddress(region.origin) + "-" +
+                HexAddress(region.end() - 1) + ":" + line;
+    }
+    WriteStandardOutput(text);
+}
+
+// One output file of the image from `begin` up to `end`: a binary begins at `begin`; the
+// record formats keep the addresses.
+void writeImage(const Options& options, const MemoryImage& image, std::optional<uint64_t> entry,
+                const std::filesystem::path& path, uint64_t begin, uint64_t end) {
+    for (const Input& input : options.inputs)
+        EnsureNotOwnInput(input.path, path);
+    OutputFile output(path);
+    const std::string header = path.filename().string();
+    switch (options.format) {
+    case OutputFormat::Binary:
+        if (options.dfu) {
+            const std::vector<uint8_t> bytes = image.flat(begin, end, options.fill);
+            const std::string_view firmware(reinterpret_cast<const char*>(bytes.data()),
+                                            bytes.size());
+            output.write(firmware.data(), firmware.size());
+            const std::string suffix =
+                DfuSuffix(firmware, options.dfu->vendor, options.dfu->product, options.dfu->device);
+            output.write(suffix.data(), suffix.size());
+        } else {
+            WriteBinary(image, begin, end, options.fill, output);
+        }
+        break;
+    case OutputFormat::IntelHex: {
+        const std::string text = IntelHexText(image, entry, options.recordSize);
+        output.write(text.data(), text.size());
+        break;
+    }
+    case OutputFormat::SRecord: {
+        const int type = options.srecType ? options.srecType : SRecordTypeFor(image, entry);
+        const std::string text = SRecordText(image, entry, type, header, options.recordSize);
+        output.write(text.data(), text.size());
+        break;
+    }
+    case OutputFormat::Uf2: {
+        const std::string blocks = Uf2Blocks(image, *options.uf2Family, options.fill);
+        output.write(blocks.data(), blocks.size());
+        break;
+    }
+    }
+    output.commit();
+    if (options.verbose)
+        Report(output.name() + ": " + std::to_string(image.byteCount()) + " bytes of data from " +
+               HexAddress(begin) + " to " + HexAddress(end - 1));
+}
+
+// The image as one range from begin up to end, gaps holding the fill.
+MemoryImage flattened(const MemoryImage& image, uint64_t begin, uint64_t end, uint8_t fill) {
+    MemoryImage whole;
+    const std::vector<uint8_t> bytes = image.flat(begin, end, fill);
+    whole.place(begin, bytes.data(), bytes.size());
+    return whole;
+}
+
+int findImageCrc(const Options& options, const std::string& name, const MemoryImage& image,
+                 const AddressRange& range) {
+    std::string text;
+    for (const CrcPreset& preset : CrcPresets()) {
+        const std::optional<uint32_t> value =
+            CrcOver(image, preset, range.begin, range.end, options.fill);
+        if (!value)
+            continue;
+        if (*value == *options.crcFind)
+            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + "\n";
+        else if (byteSwapped(*value, preset.width) == *options.crcFind)
+            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + " reversed\n";
+    }
+    if (text.empty()) {
+        Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
+               rangeText(range) + " in either byte order");
+        return kFailure;
+    }
+    WriteStandardOutput(text);
+    return kSuccess;
+}
+
+// Writes the CRC into the image at its address, over bytes no input gave unless
+// --crc-replace lets it.
+void stampImageCrc(const Options& options, const std::string& name, MemoryImage& image,
+                   uint64_t begin) {
+    const CrcPreset& preset = *options.crc;
+    const AddressRange range = options.crcRange.value_or(AddressRange{begin, options.crcAddress});
+    ensureInImage(name, range, begin);
+    if (range.begin >= range.end)
+        Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
+             " to check; give --crc-range");
+    const std::optional<uint32_t> value =
+        CrcOver(image, preset, range.begin, range.end, options.fill);
+    if (!value)
+        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
+             " holds " + std::to_string(range.end - range.begin) + " bytes");
+    const uint64_t size = uint64_t(preset.width / 8);
+    const MemoryImage under = image.slice(options.crcAddress, options.crcAddress + size);
+    if (!under.empty()) {
+        const std::string what = "the CRC at " + HexAddress(options.crcAddress) +
+                                 (options.crcReplace ? " replaces" : " would replace") +
+                                 " data bytes " + HexAddress(under.lowest()) + "-" +
+                                 HexAddress(under.end() - 1);
+        if (!options.crcReplace)
+            Fail(name + ": " + what + " (--crc-replace allows it)");
+        Report(name + ": warning: " + what);
+    }
+    StampCrc(image, preset, options.crcAddress, *value, options.crcBigEndian);
+}
+
+// Every input format and output format through the image in memory; `first` is the
+// first input when it was opened already.
+int runImages(const Options& options, InputFile* first) {
+    std::vector<NamedImage> inputs;
+    for (const Input& input : options.inputs)
+        inputs.push_back(loadInput(options, input, inputs.empty() ? first : nullptr));
+    MergedImage merged = MergeImages(std::move(inputs), options.overlap, Report);
+    const std::string& name = merged.sources.front().name;
+    if (options.range) {
+        const Cropped cropped = CropImage(merged.image, options.range->begin, options.range->end);
+        if (cropped.below.count || cropped.above.count) {
+            const std::string text = std::to_string(cropped.below.count + cropped.above.count) +
+                                     " bytes outside --range " + rangeText(*options.range) +
+                                     " left out:" + leftOutText(cropped);
+            if (options.strict)
+                Fail(name + ": " + text);
+            Report(name + ": warning: " + text);
+        }
+        if (merged.image.empty())
+            Fail(name + ": no data inside --range " + rangeText(*options.range));
+    }
+    std::vector<Region> regions;
+    if (options.regions) {
+        const std::string regionsName = options.regions->string();
+        regions = ParseRegions(ReadRegularFile(*options.regions), regionsName);
+        CheckInsideRegions(merged, regions);
+    }
+    if (options.info) {
+        printImageInfo(merged, regions);
+        return kSuccess;
+    }
+    if (options.regions) {
+        for (const Region& region : regions) {
+            MemoryImage part = merged.image.slice(region.origin, region.end());
+            if (part.empty())
+                continue;
+            const uint64_t end = options.padRegions ? region.end() : part.end();
+            if (options.padRegions && options.format != OutputFormat::Binary)
+                part = flattened(part, region.origin, end, options.fill);
+            std::string path = options.output.string();
+            path.replace(path.find("%s"), 2, region.name);
+            const std::optional<uint64_t> entry =
+                merged.entry && regionOf({region}, *merged.entry) ? merged.entry : std::nullopt;
+            writeImage(options, part, entry, path, region.origin, end);
+        }
+        return kSuccess;
+    }
+
+    MemoryImage& image = merged.image;
+    const uint64_t begin = options.range        ? options.range->begin
+                           : options.fromLowest ? image.lowest()
+                                                : 0;
+    uint64_t end = std::max(image.end(), begin);
+    if (options.crc) {
+        if (options.crcAddress < begin)
+            Fail(name + ": the CRC at " + HexAddress(options.crcAddress) +
+                 " lies below the image, which begins at " + HexAddress(begin));
+        end = std::max(end, options.crcAddress + uint64_t(options.crc->width / 8));
+    }
+    if (options.padTo) {
+        if (end > *options.padTo)
+            Fail(name + ": the image already reaches up to " + HexAddress(end) +
+                 ", past --pad-to " + HexAddress(*options.padTo));
+        end = *options.padTo;
+    }
+    if (options.format == OutputFormat::Binary && end - begin > options.maxSize)
+        Fail(name + ": the image from " + HexAddress(begin) + " to " + HexAddress(end - 1) +
+             " would be " + std::to_string(end - begin) + " bytes, above the limit of " +
+             std::to_string(options.maxSize) + " (--max-size)");
+    if (options.crcFind)
+        return findImageCrc(options, name, image,
+                            options.crcRange.value_or(AddressRange{begin, end}));
+    if (options.crc)
+        stampImageCrc(options, name, image, begin);
+    // A padded or stamped image is whole in every format.
+    if ((options.padTo || options.crc) && options.format != OutputFormat::Binary)
+        image = flattened(image, begin, end, options.fill);
+    writeImage(options, image, merged.entry, options.output, begin, end);
+    return kSuccess;
+}
+
+// An Intel HEX file to a binary takes the streaming way; everything else the image's.
+int runTool(const Options& options) {
+    if (options.inputs.size() == 1 && !options.inputs[0].binaryAt &&
+        options.format == OutputFormat::Binary && !options.regions && !options.dfu) {
+        InputFile input(options.input);
+        // --from-lowest may read it again.
+        if (options.fromLowest)
+            input.spool();
+        if (RecogniseFormat(input.peek(64)) == InputFormat::IntelHex)
+            return run(options, input);
+        return runImages(options, &input);
+    }
+    return runImages(options, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     return RunTool("hex2bin", argc, argv, [](int argc, char** argv) {
         const std::optional<Options> options = parseOptions(argc, argv);
-        return options ? run(*options) : kSuccess;
+        return options ? runTool(*options) : kSuccess;
     });
 }

@@ -149,6 +149,12 @@ InputFile::~InputFile() {
 }
 
 size_t InputFile::read(char* data, size_t size) {
+    if (peekedAt_ < peeked_.size()) {
+        const size_t n = std::min(size, peeked_.size() - peekedAt_);
+        std::memcpy(data, peeked_.data() + peekedAt_, n);
+        peekedAt_ += n;
+        return n;
+    }
     for (;;) {
         const ssize_t n = ::read(fd_, data, size);
         if (n >= 0)
@@ -185,9 +191,24 @@ void InputFile::spool() {
     rewind();
 }
 
+std::string_view InputFile::peek(size_t size) {
+    if (peekedAt_ >= peeked_.size()) {
+        std::string head(size, '\0');
+        size_t used = 0;
+        for (size_t n; used < size && (n = read(head.data() + used, size - used)) > 0;)
+            used += n;
+        head.resize(used);
+        peeked_ = std::move(head);
+        peekedAt_ = 0;
+    }
+    return std::string_view(peeked_).substr(peekedAt_);
+}
+
 void InputFile::rewind() {
     if (::lseek(fd_, 0, SEEK_SET) < 0)
         FailSystem(name_, errno);
+    peeked_.clear();
+    peekedAt_ = 0;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Throws the user-facing text.
@@ -66,6 +67,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     size_t read(char* data, size_t size) override;
+    // Up to `size` first bytes (fewer only at the end) without taking them: read() still
+    // returns them, so a pipe can be looked at before it is read.
+    std::string_view peek(size_t size);
     // The name for messages.
     const std::string& name() const { return name_; }
     // The size when it is a regular file (or was spooled).
@@ -81,6 +85,8 @@ private:
     int fd_;
     bool owned_;
     std::string name_;
+    std::string peeked_; // read ahead by peek(), from peekedAt_ on still to be read
+    size_t peekedAt_ = 0;
 };
 
 // Synced: commit() waits until the new file and then its folder entry are on the disk, for
