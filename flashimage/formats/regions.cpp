@@ -130,6 +130,7 @@ public:
 
     std::vector<Region> table() {
         lines_ = false;
+        pos_ = 0;
         std::vector<Region> regions;
         while (pos_ < text_.size()) {
             skip(false);
