@@ -10,6 +10,9 @@ PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xv
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
 PACKAGES="$PACKAGES gcc-avr avr-libc"
+# hex2bin's formats against the peers: ELF files from the ARM and AVR cross compilers
+# (avr-objcopy comes with gcc-avr), merges by python3-intelhex, DFU suffixes by dfu-util.
+PACKAGES="$PACKAGES gcc-arm-none-eabi python3-intelhex dfu-util"
 # The sanitizer and fuzz builds.
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # The install check and the Debian package (CPack's DEB generator needs file).
