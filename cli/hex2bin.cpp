@@ -15,7 +15,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <getopt.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -763,39 +765,72 @@ int run(const Options& options, InputFile& input) {
     }
 }
 
-// The whole of an input, for the readers that take a file at once.
-std::string readWhole(InputFile& input) {
-    std::string content(size_t(input.size().value_or(0)), '\0');
-    size_t used = 0;
+// The whole of an input, for the readers that take a file at once: one read into a block
+// of its size (not zeroed first), grown only for a pipe.
+struct WholeFile {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    std::string_view view() const { return {bytes.get(), size}; }
+};
+
+WholeFile readWhole(InputFile& input) {
+    size_t capacity = size_t(input.size().value_or(0)) + 1;
+    WholeFile file{std::make_unique_for_overwrite<char[]>(capacity), 0};
     for (;;) {
-        if (used == content.size())
-            content.resize(std::max<size_t>(content.size() * 2, 1 << 16));
-        const size_t n = input.read(content.data() + used, content.size() - used);
+        if (file.size == capacity) {
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(grown.get(), file.bytes.get(), file.size);
+            file.bytes = std::move(grown);
+            capacity *= 2;
+        }
+        const size_t n = input.read(file.bytes.get() + file.size, capacity - file.size);
         if (n == 0)
-            break;
-        used += n;
+            return file;
+        file.size += n;
     }
-    content.resize(used);
-    return content;
 }
 
-// `opened`: the input, already looked at.
+// An ELF file's segments are read where they go.
+class FileAccess : public RandomAccess {
+public:
+    FileAccess(InputFile& file, uint64_t size) : file_(file), size_(size) {}
+    uint64_t size() const override { return size_; }
+    void readAt(uint64_t offset, size_t size, uint8_t* into) override {
+        file_.readAt(offset, reinterpret_cast<char*>(into), size);
+    }
+
+private:
+    InputFile& file_;
+    uint64_t size_;
+};
+
+// `opened`: the input, already looked at. Text formats stream through in blocks; an
+// ELF file's segments and a raw binary are read where they go.
 NamedImage loadInput(const Options& options, const Input& spec, InputFile* opened) {
     std::optional<InputFile> own;
     InputFile& input = opened ? *opened : own.emplace(spec.path);
-    const std::string content = readWhole(input);
-    NamedImage named{input.name(), {}};
-    if (spec.binaryAt) {
-        if (content.empty())
-            Fail(input.name() + ": the binary is empty");
-        named.loaded.image.place(*spec.binaryAt, reinterpret_cast<const uint8_t*>(content.data()),
-                                 content.size());
-        return named;
-    }
-    ReadContext context{input.name(), options.strict, Report, nullptr};
+    const std::optional<uint64_t> size = input.size();
+    ReadContext context{input.name(), options.strict, Report, nullptr, size.value_or(0)};
     if (options.debug)
         context.debug = Report;
-    named.loaded = ReadImage(RecogniseFormat(content), content, context);
+    NamedImage named{input.name(), {}};
+    if (spec.binaryAt) {
+        const WholeFile whole = readWhole(input);
+        if (whole.size == 0)
+            Fail(input.name() + ": the binary is empty");
+        named.loaded.image.place(*spec.binaryAt, reinterpret_cast<const uint8_t*>(whole.bytes.get()),
+                                 whole.size);
+        return named;
+    }
+    const InputFormat format = RecogniseFormat(input.peek(64));
+    if (format == InputFormat::Elf && size > 0u) {
+        FileAccess access(input, *size);
+        named.loaded = ReadElf(access, context);
+    } else if (format == InputFormat::Elf) {
+        named.loaded = ReadElf(readWhole(input).view(), context);
+    } else {
+        named.loaded = ReadImage(format, input, context);
+    }
     return named;
 }
 

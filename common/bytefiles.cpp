@@ -191,6 +191,21 @@ void InputFile::spool() {
     rewind();
 }
 
+void InputFile::readAt(uint64_t offset, char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, data, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            FailSystem(name_, errno);
+        if (n == 0)
+            Fail(name_ + ": the file ends sooner than its size said");
+        data += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+}
+
 std::string_view InputFile::peek(size_t size) {
     if (peekedAt_ >= peeked_.size()) {
         std::string head(size, '\0');

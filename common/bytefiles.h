@@ -70,6 +70,8 @@ public:
     // Up to `size` first bytes (fewer only at the end) without taking them: read() still
     // returns them, so a pipe can be looked at before it is read.
     std::string_view peek(size_t size);
+    // Fills `size` bytes from `offset` of a regular file, or throws (a file cut short too).
+    void readAt(uint64_t offset, char* data, size_t size);
     // The name for messages.
     const std::string& name() const { return name_; }
     // The size when it is a regular file (or was spooled).

@@ -3,6 +3,7 @@
 #include "common/bytefiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -11,32 +12,41 @@ constexpr uint32_t kLoad = 1;     // PT_LOAD
 constexpr uint32_t kNoBits = 8;   // SHT_NOBITS: takes memory, has no bytes in the file
 constexpr uint64_t kAllocate = 2; // SHF_ALLOC
 
-// The header fields at their offsets for either class and byte order.
-class ElfFields {
+// Fields of a table read from the file, in the file's byte order; a field past the
+// table's end is a file cut short.
+class ElfTable {
 public:
-    ElfFields(std::string_view file, const std::string& name)
-        : file_(file), name_(name), wide_(file[4] == 2), big_(file[5] == 2) {}
-
-    bool wide() const { return wide_; }
-    uint64_t get(uint64_t offset, int size) const {
-        if (offset > file_.size() || file_.size() - offset < uint64_t(size))
-            Fail(name_ + ": the ELF file is cut short (a header at " + std::to_string(offset) +
+    ElfTable(RandomAccess& file, uint64_t offset, uint64_t size, bool big, const std::string& name)
+        : name_(name), big_(big) {
+        if (offset > file.size() || file.size() - offset < size)
+            Fail(name + ": the ELF file is cut short (a header at " + std::to_string(offset) +
                  " lies past its end)");
+        bytes_.resize(size_t(size));
+        file.readAt(offset, size_t(size), bytes_.data());
+    }
+    uint64_t get(uint64_t offset, int size) const {
         uint64_t value = 0;
-        for (int i = 0; i < size; ++i) {
-            const uint8_t byte = uint8_t(file_[offset + uint64_t(big_ ? i : size - 1 - i)]);
-            value = value << 8 | byte;
-        }
+        for (int i = 0; i < size; ++i)
+            value = value << 8 | bytes_[size_t(offset) + size_t(big_ ? i : size - 1 - i)];
         return value;
     }
-    // A field that is 4 bytes in 32-bit files and 8 in 64-bit ones.
-    uint64_t word(uint64_t offset) const { return get(offset, wide_ ? 8 : 4); }
 
 private:
-    std::string_view file_;
+    std::vector<uint8_t> bytes_;
     const std::string& name_;
-    bool wide_;
     bool big_;
+};
+
+class MemoryAccess : public RandomAccess {
+public:
+    explicit MemoryAccess(std::string_view bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    void readAt(uint64_t offset, size_t size, uint8_t* into) override {
+        std::memcpy(into, bytes_.data() + offset, size);
+    }
+
+private:
+    std::string_view bytes_;
 };
 
 struct Part {
@@ -47,39 +57,55 @@ struct Part {
 } // namespace
 
 LoadedImage ReadElf(std::string_view file, const ReadContext& context) {
+    MemoryAccess access(file);
+    return ReadElf(access, context);
+}
+
+LoadedImage ReadElf(RandomAccess& file, const ReadContext& context) {
     const std::string& name = context.name;
-    if (file.size() < 16 || (file[4] != 1 && file[4] != 2) || (file[5] != 1 && file[5] != 2))
+    uint8_t ident[6] = {};
+    if (file.size() >= 16)
+        file.readAt(0, 6, ident);
+    if (file.size() < 16 || (ident[4] != 1 && ident[4] != 2) || (ident[5] != 1 && ident[5] != 2))
         Fail(name + ": not an ELF file of a class and byte order known here");
-    const ElfFields f(file, name);
-    const bool w = f.wide();
+    const bool w = ident[4] == 2;
+    const bool big = ident[5] == 2;
+    const ElfTable header(file, 0, w ? 64 : 52, big, name);
+    const auto word = [w](const ElfTable& t, uint64_t at) { return t.get(at, w ? 8 : 4); };
     LoadedImage result;
-    result.entry = f.word(24);
-    const uint64_t phoff = f.word(w ? 32 : 28);
-    const uint64_t shoff = f.word(w ? 40 : 32);
-    const uint64_t phentsize = f.get(w ? 54 : 42, 2);
-    const uint64_t phnum = f.get(w ? 56 : 44, 2);
-    const uint64_t shentsize = f.get(w ? 58 : 46, 2);
-    const uint64_t shnum = f.get(w ? 60 : 48, 2);
+    result.entry = word(header, 24);
+    const uint64_t phoff = word(header, w ? 32 : 28);
+    const uint64_t shoff = word(header, w ? 40 : 32);
+    const uint64_t phentsize = header.get(w ? 54 : 42, 2);
+    const uint64_t phnum = header.get(w ? 56 : 44, 2);
+    const uint64_t shentsize = header.get(w ? 58 : 46, 2);
+    const uint64_t shnum = shoff ? header.get(w ? 60 : 48, 2) : 0;
+    if (phentsize < (w ? 56u : 32u) && phnum)
+        Fail(name + ": the ELF file's program headers are too short");
+    if (shentsize < (w ? 64u : 40u) && shnum)
+        Fail(name + ": the ELF file's section headers are too short");
 
     // The bytes in the file that allocated sections with contents hold.
     std::vector<Part> sections;
-    for (uint64_t i = 0; shoff != 0 && i < shnum; ++i) {
-        const uint64_t at = shoff + i * shentsize;
-        const uint64_t type = f.get(at + 4, 4);
-        const uint64_t flags = f.word(at + 8);
-        const uint64_t offset = f.word(at + (w ? 24 : 16));
-        const uint64_t size = f.word(at + (w ? 32 : 20));
+    const ElfTable sectionTable(file, shoff, shnum * shentsize, big, name);
+    for (uint64_t i = 0; i < shnum; ++i) {
+        const uint64_t at = i * shentsize;
+        const uint64_t type = sectionTable.get(at + 4, 4);
+        const uint64_t flags = word(sectionTable, at + 8);
+        const uint64_t offset = word(sectionTable, at + (w ? 24 : 16));
+        const uint64_t size = word(sectionTable, at + (w ? 32 : 20));
         if ((flags & kAllocate) && type != kNoBits && size != 0)
             sections.push_back({offset, size});
     }
 
+    const ElfTable programs(file, phoff, phnum * phentsize, big, name);
     for (uint64_t i = 0; i < phnum; ++i) {
-        const uint64_t at = phoff + i * phentsize;
-        if (f.get(at, 4) != kLoad)
+        const uint64_t at = i * phentsize;
+        if (programs.get(at, 4) != kLoad)
             continue;
-        const uint64_t offset = f.word(at + (w ? 8 : 4));
-        const uint64_t physical = f.word(at + (w ? 24 : 12));
-        const uint64_t fileSize = f.word(at + (w ? 32 : 16));
+        const uint64_t offset = word(programs, at + (w ? 8 : 4));
+        const uint64_t physical = word(programs, at + (w ? 24 : 12));
+        const uint64_t fileSize = word(programs, at + (w ? 32 : 16));
         if (fileSize == 0)
             continue;
         if (offset > file.size() || file.size() - offset < fileSize)
@@ -93,10 +119,16 @@ LoadedImage ReadElf(std::string_view file, const ReadContext& context) {
             if (begin < end)
                 parts.push_back({begin, end - begin});
         }
-        for (const Part& part : parts)
-            PlaceRead(result, context, 0, physical + (part.offset - offset),
-                      reinterpret_cast<const uint8_t*>(file.data() + part.offset),
-                      size_t(part.size));
+        for (const Part& part : parts) {
+            const uint64_t address = physical + (part.offset - offset);
+            if (uint8_t* room = result.image.reserve(address, size_t(part.size))) {
+                file.readAt(part.offset, size_t(part.size), room);
+                continue;
+            }
+            std::vector<uint8_t> bytes(size_t(part.size));
+            file.readAt(part.offset, bytes.size(), bytes.data());
+            PlaceRead(result, context, 0, address, bytes.data(), bytes.size());
+        }
     }
     if (result.image.empty())
         Fail(name + ": the ELF file has no loadable bytes");

@@ -4,30 +4,10 @@
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
-#include <algorithm>
-#include <cstring>
 
-namespace {
-
-class TextSource : public ByteSource {
-public:
-    explicit TextSource(std::string_view text) : text_(text) {}
-    size_t read(char* data, size_t size) override {
-        const size_t n = std::min(size, text_.size());
-        std::memcpy(data, text_.data(), n);
-        text_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view text_;
-};
-
-} // namespace
-
-LoadedImage ReadIntelHex(std::string_view text, const ReadContext& context) {
+LoadedImage ReadIntelHex(ByteSource& source, const ReadContext& context) {
     LoadedImage result;
-    TextSource source(text);
+    result.image.expect(context.sizeHint / 2);
     HexLineReader lines(source);
     WalkReports reports;
     reports.debug = context.debug;

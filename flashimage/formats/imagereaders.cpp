@@ -3,6 +3,7 @@
 #include "common/bytefiles.h"
 #include "flashimage/core/hexplacement.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -44,44 +45,39 @@ const char* FormatName(InputFormat format) {
     return "";
 }
 
-LoadedImage ReadImage(InputFormat format, std::string_view content, const ReadContext& context) {
+LoadedImage ReadImage(InputFormat format, ByteSource& source, const ReadContext& context) {
     switch (format) {
     case InputFormat::SRecord:
-        return ReadSRecord(content, context);
+        return ReadSRecord(source, context);
     case InputFormat::TiTxt:
-        return ReadTiTxt(content, context);
-    case InputFormat::Elf:
-        return ReadElf(content, context);
+        return ReadTiTxt(source, context);
     case InputFormat::IntelHex:
+    case InputFormat::Elf:
         break;
     }
-    return ReadIntelHex(content, context);
+    return ReadIntelHex(source, context);
 }
 
-TextLines::TextLines(std::string_view text) : text_(withoutByteOrderMark(text)) {}
+LoadedImage ReadImage(InputFormat format, std::string_view content, const ReadContext& context) {
+    if (format == InputFormat::Elf)
+        return ReadElf(content, context);
+    TextSource source(content);
+    return ReadImage(format, source, context);
+}
 
-bool TextLines::next(std::string_view& line) {
-    if (pos_ >= text_.size())
-        return false;
-    const char* begin = text_.data() + pos_;
-    const size_t left = text_.size() - pos_;
-    const void* lf = std::memchr(begin, '\n', left);
-    size_t length = lf ? size_t(static_cast<const char*>(lf) - begin) : left;
-    size_t advance = length + 1;
-    // A lone CR ends a line too.
-    if (const void* cr = std::memchr(begin, '\r', length)) {
-        const size_t at = size_t(static_cast<const char*>(cr) - begin);
-        if (at + 1 < length) {
-            length = at;
-            advance = at + 1;
-        }
-    }
-    pos_ += advance;
-    line = std::string_view(begin, length);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    ++number_;
-    return true;
+size_t TextSource::read(char* data, size_t size) {
+    const size_t n = std::min(size, text_.size());
+    std::memcpy(data, text_.data(), n);
+    text_.remove_prefix(n);
+    return n;
+}
+
+std::string_view Trimmed(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = line.find_last_not_of(" \t");
+    return line.substr(first, last - first + 1);
 }
 
 std::string AtLine(const ReadContext& context, uint32_t line, const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include "memoryimage.h"
 
+#include "common/bytefiles.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +22,7 @@ struct ReadContext {
     bool strict = false; // bytes given twice in the file are an error, not a warning
     std::function<void(const std::string&)> warn;  // "NAME:LINE: warning: ..."
     std::function<void(const std::string&)> debug; // a line per record, when set
+    uint64_t sizeHint = 0; // the input's size when known: room for its bytes is taken at once
 };
 
 enum class InputFormat { IntelHex, SRecord, TiTxt, Elf };
@@ -29,31 +32,40 @@ enum class InputFormat { IntelHex, SRecord, TiTxt, Elf };
 InputFormat RecogniseFormat(std::string_view head);
 const char* FormatName(InputFormat format);
 
-// Each reader throws "NAME:LINE: reason" (ELF: "NAME: reason") on bad data; bytes a file
-// gives twice keep the later ones, with a warning.
-LoadedImage ReadIntelHex(std::string_view text, const ReadContext& context);
-LoadedImage ReadSRecord(std::string_view text, const ReadContext& context);
-LoadedImage ReadTiTxt(std::string_view text, const ReadContext& context);
-// The file part of every loadable segment at its physical address; with section headers,
-// only the bytes of the allocated sections that have contents (not the ELF header a
-// segment may also map).
-LoadedImage ReadElf(std::string_view file, const ReadContext& context);
-LoadedImage ReadImage(InputFormat format, std::string_view content, const ReadContext& context);
-
-// For the readers: the lines of a text, with their numbers, and the warning or error for
-// bytes placed over earlier ones.
-class TextLines {
+// A text in memory as a source.
+class TextSource : public ByteSource {
 public:
-    explicit TextLines(std::string_view text);
-    // The next line without its terminator (LF, CR LF or CR) and trailing blanks.
-    bool next(std::string_view& line);
-    uint32_t number() const { return number_; }
+    explicit TextSource(std::string_view text) : text_(text) {}
+    size_t read(char* data, size_t size) override;
 
 private:
     std::string_view text_;
-    size_t pos_ = 0;
-    uint32_t number_ = 0;
 };
+
+// Each reader throws "NAME:LINE: reason" (ELF: "NAME: reason") on bad data; bytes a file
+// gives twice keep the later ones, with a warning. The text formats are read as they
+// stream in, in blocks.
+LoadedImage ReadIntelHex(ByteSource& text, const ReadContext& context);
+LoadedImage ReadSRecord(ByteSource& text, const ReadContext& context);
+LoadedImage ReadTiTxt(ByteSource& text, const ReadContext& context);
+// A file read at offsets; readAt() throws on an error or a short read.
+class RandomAccess {
+public:
+    virtual ~RandomAccess() = default;
+    virtual uint64_t size() const = 0;
+    virtual void readAt(uint64_t offset, size_t size, uint8_t* into) = 0;
+};
+
+// The file part of every loadable segment at its physical address; with section headers,
+// only the bytes of the allocated sections that have contents (not the ELF header a
+// segment may also map). The segments are read straight into the image.
+LoadedImage ReadElf(RandomAccess& file, const ReadContext& context);
+LoadedImage ReadElf(std::string_view file, const ReadContext& context);
+// A text format from `source`, or an ELF file whole in `content`.
+LoadedImage ReadImage(InputFormat format, ByteSource& source, const ReadContext& context);
+LoadedImage ReadImage(InputFormat format, std::string_view content, const ReadContext& context);
+
+// For the readers: the warning or error for bytes placed over earlier ones.
 
 // "NAME:LINE: text", or "NAME: text" for line 0 (a file without lines).
 std::string AtLine(const ReadContext& context, uint32_t line, const std::string& text);
@@ -62,3 +74,6 @@ void PlaceRead(LoadedImage& into, const ReadContext& context, uint32_t line, uin
                const uint8_t* data, size_t size);
 // The value of a hex digit, or -1.
 int HexDigit(char c);
+// A line without its trailing blanks and, from the front, without leading ones; empty for
+// a blank line.
+std::string_view Trimmed(std::string_view line);

@@ -25,6 +25,38 @@ void addClash(MemoryImage::Clash& clash, uint64_t address, const uint8_t* before
 
 } // namespace
 
+ByteBlock& ByteBlock::operator=(const ByteBlock& other) {
+    if (this == &other)
+        return *this;
+    bytes_ = AllocatePageBuffer<uint8_t>(other.size_);
+    if (other.size_)
+        std::memcpy(bytes_.get(), other.bytes_.get(), other.size_);
+    size_ = capacity_ = other.size_;
+    return *this;
+}
+
+void ByteBlock::reserve(size_t capacity) {
+    if (capacity <= capacity_)
+        return;
+    PageBuffer<uint8_t> grown = AllocatePageBuffer<uint8_t>(capacity);
+    if (size_)
+        std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+void ByteBlock::resize(size_t size) {
+    if (size > capacity_)
+        reserve(std::max(size, capacity_ + capacity_ / 2));
+    size_ = size;
+}
+
+void ByteBlock::append(const uint8_t* data, size_t size) {
+    const size_t at = size_;
+    resize(size_ + size);
+    std::memcpy(bytes_.get() + at, data, size);
+}
+
 MemoryImage::Clash MemoryImage::clash(uint64_t address, const uint8_t* data, size_t size) const {
     Clash result;
     const uint64_t end = address + size;
@@ -50,7 +82,7 @@ MemoryImage::Clash MemoryImage::place(uint64_t address, const uint8_t* data, siz
     if (last_ != chunks_.end() && last_->first + last_->second.size() == address) {
         const auto next = std::next(last_);
         if (next == chunks_.end() || next->first > end) {
-            last_->second.insert(last_->second.end(), data, data + size);
+            last_->second.append(data, size);
             return {};
         }
     }
@@ -67,7 +99,8 @@ MemoryImage::Clash MemoryImage::place(uint64_t address, const uint8_t* data, siz
         begin = std::min(begin, stop->first);
         merged = std::max(merged, stop->first + stop->second.size());
     }
-    std::vector<uint8_t> bytes;
+    ByteBlock bytes;
+    bytes.reserve(std::exchange(expected_, 0));
     if (first != stop && first->first == begin) {
         bytes = std::move(first->second);
         ++first;
@@ -80,6 +113,19 @@ MemoryImage::Clash MemoryImage::place(uint64_t address, const uint8_t* data, siz
     chunks_.erase(from, stop);
     last_ = chunks_.emplace(begin, std::move(bytes)).first;
     return result;
+}
+
+uint8_t* MemoryImage::reserve(uint64_t address, size_t size) {
+    const uint64_t end = address + size;
+    const auto next = chunks_.lower_bound(address);
+    if (next != chunks_.end() && next->first <= end)
+        return nullptr;
+    if (next != chunks_.begin() && std::prev(next)->first + std::prev(next)->second.size() >= address)
+        return nullptr;
+    ByteBlock bytes;
+    bytes.resize(size);
+    last_ = chunks_.emplace(address, std::move(bytes)).first;
+    return last_->second.data();
 }
 
 std::vector<MemoryImage::Range> MemoryImage::ranges() const {

@@ -2,9 +2,36 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/pagebuffer.h"
 #include <map>
 #include <utility>
 #include <vector>
+
+// Bytes on a page boundary (the kernel copies to and from such memory fastest), not
+// zeroed when they grow: every byte is written before it is read.
+class ByteBlock {
+public:
+    ByteBlock() = default;
+    ByteBlock(const ByteBlock& other) { *this = other; }
+    ByteBlock(ByteBlock&& other) noexcept = default;
+    ByteBlock& operator=(const ByteBlock& other);
+    ByteBlock& operator=(ByteBlock&& other) noexcept = default;
+
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    // Grows by half again when full, so appending costs little.
+    void resize(size_t size);
+    void append(const uint8_t* data, size_t size);
+    // Room for `capacity` bytes before the block grows again.
+    void reserve(size_t capacity);
+
+private:
+    PageBuffer<uint8_t> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 // Bytes at their addresses, kept as the ranges they fill: ranges that touch are one.
 // Holds only what was placed, so an image at 0x08000000 costs no 128 MiB below it.
@@ -32,10 +59,16 @@ public:
         uint64_t begin;
         uint64_t end; // exclusive
     };
-    using Chunks = std::map<uint64_t, std::vector<uint8_t>>; // by address; apart
+    using Chunks = std::map<uint64_t, ByteBlock>; // by address; apart
 
     // Places the bytes, a later placement winning.
     Clash place(uint64_t address, const uint8_t* data, size_t size);
+    // Room for `size` bytes at `address` for the caller to fill, when they touch no bytes
+    // placed before; else null, and place() is the way.
+    uint8_t* reserve(uint64_t address, size_t size);
+    // The next range begun takes room for this many bytes at once (memory not touched
+    // until written), so a large input's range never grows by copying.
+    void expect(size_t bytes) { expected_ = bytes; }
     // What place() would meet, changing nothing.
     Clash clash(uint64_t address, const uint8_t* data, size_t size) const;
 
@@ -54,4 +87,5 @@ public:
 private:
     Chunks chunks_;
     Chunks::iterator last_ = chunks_.end(); // where the last placement went
+    size_t expected_ = 0;
 };

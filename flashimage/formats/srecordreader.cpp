@@ -1,5 +1,6 @@
 #include "imagereaders.h"
 
+#include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
 namespace {
@@ -7,21 +8,47 @@ namespace {
 // The address bytes of each record type; 0 for a type that has none of its own.
 constexpr int kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
 
+// A hex digit's value, or 0x10 and up for any other character.
+struct Nibbles {
+    uint8_t value[256];
+    constexpr Nibbles() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'   ? uint8_t(c - '0')
+                       : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
+                       : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+                                              : uint8_t(0xF0);
+    }
+};
+constexpr Nibbles kNibbles;
+
+// Decodes the pairs into bytes; false when a character is no hex digit.
+inline bool decodePairs(const char* hex, size_t count, uint8_t* bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(hex);
+    unsigned bad = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned high = kNibbles.value[p[2 * i]];
+        const unsigned low = kNibbles.value[p[2 * i + 1]];
+        bad |= high | low;
+        bytes[i] = uint8_t(high << 4 | low);
+    }
+    return (bad & 0xF0) == 0;
+}
+
 } // namespace
 
-LoadedImage ReadSRecord(std::string_view text, const ReadContext& context) {
+LoadedImage ReadSRecord(ByteSource& source, const ReadContext& context) {
     LoadedImage result;
-    TextLines lines(text);
+    result.image.expect(context.sizeHint / 2);
+    HexLineReader lines(source);
     std::string_view line;
     uint8_t bytes[256];
     uint64_t dataRecords = 0;
     bool any = false;
     while (lines.next(line)) {
-        const uint32_t number = lines.number();
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string_view::npos)
+        const uint32_t number = lines.lineNumber();
+        line = Trimmed(line);
+        if (line.empty())
             continue;
-        line.remove_prefix(start);
         if (line.size() < 4 || (line[0] != 'S' && line[0] != 's') || line[1] < '0' || line[1] > '9')
             FailAtLine(context, number, "not an S-record (it should begin with S and a digit)");
         const int type = line[1] - '0';
@@ -33,14 +60,11 @@ LoadedImage ReadSRecord(std::string_view text, const ReadContext& context) {
         const size_t count = hex.size() / 2;
         if (count > 256)
             FailAtLine(context, number, "the record is longer than 255 bytes");
-        for (size_t i = 0; i < count; ++i) {
-            const int high = HexDigit(hex[2 * i]);
-            const int low = HexDigit(hex[2 * i + 1]);
-            if (high < 0 || low < 0)
-                FailAtLine(context, number,
-                           "'" + std::string(hex.substr(2 * i, 2)) + "' is not a hex byte");
-            bytes[i] = uint8_t(high << 4 | low);
-        }
+        if (!decodePairs(hex.data(), count, bytes))
+            for (size_t i = 0; i < count; ++i)
+                if (HexDigit(hex[2 * i]) < 0 || HexDigit(hex[2 * i + 1]) < 0)
+                    FailAtLine(context, number,
+                               "'" + std::string(hex.substr(2 * i, 2)) + "' is not a hex byte");
         if (bytes[0] != count - 1)
             FailAtLine(context, number,
                        "the record's byte count says " + std::to_string(bytes[0]) +
@@ -91,6 +115,6 @@ LoadedImage ReadSRecord(std::string_view text, const ReadContext& context) {
         }
     }
     if (!any)
-        FailAtLine(context, lines.number(), "no S-records");
+        FailAtLine(context, lines.lineNumber(), "no S-records");
     return result;
 }

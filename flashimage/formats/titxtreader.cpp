@@ -1,20 +1,27 @@
 #include "imagereaders.h"
 
+#include "flashimage/core/hexlinereader.h"
+
 #include <vector>
 
-LoadedImage ReadTiTxt(std::string_view text, const ReadContext& context) {
+LoadedImage ReadTiTxt(ByteSource& source, const ReadContext& context) {
     LoadedImage result;
-    TextLines lines(text);
+    result.image.expect(context.sizeHint / 3);
+    HexLineReader lines(source);
     std::string_view line;
     std::optional<uint64_t> address;
     std::vector<uint8_t> bytes;
     bool ended = false;
     while (!ended && lines.next(line)) {
-        const uint32_t number = lines.number();
-        const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string_view::npos)
+        const uint32_t number = lines.lineNumber();
+        // A longer line spanning two blocks would not come whole.
+        if (line.size() >= HexLineReader::kMaxKept)
+            FailAtLine(context, number, "the line is longer than " +
+                                            std::to_string(HexLineReader::kMaxKept - 1) +
+                                            " characters");
+        line = Trimmed(line);
+        if (line.empty())
             continue;
-        line.remove_prefix(start);
         if (line[0] == 'q' || line[0] == 'Q') {
             ended = true;
             continue;
@@ -60,8 +67,8 @@ LoadedImage ReadTiTxt(std::string_view text, const ReadContext& context) {
     // As for a HEX file without its end record: the file may be cut short.
     const char* noEnd = "the file ends without its 'q' line; it may be cut short";
     if (!ended && context.strict)
-        FailAtLine(context, lines.number(), noEnd);
+        FailAtLine(context, lines.lineNumber(), noEnd);
     if (!ended && context.warn)
-        context.warn(AtLine(context, lines.number(), std::string("warning: ") + noEnd));
+        context.warn(AtLine(context, lines.lineNumber(), std::string("warning: ") + noEnd));
     return result;
 }

@@ -352,7 +352,7 @@ private slots:
         QTest::addColumn<QString>("error");
         const QByteArray good = elfFile(false, false, 0x100, {{1, 0x100, "\x01\x02", 0}}, false);
         QTest::newRow("cut in its headers") << good.left(60)
-                                            << "in: the ELF file is cut short (a header at 64 lies "
+                                            << "in: the ELF file is cut short (a header at 52 lies "
                                                "past its end)";
         QTest::newRow("cut in a segment")
             << good.chopped(1) << "in: segment 0's bytes lie past the end of the file";

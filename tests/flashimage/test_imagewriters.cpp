@@ -221,7 +221,7 @@ private slots:
         ReadContext context;
         context.name = "t";
         const LoadedImage back =
-            format == 0 ? ReadIntelHex(text, context) : ReadSRecord(text, context);
+            ReadImage(format == 0 ? InputFormat::IntelHex : InputFormat::SRecord, text, context);
         QCOMPARE(ImageText(back.image), ImageText(image));
         QCOMPARE(back.entry, std::optional(entry));
     }
