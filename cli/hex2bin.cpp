@@ -19,6 +19,7 @@
 #include <getopt.h>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -818,8 +819,8 @@ NamedImage loadInput(const Options& options, const Input& spec, InputFile* opene
         const WholeFile whole = readWhole(input);
         if (whole.size == 0)
             Fail(input.name() + ": the binary is empty");
-        named.loaded.image.place(*spec.binaryAt, reinterpret_cast<const uint8_t*>(whole.bytes.get()),
-                                 whole.size);
+        named.loaded.image.place(*spec.binaryAt,
+                                 reinterpret_cast<const uint8_t*>(whole.bytes.get()), whole.size);
         return named;
     }
     const InputFormat format = RecogniseFormat(input.peek(64));
@@ -893,6 +894,11 @@ void printImageInfo(const MergedImage& merged, const std::vector<Region>& region
     WriteStandardOutput(text);
 }
 
+// Formatting records is most of a large write: the cores share it, a few, for the disk's sake.
+int writerThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 // One output file of the image from `begin` up to `end`: a binary begins at `begin`; the
 // record formats keep the addresses.
 void writeImage(const Options& options, const MemoryImage& image, std::optional<uint64_t> entry,
@@ -915,22 +921,17 @@ void writeImage(const Options& options, const MemoryImage& image, std::optional<
             WriteBinary(image, begin, end, options.fill, output);
         }
         break;
-    case OutputFormat::IntelHex: {
-        const std::string text = IntelHexText(image, entry, options.recordSize);
-        output.write(text.data(), text.size());
+    case OutputFormat::IntelHex:
+        WriteIntelHex(image, entry, options.recordSize, output, writerThreads());
         break;
-    }
-    case OutputFormat::SRecord: {
-        const int type = options.srecType ? options.srecType : SRecordTypeFor(image, entry);
-        const std::string text = SRecordText(image, entry, type, header, options.recordSize);
-        output.write(text.data(), text.size());
+    case OutputFormat::SRecord:
+        WriteSRecord(image, entry,
+                     options.srecType ? options.srecType : SRecordTypeFor(image, entry), header,
+                     options.recordSize, output, writerThreads());
         break;
-    }
-    case OutputFormat::Uf2: {
-        const std::string blocks = Uf2Blocks(image, *options.uf2Family, options.fill);
-        output.write(blocks.data(), blocks.size());
+    case OutputFormat::Uf2:
+        WriteUf2(image, *options.uf2Family, options.fill, output);
         break;
-    }
     }
     output.commit();
     if (options.verbose)

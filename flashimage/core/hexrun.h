@@ -35,3 +35,7 @@ struct RecordRun {
 // same lines. `data` must hold kRunBufferSize bytes.
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
                           Prediction prediction);
+
+// Decodes `count` pairs of hex digits (either case) into bytes, 16 at a time with AVX2
+// where the CPU has it; false, the bytes then undefined, when a character is no digit.
+bool DecodeHexPairs(const char* text, size_t count, uint8_t* bytes);

@@ -36,7 +36,7 @@ std::span<const Uf2Family> Uf2Families() {
     return kFamilies;
 }
 
-std::string Uf2Blocks(const MemoryImage& image, uint32_t family, uint8_t fill) {
+void WriteUf2(const MemoryImage& image, uint32_t family, uint8_t fill, ByteTarget& target) {
     if (image.end() > (uint64_t(1) << 32))
         Fail("UF2 holds addresses below 4 GiB; the image reaches " + HexAddress(image.end() - 1));
     // The pages that hold data, in address order, each once.
@@ -45,9 +45,9 @@ std::string Uf2Blocks(const MemoryImage& image, uint32_t family, uint8_t fill) {
         for (uint64_t page = range.begin / kUf2Page * kUf2Page; page < range.end; page += kUf2Page)
             if (pages.empty() || pages.back() != page)
                 pages.push_back(page);
-    std::string out(pages.size() * 512, '\0');
+    std::string out(512, '\0');
     for (size_t i = 0; i < pages.size(); ++i) {
-        const size_t at = i * 512;
+        const size_t at = 0;
         putLittle(out, at, kUf2Magic0);
         putLittle(out, at + 4, kUf2Magic1);
         putLittle(out, at + 8, kUf2FamilyPresent);
@@ -59,8 +59,9 @@ std::string Uf2Blocks(const MemoryImage& image, uint32_t family, uint8_t fill) {
         const std::vector<uint8_t> page = image.flat(pages[i], pages[i] + kUf2Page, fill);
         std::copy(page.begin(), page.end(), out.begin() + ptrdiff_t(at + 32));
         putLittle(out, at + 508, kUf2MagicEnd);
+        target.writeAt(i * 512, out.data(), out.size());
     }
-    return out;
+    target.resize(pages.size() * 512);
 }
 
 std::string DfuSuffix(std::string_view firmware, uint16_t vendor, uint16_t product,

@@ -4,7 +4,6 @@
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
 
-
 LoadedImage ReadIntelHex(ByteSource& source, const ReadContext& context) {
     LoadedImage result;
     result.image.expect(context.sizeHint / 2);

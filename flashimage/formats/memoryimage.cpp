@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 
 namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
 
 void addClash(MemoryImage::Clash& clash, uint64_t address, const uint8_t* before,
               const uint8_t* after, size_t size) {
@@ -39,6 +44,11 @@ void ByteBlock::reserve(size_t capacity) {
     if (capacity <= capacity_)
         return;
     PageBuffer<uint8_t> grown = AllocatePageBuffer<uint8_t>(capacity);
+    // Large ranges in 2 MiB pages: a 16 MiB image costs 8 page faults, not 4096.
+#ifdef MADV_HUGEPAGE
+    if (capacity >= kHugePage)
+        ::madvise(grown.get(), capacity / kPageSize * kPageSize, MADV_HUGEPAGE);
+#endif
     if (size_)
         std::memcpy(grown.get(), bytes_.get(), size_);
     bytes_ = std::move(grown);
@@ -120,7 +130,8 @@ uint8_t* MemoryImage::reserve(uint64_t address, size_t size) {
     const auto next = chunks_.lower_bound(address);
     if (next != chunks_.end() && next->first <= end)
         return nullptr;
-    if (next != chunks_.begin() && std::prev(next)->first + std::prev(next)->second.size() >= address)
+    if (next != chunks_.begin() &&
+        std::prev(next)->first + std::prev(next)->second.size() >= address)
         return nullptr;
     ByteBlock bytes;
     bytes.resize(size);

@@ -2,37 +2,12 @@
 
 #include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
+#include "flashimage/core/hexrun.h"
 
 namespace {
 
 // The address bytes of each record type; 0 for a type that has none of its own.
 constexpr int kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
-
-// A hex digit's value, or 0x10 and up for any other character.
-struct Nibbles {
-    uint8_t value[256];
-    constexpr Nibbles() : value() {
-        for (int c = 0; c < 256; ++c)
-            value[c] = c >= '0' && c <= '9'   ? uint8_t(c - '0')
-                       : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
-                       : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
-                                              : uint8_t(0xF0);
-    }
-};
-constexpr Nibbles kNibbles;
-
-// Decodes the pairs into bytes; false when a character is no hex digit.
-inline bool decodePairs(const char* hex, size_t count, uint8_t* bytes) {
-    const auto* p = reinterpret_cast<const uint8_t*>(hex);
-    unsigned bad = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned high = kNibbles.value[p[2 * i]];
-        const unsigned low = kNibbles.value[p[2 * i + 1]];
-        bad |= high | low;
-        bytes[i] = uint8_t(high << 4 | low);
-    }
-    return (bad & 0xF0) == 0;
-}
 
 } // namespace
 
@@ -60,7 +35,7 @@ LoadedImage ReadSRecord(ByteSource& source, const ReadContext& context) {
         const size_t count = hex.size() / 2;
         if (count > 256)
             FailAtLine(context, number, "the record is longer than 255 bytes");
-        if (!decodePairs(hex.data(), count, bytes))
+        if (!DecodeHexPairs(hex.data(), count, bytes))
             for (size_t i = 0; i < count; ++i)
                 if (HexDigit(hex[2 * i]) < 0 || HexDigit(hex[2 * i + 1]) < 0)
                     FailAtLine(context, number,

@@ -16,9 +16,9 @@ LoadedImage ReadTiTxt(ByteSource& source, const ReadContext& context) {
         const uint32_t number = lines.lineNumber();
         // A longer line spanning two blocks would not come whole.
         if (line.size() >= HexLineReader::kMaxKept)
-            FailAtLine(context, number, "the line is longer than " +
-                                            std::to_string(HexLineReader::kMaxKept - 1) +
-                                            " characters");
+            FailAtLine(context, number,
+                       "the line is longer than " + std::to_string(HexLineReader::kMaxKept - 1) +
+                           " characters");
         line = Trimmed(line);
         if (line.empty())
             continue;

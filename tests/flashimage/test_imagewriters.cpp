@@ -48,13 +48,13 @@ uint32_t dfuCrc(const QByteArray& bytes) {
     return crc;
 }
 
-// Random data in a few ranges, some touching 64 KiB boundaries.
+// Random data in a few ranges, some across 64 KiB boundaries, the last one long.
 MemoryImage randomImage(uint32_t seed, uint64_t base) {
     std::mt19937 random(seed);
     MemoryImage image;
     uint64_t at = base;
-    for (int i = 0; i < 6; ++i) {
-        std::vector<uint8_t> bytes(random() % 700 + 1);
+    for (int i = 0; i < 7; ++i) {
+        std::vector<uint8_t> bytes(i == 6 ? 300000 : random() % 700 + 1);
         for (uint8_t& b : bytes)
             b = uint8_t(random());
         image.place(at, bytes.data(), bytes.size());
@@ -62,6 +62,31 @@ MemoryImage randomImage(uint32_t seed, uint64_t base) {
               (i % 2 ? 0x10000 - (at + bytes.size()) % 0x10000 - 5 : random() % 90 + 1);
     }
     return image;
+}
+
+QByteArray bytesOf(const MemoryTarget& target) {
+    return QByteArray(reinterpret_cast<const char*>(target.bytes.data()),
+                      qsizetype(target.bytes.size()));
+}
+
+QByteArray intelHexText(const MemoryImage& image, std::optional<uint64_t> entry, int recordSize,
+                        int threads = 1) {
+    MemoryTarget target;
+    WriteIntelHex(image, entry, recordSize, target, threads);
+    return bytesOf(target);
+}
+
+QByteArray sRecordText(const MemoryImage& image, std::optional<uint64_t> entry, int type,
+                       std::string_view header, int recordSize, int threads = 1) {
+    MemoryTarget target;
+    WriteSRecord(image, entry, type, header, recordSize, target, threads);
+    return bytesOf(target);
+}
+
+QByteArray uf2Blocks(const MemoryImage& image, uint32_t family, uint8_t fill) {
+    MemoryTarget target;
+    WriteUf2(image, family, fill, target);
+    return bytesOf(target);
 }
 
 } // namespace
@@ -123,7 +148,7 @@ private slots:
         const MemoryImage m = imageOf(
             {{parts[0].toULongLong(nullptr, 16), QByteArray::fromHex(parts[1].toLatin1())}});
         const std::optional<uint64_t> e = entry < 0 ? std::nullopt : std::optional(uint64_t(entry));
-        QCOMPARE(QByteArray::fromStdString(IntelHexText(m, e, recordSize)), text);
+        QCOMPARE(intelHexText(m, e, recordSize), text);
     }
 
     void sRecord_data() {
@@ -153,9 +178,7 @@ private slots:
         QFETCH(QByteArray, text);
         const MemoryImage m = imageOf({{address, "\xAA\xBB\xCC"}});
         const std::optional<uint64_t> e = entry < 0 ? std::nullopt : std::optional(uint64_t(entry));
-        QCOMPARE(QByteArray::fromStdString(
-                     SRecordText(m, e, type ? type : SRecordTypeFor(m, e), "in", 16)),
-                 text);
+        QCOMPARE(sRecordText(m, e, type ? type : SRecordTypeFor(m, e), "in", 16), text);
     }
 
     // Past 65535 records the count takes S6.
@@ -163,8 +186,8 @@ private slots:
         std::vector<uint8_t> bytes(0x10000, 0x5A);
         MemoryImage m;
         m.place(0, bytes.data(), bytes.size());
-        const std::string text = SRecordText(m, std::nullopt, 1, "", 1);
-        QVERIFY(text.ends_with("\nS604010000FA\nS9030000FC\n"));
+        const QByteArray text = sRecordText(m, std::nullopt, 1, "", 1);
+        QVERIFY(text.endsWith("\nS604010000FA\nS9030000FC\n"));
     }
 
     void limits_data() {
@@ -190,11 +213,11 @@ private slots:
         const MemoryImage m = imageOf({{address, "\x01\x02"}});
         QCOMPARE(errorOf([&] {
                      if (format == 0)
-                         IntelHexText(m, std::nullopt);
+                         intelHexText(m, std::nullopt, 16);
                      else if (format == 1)
-                         SRecordText(m, std::nullopt, type, "");
+                         sRecordText(m, std::nullopt, type, "", 16);
                      else
-                         Uf2Blocks(m, 1, 0);
+                         uf2Blocks(m, 1, 0);
                  }),
                  error);
     }
@@ -215,13 +238,19 @@ private slots:
         QFETCH(uint64_t, base);
         const MemoryImage image = randomImage(uint32_t(recordSize), base);
         const uint64_t entry = base + 3;
-        const std::string text =
-            format == 0 ? IntelHexText(image, entry, recordSize)
-                        : SRecordText(image, entry, SRecordTypeFor(image, entry), "t", recordSize);
+        const QByteArray text =
+            format == 0 ? intelHexText(image, entry, recordSize)
+                        : sRecordText(image, entry, SRecordTypeFor(image, entry), "t", recordSize);
+        // Formatted in parallel parts, the text is the same.
+        QCOMPARE(format == 0
+                     ? intelHexText(image, entry, recordSize, 5)
+                     : sRecordText(image, entry, SRecordTypeFor(image, entry), "t", recordSize, 5),
+                 text);
         ReadContext context;
         context.name = "t";
         const LoadedImage back =
-            ReadImage(format == 0 ? InputFormat::IntelHex : InputFormat::SRecord, text, context);
+            ReadImage(format == 0 ? InputFormat::IntelHex : InputFormat::SRecord,
+                      std::string_view(text.constData(), size_t(text.size())), context);
         QCOMPARE(ImageText(back.image), ImageText(image));
         QCOMPARE(back.entry, std::optional(entry));
     }
@@ -246,8 +275,7 @@ private slots:
             image.place(address, reinterpret_cast<const uint8_t*>(bytes.constData()),
                         size_t(bytes.size()));
         }
-        const std::string blocksText = Uf2Blocks(image, 0xE48BFF56, 0xFF);
-        const QByteArray file = QByteArray::fromStdString(blocksText);
+        const QByteArray file = uf2Blocks(image, 0xE48BFF56, 0xFF);
         QCOMPARE(file.size(), blocks * 512);
         const Uf2Decoded decoded = decodeUf2(file, 0xE48BFF56);
         QCOMPARE(decoded.error, QString());
