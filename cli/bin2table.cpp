@@ -65,7 +65,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         const std::string_view value = optarg ? optarg : "";
         switch (c) {
         case 'o':
-            options.output = optarg;
+            options.output = PathFromText(optarg);
             outputGiven = true;
             break;
         case kWidth:
@@ -116,7 +116,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
     if (argc - optind != 1)
         throw UsageError("expected one INPUT file");
-    options.input = argv[optind];
+    options.input = PathFromText(argv[optind]);
     options.output = outputGiven ? options.output : DerivedOutput(options.input, ".txt");
     // "x[] = {}" compiles nowhere; the panel still writes it, as documented.
     options.table.refuseEmpty = options.table.format == TableFormat::C;
@@ -125,14 +125,14 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 
 int run(const Options& options) {
     const TableSize size = CreateTable(options.input, options.output, options.table);
-    const std::string input = options.input == "-" ? "standard input" : options.input.native();
+    const std::string input = options.input == "-" ? "standard input" : PathText(options.input);
     if (size.leftOver != 0)
         Report(input + ": warning: the last " + std::to_string(size.leftOver) +
                (size.leftOver == 1 ? " byte does not fill an element and is"
                                    : " bytes do not fill an element and are") +
                " left out");
     if (options.verbose)
-        Report((options.output == "-" ? "standard output" : options.output.native()) + ": " +
+        Report((options.output == "-" ? "standard output" : PathText(options.output)) + ": " +
                std::to_string(size.elements) + " elements of " +
                std::to_string(int(options.table.width)) + " bytes from " + input);
     return kSuccess;

@@ -200,9 +200,7 @@ Face fontFace(const QString& font, int size) {
 
 int run(const Options& options) {
     const Face face = fontFace(options.font, options.size);
-    const bool toStdout = options.output == u"-";
-    if (!toStdout)
-        EnsureNotOwnInput(options.font, options.output);
+    EnsureNotOwnInput(options.font, options.output);
     if (!options.debugImage.isEmpty())
         EnsureNotOwnInput(options.font, options.debugImage);
 
@@ -224,8 +222,7 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    GuardStandardStreams();
-    RemoveTemporaryOnSignals();
+    StartCommandLineTool();
     // Rendering needs no display: without one named, draw off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

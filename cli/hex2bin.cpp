@@ -347,13 +347,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     for (int c; (c = getopt_long(argc, argv, "-:o:O:vqh", longOptions, nullptr)) != -1;) {
         switch (c) {
         case 1:
-            options.inputs.push_back({optarg, std::nullopt});
+            options.inputs.push_back({PathFromText(optarg), std::nullopt});
             break;
         case kBinaryAt:
             if (optind >= argc)
                 throw UsageError("--binary-at needs ADDR FILE");
             options.inputs.push_back(
-                {argv[optind], numberOption("--binary-at", optarg, UINT64_MAX)});
+                {PathFromText(argv[optind]), numberOption("--binary-at", optarg, UINT64_MAX)});
             ++optind;
             break;
         case 'O':
@@ -377,13 +377,13 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.overlap = overlapOption(optarg);
             break;
         case kRegions:
-            options.regions = optarg;
+            options.regions = PathFromText(optarg);
             break;
         case kPadRegions:
             options.padRegions = true;
             break;
         case 'o':
-            options.output = optarg;
+            options.output = PathFromText(optarg);
             outputGiven = true;
             break;
         case kFromLowest:
@@ -452,7 +452,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         }
     }
     for (; optind < argc; ++optind) // after "--"
-        options.inputs.push_back({argv[optind], std::nullopt});
+        options.inputs.push_back({PathFromText(argv[optind]), std::nullopt});
     if (options.inputs.empty())
         throw UsageError("expected one INPUT file");
     const bool reports = options.info || options.crcFind;
@@ -671,11 +671,12 @@ void stampCrc(const Options& options, const std::string& name, OutputFile& image
 int run(const Options& options, InputFile& input) {
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
+    // --info and --crc-find print to standard output.
+    const bool writesImage = !options.info && !options.crcFind;
+    EnsureNotOwnInput(options.input, writesImage ? options.output : "-");
     std::optional<OutputFile> output;
-    if (!options.info && !options.crcFind) {
-        EnsureNotOwnInput(options.input, options.output);
+    if (writesImage)
         output.emplace(options.output);
-    }
     NoImage noImage;
     MemoryTarget memory;
     ByteTarget* target = &memory;

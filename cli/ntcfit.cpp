@@ -184,7 +184,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             o.csv = true;
             break;
         case 'o':
-            o.output = optarg;
+            o.output = PathFromText(optarg);
             break;
         case 'h':
             WriteStandardOutput(kHelp);
@@ -198,7 +198,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     }
     if (argc - optind != 1)
         throw UsageError("expected one POINTS file");
-    o.input = argv[optind];
+    o.input = PathFromText(argv[optind]);
     if (o.table) {
         if (!pullup || !bits || !from || !to)
             throw UsageError("--table needs --pullup, --adc-bits, --from and --to");
@@ -327,8 +327,8 @@ std::string readAll(InputFile& in) {
 int run(const Options& o) {
     InputFile in(o.input);
     const std::string& name = in.name();
-    if (o.table && o.output != "-")
-        EnsureNotOwnInput(o.input, o.output);
+    // The fit's report goes to standard output.
+    EnsureNotOwnInput(o.input, o.table ? o.output : "-");
     std::vector<CalibrationPoint> points;
     try {
         points = ParsePoints(readAll(in));

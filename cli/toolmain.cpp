@@ -21,8 +21,8 @@ int RunTool(const char* program, int argc, char** argv,
             const std::function<int(int argc, char** argv)>& body) {
     programName = program;
     opterr = 0; // BadOption words the complaint
-    GuardStandardStreams();
-    RemoveTemporaryOnSignals();
+    StartCommandLineTool();
+    argv = CommandLineArguments(argc, argv);
     try {
         return body(argc, argv);
     } catch (const UsageError& e) {
@@ -52,12 +52,12 @@ int32_t OptionValue(const char* option, const char* text, int32_t min, int32_t m
 
 std::filesystem::path DerivedOutput(const std::filesystem::path& input, const char* extension) {
     std::error_code ec;
-    const std::string& text = input.native();
+    const std::string text = PathText(input);
     const auto status = std::filesystem::status(input, ec);
     if (input == "-" || text.starts_with("/dev/") || text.starts_with("/proc/") ||
         (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)))
         throw UsageError("no output name can be made from '" + text + "': give one with -o");
-    return ChangeFileExt(text, extension, LeadingDot::PartOfName);
+    return PathFromText(ChangeFileExt(text, extension, LeadingDot::PartOfName));
 }
 
 // A name both languages take: a letter, then letters, digits and single underscores

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -105,26 +106,35 @@ void FailSystem(const std::string& name, int error) {
     Fail(name + ": " + std::strerror(error));
 }
 
-void GuardStandardStreams() {
+char** CommandLineArguments(int&, char** argv) {
+    return argv;
+}
+
+fs::path PathFromText(const std::string& text) {
+    return text;
+}
+
+std::string PathText(const fs::path& path) {
+    return path.native();
+}
+
+void StartCommandLineTool() {
     for (int fd = 0; fd < 3; ++fd) {
         if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             closedAtStart[size_t(fd)] = true;
             ::open("/dev/null", O_RDWR); // takes the lowest free number: this one
         }
     }
+    // A signal the caller ignores stays ignored.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        if (std::signal(signal, removePendingAndRaise) == SIG_IGN)
+            std::signal(signal, SIG_IGN);
+    }
+    std::signal(SIGXFSZ, SIG_IGN); // then a write past the limit fails with EFBIG
 }
 
 void WriteStandardOutput(const std::string& text) {
     writeAll(checkedStream(STDOUT_FILENO, kStdoutName), text.data(), text.size(), kStdoutName);
-}
-
-void RemoveTemporaryOnSignals() {
-    // A signal the caller ignores stays ignored (then a too-large write fails with a
-    // message instead).
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
-        if (std::signal(signal, removePendingAndRaise) == SIG_IGN)
-            std::signal(signal, SIG_IGN);
-    }
 }
 
 InputFile::InputFile(const fs::path& path) : owned_(path != "-"), name_(path.native()) {
@@ -149,12 +159,8 @@ InputFile::~InputFile() {
 }
 
 size_t InputFile::read(char* data, size_t size) {
-    if (peekedAt_ < peeked_.size()) {
-        const size_t n = std::min(size, peeked_.size() - peekedAt_);
-        std::memcpy(data, peeked_.data() + peekedAt_, n);
-        peekedAt_ += n;
+    if (const size_t n = takePeeked(data, size))
         return n;
-    }
     for (;;) {
         const ssize_t n = ::read(fd_, data, size);
         if (n >= 0)
@@ -204,19 +210,6 @@ void InputFile::readAt(uint64_t offset, char* data, size_t size) {
         size -= size_t(n);
         offset += uint64_t(n);
     }
-}
-
-std::string_view InputFile::peek(size_t size) {
-    if (peekedAt_ >= peeked_.size()) {
-        std::string head(size, '\0');
-        size_t used = 0;
-        for (size_t n; used < size && (n = read(head.data() + used, size - used)) > 0;)
-            used += n;
-        head.resize(used);
-        peeked_ = std::move(head);
-        peekedAt_ = 0;
-    }
-    return std::string_view(peeked_).substr(peekedAt_);
 }
 
 void InputFile::rewind() {
@@ -448,8 +441,22 @@ std::string ReadRegularFile(const fs::path& path, size_t limit) {
     return bytes;
 }
 
+namespace {
+
+// The regular file a name, or the standard stream `fd` for "-", stands for.
+std::optional<std::pair<dev_t, ino_t>> regularFile(const fs::path& path, int fd) {
+    struct stat info;
+    const int status = path == "-" ? ::fstat(fd, &info) : ::stat(path.c_str(), &info);
+    if (status != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+} // namespace
+
 void EnsureNotOwnInput(const fs::path& input, const fs::path& output) {
-    std::error_code ec;
-    if (input != "-" && output != "-" && fs::equivalent(input, output, ec) && !ec)
-        Fail(output.native() + ": the output would replace its own input; nothing was written");
+    const auto file = regularFile(input, STDIN_FILENO);
+    if (file && file == regularFile(output, STDOUT_FILENO))
+        Fail((output == "-" ? kStdoutName : output.native()) +
+             ": the output would replace its own input; nothing was written");
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-// Files as byte streams on the C++ standard library and POSIX alone, so the
-// command-line tools start without loading Qt. Names are byte strings end to end.
+// Files as byte streams on the C++ standard library and the system's own calls alone, so
+// the command-line tools start without loading Qt. One interface, a side for each system
+// (bytefiles.cpp for POSIX, bytefiles_win.cpp for Windows). Names are byte strings end to
+// end on POSIX; Windows holds them in UTF-16 and the programs see them as UTF-8.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,8 +16,24 @@
 
 // Throws the user-facing text.
 [[noreturn]] void Fail(const std::string& text);
-// Throws "NAME: reason", the reason in the system's own words.
+// Throws "NAME: reason", the reason in the system's own words for its error number
+// (errno; GetLastError() on Windows).
 [[noreturn]] void FailSystem(const std::string& name, int error);
+
+// The program's arguments as UTF-8 (Windows hands main() its code page's bytes): argv
+// itself where they are already, else a copy that lives as long as the program, argc
+// set to its count.
+char** CommandLineArguments(int& argc, char** argv);
+
+// A file name from a UTF-8 argument, and a name as UTF-8 text for messages.
+std::filesystem::path PathFromText(const std::string& text);
+std::string PathText(const std::filesystem::path& path);
+
+#ifdef _WIN32
+using NativeFile = void*; // a HANDLE
+#else
+using NativeFile = int;
+#endif
 
 // Where bytes come from; read() returns 0 at the end and throws on an error.
 class ByteSource {
@@ -46,17 +64,16 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-// A closed standard stream would hand its number to the next file opened, and output
-// meant for it would land there: call first thing in main(). Such a stream fails
-// when used, as it would have.
-void GuardStandardStreams();
+// The start-up every command-line tool shares; call it first thing in main(). A closed
+// standard stream gets /dev/null in its place, so its number is not handed to the next
+// file opened (output meant for it would land there); using it still fails, as it would
+// have. An interrupt or termination removes the temporary file of an output not yet
+// committed, then ends the program as the signal would have. A file-size limit makes the
+// write fail with the system's reason instead of killing the tool without a word.
+void StartCommandLineTool();
 
 // Writes all of `text` to standard output, or throws with the system's reason.
 void WriteStandardOutput(const std::string& text);
-
-// In a command-line tool: an interrupt or termination removes the temporary file of
-// an output not yet committed, then ends the program as the signal would have.
-void RemoveTemporaryOnSignals();
 
 // "-" is standard input.
 class InputFile : public ByteSource {
@@ -84,10 +101,12 @@ public:
     void rewind();
 
 private:
-    int fd_;
+    NativeFile fd_;
     bool owned_;
     std::string name_;
-    std::string peeked_; // read ahead by peek(), from peekedAt_ on still to be read
+    // Bytes peek() read ahead, from peekedAt_ on still to be read; read() takes them first.
+    size_t takePeeked(char* data, size_t size);
+    std::string peeked_;
     size_t peekedAt_ = 0;
 };
 
@@ -125,8 +144,8 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_; // empty for an unnamed one
     std::string name_;
-    int fd_ = -1;
-    bool replace_; // renamed over the target, else copied to it
+    NativeFile fd_ = NativeFile(-1); // none open
+    bool replace_;                   // renamed over the target, else copied to it
     Durability durability_;
     uint64_t position_ = 0;
 };
@@ -135,6 +154,7 @@ private:
 // is refused without being opened, so nothing is ever waited on. Throws "NAME: reason".
 std::string ReadRegularFile(const std::filesystem::path& path, size_t limit = SIZE_MAX);
 
-// Refuses, before anything is written, an output that names the input itself (also
-// through links).
+// Refuses, before anything is written, an output that is the same regular file as the
+// input (also through links). "-" is the standard stream: standard output appended to
+// its own input file is refused as well.
 void EnsureNotOwnInput(const std::filesystem::path& input, const std::filesystem::path& output);

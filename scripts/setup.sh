@@ -19,6 +19,8 @@ PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 PACKAGES="$PACKAGES dpkg-dev file desktop-file-utils appstream groff-base man-db"
 # The benchmarks.
 PACKAGES="$PACKAGES python3 time"
+# The command-line tools for Windows: the cross compiler, and Wine to test what it builds.
+PACKAGES="$PACKAGES g++-mingw-w64-x86-64-posix wine wine64"
 
 install_missing() {
     missing=""
@@ -56,7 +58,11 @@ run)
     ;;
 test)
     install_missing
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # The Windows tools and their zip first: ctest runs the command-line tests against
+    # them under Wine as well (label "windows").
+    cmake --preset win64 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    cmake --build --preset win64 -j "$(nproc)"
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WINDOWS_TOOLS="$(pwd)/build-win64/bin"
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     # The logic again under AddressSanitizer and UndefinedBehaviorSanitizer.
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QString>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 // What a file dialog is asked for. The filter is in Qt's form ("hex (*.hex)").
@@ -11,6 +13,14 @@ struct FileDialogRequest {
     QString defaultSuffix; // without the dot: "hex"
     QString presetName;
     QString directory;
+};
+
+// The progress of a long run, shown for as long as this object lives.
+class ProgressView {
+public:
+    virtual ~ProgressView() = default;
+    // `done` of `total`; false once the user cancelled.
+    virtual bool update(uint64_t done, uint64_t total) = 0;
 };
 
 // Every modal thing a window shows goes through this seam, so tests can script the
@@ -28,4 +38,7 @@ public:
     virtual void warning(const QString& text) = 0;
     // The application's error box.
     virtual void error(const QString& text) = 0;
+    // A progress window with a Cancel button, which appears only once the run has taken
+    // more than a moment; it lets the window repaint meanwhile.
+    virtual std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) = 0;
 };

@@ -1,10 +1,13 @@
 #include "qtdialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,39 @@ QString runFileDialog(QWidget* parent, const FileDialogRequest& request,
 QString boxTitle(QWidget* parent) {
     return parent ? parent->window()->windowTitle() : QApplication::applicationDisplayName();
 }
+
+// A QProgressDialog that appears once the run looks like taking more than half a second,
+// modal to its window so that nothing there is clicked while the run goes on.
+class DialogProgress : public ProgressView {
+public:
+    DialogProgress(QWidget* parent, const QString& title, const QString& label)
+        : dialog_(label, QStringLiteral("Cancel"), 0, kSteps, parent) {
+        dialog_.setObjectName(QStringLiteral("progressDialog"));
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoReset(false); // a Cancel at the very end still counts
+        dialog_.setValue(0);         // starts its clock
+        sinceEvents_.start();
+    }
+    bool update(uint64_t done, uint64_t total) override {
+        if (sinceEvents_.elapsed() >= kEventsEvery) {
+            sinceEvents_.restart();
+            dialog_.setValue(total == 0 ? kSteps : int(std::min(done, total) * kSteps / total));
+            // Once shown, setValue handles pending events itself. Until then the window's
+            // own input waits, so no handler of it runs inside this one.
+            if (!dialog_.isVisible())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    static constexpr int kEventsEvery = 15; // ms
+    QProgressDialog dialog_;
+    QElapsedTimer sinceEvents_;
+};
 
 } // namespace
 
@@ -65,4 +101,8 @@ void QtDialogs::warning(const QString& text) {
 
 void QtDialogs::error(const QString& text) {
     QMessageBox::critical(parent_, boxTitle(parent_), text);
+}
+
+std::unique_ptr<ProgressView> QtDialogs::progress(const QString& title, const QString& label) {
+    return std::make_unique<DialogProgress>(parent_, title, label);
 }

@@ -20,6 +20,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
+    std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) override;
 
 private:
     QPointer<QWidget> parent_;

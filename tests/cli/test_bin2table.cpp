@@ -1,4 +1,5 @@
 #include "support/testfiles.h"
+#include "support/toolpath.h"
 #include "toolbox/core/bintable.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ struct Run {
     QByteArray err;
 };
 
-const QString kBin2Table = QStringLiteral(TARVIK_BIN_DIR "/bin2table");
+const QString kBin2Table = ToolPath("bin2table");
 
 Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
@@ -149,8 +150,8 @@ private slots:
             << QStringList{"-o", "-", "."} << 1 << ".: Is a directory";
         QTest::newRow("output onto input")
             << QStringList{"-o", "@input", "@input"} << 1 << "own input";
-        QTest::newRow("full disk")
-            << QStringList{"-o", "/dev/full", "@input"} << 1 << "No space left";
+        QTest::newRow("full disk") << QStringList{"-o", "/dev/full", "@input"} << 1
+                                   << "/dev/full: No space left on device";
     }
     void errors() {
         QFETCH(QStringList, arguments);
@@ -160,7 +161,8 @@ private slots:
         const QByteArray before = readFile(input_);
         const Run run = bin2table(arguments);
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.err.startsWith("bin2table: ") && run.err.contains(message.toUtf8()),
+        QVERIFY2(run.err.startsWith("bin2table: ") &&
+                     run.err.contains(AsWorded(message.toUtf8(), run.err)),
                  run.err.constData());
         QCOMPARE(run.err.count('\n'), exitCode == 2 ? 2 : 1);
         if (exitCode == 2)
@@ -228,6 +230,8 @@ private slots:
 
     // Any byte string is a file name; the output's is made from it.
     void nameNotUtf8() {
+        if (WindowsTools())
+            QSKIP("Windows names are UTF-16: bytes that are no UTF-8 name no file there");
         const Run run = shell("cd \"$1\" && n=$(printf 'lat\\351') && cp fw.bin \"$n.bin\" && "
                               "\"$0\" \"$n.bin\" && cat \"$n.txt\"",
                               {dir_.path()});
@@ -243,9 +247,10 @@ private slots:
         QTest::addColumn<QString>("redirection");
         QTest::addColumn<QByteArray>("error");
         QTest::newRow("file too large") << "table.txt"
-                                        << "" << QByteArray("File too large");
-        QTest::newRow("standard output, file too large") << "-"
-                                                         << "" << QByteArray("File too large");
+                                        << "" << QByteArray("table.txt: File too large");
+        QTest::newRow("standard output, file too large")
+            << "-"
+            << "" << QByteArray("standard output: File too large");
         QTest::newRow("standard output full")
             << "-"
             << ">/dev/full" << QByteArray("standard output: No space left on device");
@@ -267,15 +272,19 @@ private slots:
         const Run run = shell(limit + "cd \"$1\" && exec \"$0\" -o \"$2\" big.bin " + redirection,
                               {dir.path(), output});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith("bin2table: ") && run.err.endsWith(error + "\n"),
+        QVERIFY2(run.err.startsWith("bin2table: ") &&
+                     run.err.endsWith(AsWorded(error, run.err) + "\n"),
                  run.err.constData());
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(readFile(dir.filePath("table.txt")), QByteArray("keep me"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
     }
 
-    // Killed by the file-size limit itself: the old table stays and no temporary is left.
+    // The file-size limit with its signal at the default: the old table stays and no
+    // temporary is left.
     void killedByFileSizeLimit() {
+        if (WindowsTools())
+            QSKIP("Windows has no signal that ends a program at a size limit");
         QTemporaryDir dir;
         writeFile(dir.filePath("big.bin"), QByteArray(100000, '\x5A'));
         writeFile(dir.filePath("table.txt"), "keep me");

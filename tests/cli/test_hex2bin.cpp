@@ -1,5 +1,6 @@
 #include "support/hextext.h"
 #include "support/testfiles.h"
+#include "support/toolpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kHex2Bin = QStringLiteral(TARVIK_BIN_DIR "/hex2bin");
+const QString kHex2Bin = ToolPath("hex2bin");
 
 struct Result {
     int exitCode = -1;
@@ -155,6 +156,8 @@ private slots:
     // A start segment address is reported like the other records; standard output is
     // spooled in /tmp when TMPDIR names no folder.
     void startSegmentAndMissingTmpdir() {
+        if (WindowsTools())
+            QSKIP("TMPDIR is POSIX's, and Wine keeps its own server there");
         const QByteArray hex = HexText({HexRecordLine(3, 0, QByteArray("\x12\x34\x56\x78")),
                                         HexRecordLine(0, 0, "\x41"), HexRecordLine(1, 0)});
         const Result r =
@@ -296,6 +299,8 @@ private slots:
 
     // Stopped half-way, the run leaves the old output and no temporary file.
     void terminatedRunLeavesNothing() {
+        if (WindowsTools())
+            QSKIP("a terminated Windows program gets no say (a console's Ctrl+C does)");
         QTemporaryDir dir;
         const QString fifo = dir.filePath("in.hex");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
@@ -347,7 +352,8 @@ private slots:
         writeFile(input, hexFile({HexRecordLine(0, 0, bytes(4, 1))}));
         const Result r = shell("\"$0\" " + arguments + " " + redirection, {input});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, "hex2bin: standard output: " + reason + "\n");
+        const QString expected = "hex2bin: standard output: " + reason + "\n";
+        QCOMPARE(r.err, AsWorded(expected, r.err));
     }
 
     // An image that begins far below its data is likely a mistake: a word, unless the
@@ -460,6 +466,9 @@ private slots:
             << "\"$0\" -o - /dev/stdin <\"$1\"" << 0 << true << QString();
     }
     void names() {
+        if (WindowsTools() && QStringList({"not UTF-8", "/dev/stdin read"})
+                                  .contains(QLatin1String(QTest::currentDataTag())))
+            QSKIP("a POSIX name: bytes that are no UTF-8, a process's own stream");
         QFETCH(QString, script);
         QFETCH(int, exitCode);
         QFETCH(bool, imageOnStdout);
@@ -485,6 +494,8 @@ private slots:
         QTest::newRow("device that fails") << "/dev/full" << 1 << false << "hex2bin: /dev/full: ";
     }
     void nonRegularOutput() {
+        if (WindowsTools() && QLatin1String(QTest::currentDataTag()) == "standard output by name")
+            QSKIP("a process's own streams have no names on Windows");
         QFETCH(QString, output);
         QFETCH(int, exitCode);
         QFETCH(bool, imageOnStdout);
@@ -503,6 +514,8 @@ private slots:
     // An output named through a link lands where the link points, made there when the
     // link dangles; the link stays. A loop of links is an error.
     void outputThroughLinks() {
+        if (WindowsTools())
+            QSKIP("POSIX links: Windows names the file itself");
         const QString input = dir_.filePath("linked.hex");
         writeFile(input, hexFile({HexRecordLine(0, 0, bytes(4, 1))}));
         QVERIFY(QDir(dir_.path()).mkpath("images"));
@@ -1026,7 +1039,7 @@ private slots:
         QCOMPARE(r.out, QByteArray());
         if (err.endsWith(u'@'))
             err = err.chopped(1) + "Try 'hex2bin --help' for more information.\n";
-        QCOMPARE(r.err, "hex2bin: " + err);
+        QCOMPARE(r.err, AsWorded("hex2bin: " + err, r.err));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/testfiles.h"
+#include "support/toolpath.h"
 #include "toolbox/core/adctable.h"
 #include "toolbox/core/ntcfit.h"
 #include "toolbox/core/ntcpoints.h"
@@ -34,7 +35,7 @@ Run runProgram(const QString& program, const QStringList& arguments, const QByte
 }
 
 Run ntcfit(const QStringList& arguments, const QByteArray& input = {}) {
-    return runProgram(QStringLiteral(TARVIK_BIN_DIR "/ntcfit"), arguments, input);
+    return runProgram(ToolPath("ntcfit"), arguments, input);
 }
 
 const QByteArray kDatasheet = "Temperature;Resistance\n"
@@ -333,7 +334,8 @@ private slots:
         const Run run = ntcfit(arguments, input);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(QString::fromUtf8(run.err).section(u'\n', 0, 0), message);
+        const QString firstLine = QString::fromUtf8(run.err).section(u'\n', 0, 0);
+        QCOMPARE(firstLine, AsWorded(message, firstLine));
     }
 
     // A table never replaces the points it was made from.

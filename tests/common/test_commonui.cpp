@@ -1,12 +1,18 @@
+#include "common/progress.h"
 #include "common/ui/guard.h"
+#include "common/ui/qtdialogs.h"
 #include "common/ui/radiogroup.h"
 #include "common/ui/windowfit.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
 
 class TestCommonUi : public QObject {
     Q_OBJECT
@@ -23,6 +29,47 @@ private slots:
         QVERIFY(RunGuarded(dialogs, [&] { after = true; }));
         QVERIFY(after);
         QCOMPARE(dialogs.errors().size(), 1);
+    }
+
+    // A run the user cancelled ends without a word.
+    void guardEndsACancelledRunSilently() {
+        ScriptedDialogs dialogs;
+        QVERIFY(!RunGuarded(dialogs, [] { throw Cancelled(); }));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // The real progress window stays away from a short run, appears once a run takes
+    // more than a moment, follows the bytes done, and Cancel stops the run.
+    void progressWindow() {
+        QWidget window;
+        window.show();
+        QtDialogs dialogs(&window);
+        {
+            const std::unique_ptr<ProgressView> quick = dialogs.progress("Title", "Label");
+            QVERIFY(quick->update(1, 2));
+            QVERIFY(quick->update(2, 2));
+            QVERIFY(!window.findChild<QProgressDialog*>("progressDialog")->isVisible());
+        }
+        QVERIFY(!window.findChild<QProgressDialog*>()); // gone with its view
+
+        const std::unique_ptr<ProgressView> progress =
+            dialogs.progress("Create a BIN File Table", "Writing the table of big.bin");
+        auto* dialog = window.findChild<QProgressDialog*>("progressDialog");
+        QElapsedTimer clock;
+        clock.start();
+        uint64_t done = 0;
+        while (!dialog->isVisible() && clock.elapsed() < 10000) {
+            QThread::msleep(20);
+            QVERIFY(progress->update(++done * 1000, 1000000));
+        }
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Create a BIN File Table"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("Writing the table of big.bin"));
+        QCOMPARE(dialog->value(), int(done));
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        QThread::msleep(20);
+        QVERIFY(!progress->update(++done * 1000, 1000000));
     }
 
     // A 917x791 client area with 15-pixel scroll bars on screens of several sizes.

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
 
 // Dialogs for tests: each call takes the next scripted answer (cancel when none is
 // queued) and is recorded, so a test never blocks on a modal window.
@@ -24,6 +27,15 @@ public:
     QList<FileDialogRequest> fileRequests;
     QStringList directoryTitles;
     QList<Message> messages;
+    // Each progress window's title and label, and every update it was given.
+    struct Progress {
+        QString title;
+        QString label;
+        QList<std::pair<uint64_t, uint64_t>> updates;
+    };
+    QList<Progress> progresses;
+    // The update at which the user presses Cancel (counted from 1), if ever.
+    std::optional<int> cancelAtUpdate;
 
     QString openFileName(const FileDialogRequest& request) override { return nextFile(request); }
     QString saveFileName(const FileDialogRequest& request) override { return nextFile(request); }
@@ -40,11 +52,30 @@ public:
     void information(const QString& text) override { messages.append({Box::Information, text}); }
     void warning(const QString& text) override { messages.append({Box::Warning, text}); }
     void error(const QString& text) override { messages.append({Box::Error, text}); }
+    std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) override {
+        progresses.append({title, label, {}});
+        return std::make_unique<ScriptedProgress>(*this, progresses.size() - 1);
+    }
 
     QStringList errors() const { return textsOf(Box::Error); }
     QStringList informations() const { return textsOf(Box::Information); }
 
 private:
+    class ScriptedProgress : public ProgressView {
+    public:
+        ScriptedProgress(ScriptedDialogs& dialogs, qsizetype index)
+            : dialogs_(dialogs), index_(index) {}
+        bool update(uint64_t done, uint64_t total) override {
+            auto& updates = dialogs_.progresses[index_].updates;
+            updates.append({done, total});
+            return !dialogs_.cancelAtUpdate || updates.size() < *dialogs_.cancelAtUpdate;
+        }
+
+    private:
+        ScriptedDialogs& dialogs_;
+        qsizetype index_;
+    };
+
     QString nextFile(const FileDialogRequest& request) {
         fileRequests << request;
         return fileNames.isEmpty() ? QString() : fileNames.dequeue();

@@ -398,6 +398,42 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
     }
 
+    // Progress counts the bytes of whole elements after every block read, up to all of
+    // them; the table is the same with it as without.
+    void progressAfterEveryBlock() {
+        const QByteArray input = randomBytes((2 << 20) + 3, 8);
+        const TableOptions options{ElementWidth::Dword, TableFormat::Vhdl, 8, 1};
+        const QByteArray plain = generate(input, options);
+        QList<std::pair<uint64_t, uint64_t>> updates;
+        CreateTable(path("in.bin"), options, [&](uint64_t done, uint64_t total) {
+            updates.append({done, total});
+            return true;
+        });
+        QCOMPARE(readFile(path("in.txt")), plain);
+        const uint64_t whole = 2 << 20;
+        QCOMPARE(updates, (QList<std::pair<uint64_t, uint64_t>>{{1 << 20, whole}, {whole, whole}}));
+    }
+
+    // Cancelled at any block, even the last, the old table stays and nothing is left.
+    void cancelKeepsTheOldTable_data() {
+        QTest::addColumn<int>("cancelAt");
+        QTest::newRow("first block") << 1;
+        QTest::newRow("last block") << 3;
+    }
+    void cancelKeepsTheOldTable() {
+        QFETCH(int, cancelAt);
+        writeFile(path("big.bin"), randomBytes(3 << 20, 9));
+        writeFile(path("big.txt"), "keep me");
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        int updates = 0;
+        QVERIFY_THROWS_EXCEPTION(
+            Cancelled, CreateTable(path("big.bin"), TableOptions{},
+                                   [&](uint64_t, uint64_t) { return ++updates < cancelAt; }));
+        QCOMPARE(updates, cancelAt);
+        QCOMPARE(readFile(path("big.txt")), QByteArray("keep me"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+    }
+
     void fullDiskIsAnError() {
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");

@@ -1,6 +1,7 @@
 #include "support/testfiles.h"
 #include "toolbox/core/bmb.h"
 
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,8 +17,8 @@ QImage sheet(int width, int height, QImage::Format format = QImage::Format_RGB32
     return image;
 }
 
-// A 48 x 48 BMP of 8-bit run-length data (a grey palette) holding the given runs.
-QByteArray rle8Sheet(const QByteArray& runs) {
+// A BMP of 8-bit run-length data (a grey palette) holding the given runs.
+QByteArray rle8Sheet(const QByteArray& runs, int width = 48, int height = 48) {
     QByteArray palette;
     for (int i = 0; i < 256; ++i)
         palette += QByteArray(3, char(i)) + '\0';
@@ -28,9 +29,9 @@ QByteArray rle8Sheet(const QByteArray& runs) {
         return out;
     };
     const int offset = 14 + 40 + int(palette.size());
-    return "BM" + le(offset + runs.size(), 4) + le(0, 4) + le(offset, 4) + le(40, 4) + le(48, 4) +
-           le(48, 4) + le(1, 2) + le(8, 2) + le(1, 4) + le(runs.size(), 4) + le(2835, 4) +
-           le(2835, 4) + le(256, 4) + le(0, 4) + palette + runs;
+    return "BM" + le(offset + runs.size(), 4) + le(0, 4) + le(offset, 4) + le(40, 4) +
+           le(width, 4) + le(height, 4) + le(1, 2) + le(8, 2) + le(1, 4) + le(runs.size(), 4) +
+           le(2835, 4) + le(2835, 4) + le(256, 4) + le(0, 4) + palette + runs;
 }
 
 // Rows of 48 pixels of value 7, each as one run and an end of line.
@@ -150,12 +151,12 @@ private slots:
             << rleRows(47) + QByteArray("\x30\x07", 2) + end << true;
         QTest::newRow("rows in absolute runs")
             << (QByteArray("\x00\x30", 2) + QByteArray(48, '\x07') + QByteArray(2, '\0'))
-                       .repeated(48)
+                   .repeated(48)
             << true;
         QTest::newRow("10 of 48 rows") << rleRows(10) << false;
         QTest::newRow("end of bitmap after 10 rows") << rleRows(10) + end << false;
-        QTest::newRow("short row") << QByteArray("\x20\x07\x00\x00", 4) + rleRows(47) + end
-                                   << false;
+        QTest::newRow("short row")
+            << QByteArray("\x20\x07\x00\x00", 4) + rleRows(47) + end << false;
         QTest::newRow("delta skips pixels")
             << rleRows(1) + QByteArray("\x00\x02\x00\x01", 4) + rleRows(47) + end << false;
     }
@@ -169,6 +170,39 @@ private slots:
             QCOMPARE(ConvertToBmb(LoadBmbSheet(path)), QByteArray(6912, '\x07'));
         } else {
             QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadBmbSheet(path));
+        }
+    }
+
+    // Qt refuses a picture larger than it reads; the message says so instead of "Unable to
+    // read image data". Run-length data keeps the files small.
+    void tooLargeGivesItsSizeAndTheLimit_data() {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("longer side than a BMP may have")
+            << 30000
+            << "the picture is 30000 x 30000 pixels, and a BMP is read up to 16384 "
+               "pixels a side";
+        QTest::newRow("more memory than a picture may take")
+            << 16000
+            << QStringLiteral("the picture is 16000 x 16000 pixels, 244 MiB in memory, above "
+                              "the limit of %1 MiB for one picture")
+                   .arg(QImageReader::allocationLimit());
+    }
+    void tooLargeGivesItsSizeAndTheLimit() {
+        QFETCH(int, side);
+        QFETCH(QString, reason);
+        QByteArray row;
+        for (int left = side; left > 0; left -= 255)
+            row += char(std::min(left, 255)) + QByteArray(1, '\x07');
+        row += QByteArray(2, '\0');
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.bmp"));
+        writeFile(path, rle8Sheet(row.repeated(side), side, side));
+        try {
+            LoadBmbSheet(path);
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), path + QStringLiteral(": ") + reason);
         }
     }
 

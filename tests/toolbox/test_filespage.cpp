@@ -1,3 +1,4 @@
+#include "common/numbertext.h"
 #include "common/ui/radiogroup.h"
 #include "support/children.h"
 #include "support/recordinglog.h"
@@ -219,6 +220,49 @@ private slots:
         QCOMPARE(dialogs_.errors().size(), 1);
         QVERIFY(dialogs_.errors().first().contains(path(QStringLiteral("notes.txt"))));
         QCOMPARE(readFile(path(QStringLiteral("notes.txt"))), QByteArray("keep"));
+    }
+
+    // A large file's table shows its progress by blocks of the file, and is the same
+    // table; Cancel, even at the last block, keeps the old table and leaves nothing else.
+    void largeFileShowsProgressAndCancels_data() {
+        QTest::addColumn<int>("cancelAt"); // 0: never
+        QTest::newRow("runs to its end") << 0;
+        QTest::newRow("cancelled at the first block") << 1;
+        QTest::newRow("cancelled at the last block") << 3;
+    }
+    void largeFileShowsProgressAndCancels() {
+        QFETCH(int, cancelAt);
+        QByteArray input(3 << 20, '\0');
+        for (qsizetype i = 0; i < input.size(); ++i)
+            input[i] = char(i * 31 / 7);
+        writeFile(path(QStringLiteral("big.bin")), input);
+        writeFile(path(QStringLiteral("big.txt")), "old table");
+        const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+        if (cancelAt != 0)
+            dialogs_.cancelAtUpdate = cancelAt;
+        dialogs_.fileNames.enqueue(path(QStringLiteral("big.bin")));
+        click(page_.get(), "btnCreateTable");
+
+        QVERIFY(dialogs_.messages.isEmpty());
+        QCOMPARE(dialogs_.progresses.size(), 1);
+        QCOMPARE(dialogs_.progresses[0].title, QStringLiteral("Create a BIN File Table"));
+        QCOMPARE(dialogs_.progresses[0].label, QStringLiteral("Writing the table of big.bin"));
+        const uint64_t mib = 1 << 20;
+        const QList<std::pair<uint64_t, uint64_t>> all = {
+            {mib, 3 * mib}, {2 * mib, 3 * mib}, {3 * mib, 3 * mib}};
+        QCOMPARE(dialogs_.progresses[0].updates, cancelAt == 0 ? all : all.first(cancelAt));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), before);
+        if (cancelAt != 0) {
+            QCOMPARE(readFile(path(QStringLiteral("big.txt"))), QByteArray("old table"));
+            return;
+        }
+        writeFile(path(QStringLiteral("direct.bin")), input);
+        BinTablePanel* t = page_->binTable();
+        CreateTable(path(QStringLiteral("direct.bin")),
+                    {ElementWidth::Byte, TableFormat::Vhdl, StrToIntDef(t->edtCol()->text(), 8),
+                     StrToIntDef(t->edtTab()->text(), 0)});
+        QCOMPARE(readFile(path(QStringLiteral("big.txt"))),
+                 readFile(path(QStringLiteral("direct.txt"))));
     }
 
     // The HEX path reaches the converter as one argument, blanks, quotes and all.

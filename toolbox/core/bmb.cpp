@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -42,28 +44,74 @@ bool runsSetEveryPixel(QByteArrayView runs, int64_t width, int64_t height, bool 
     return rowsDone == height || (rowsDone == height - 1 && x >= width);
 }
 
-// Qt's BMP decoder takes a file whose pixels end early and leaves the rest of the
-// image unset, so the header's own count of pixel bytes is checked against the file,
-// and run-length data must set every pixel.
-bool bmpEndsEarly(const QByteArray& bytes) {
+// What a BMP's header says of its pixels.
+struct BmpHeader {
+    int64_t width;
+    int64_t height; // negative: top row first
+    int64_t bits;
+    bool runLength;
+    int64_t pixelsAt;
+    int64_t pixelBytes;
+};
+
+// Nothing for a file that is not a BMP, or one whose header the decoder refuses itself.
+std::optional<BmpHeader> bmpHeader(const QByteArray& bytes) {
     const auto at16 = [&](int offset) { return qFromLittleEndian<quint16>(bytes.data() + offset); };
     const auto at32 = [&](int offset) { return qFromLittleEndian<quint32>(bytes.data() + offset); };
     if (!bytes.startsWith("BM") || bytes.size() < 26)
-        return false;                 // not a BMP, or one whose header the decoder refuses itself
+        return std::nullopt;
     const bool core = at32(14) == 12; // the old OS/2 header: 16-bit sizes, no compression
     if (!core && bytes.size() < 38)
-        return false;
-    const int64_t width = core ? at16(18) : qint32(at32(18));
-    const int64_t height = core ? at16(20) : qint32(at32(22));
-    const int64_t bits = core ? at16(24) : at16(28);
+        return std::nullopt;
+    BmpHeader header;
+    header.width = core ? at16(18) : qint32(at32(18));
+    header.height = core ? at16(20) : qint32(at32(22));
+    header.bits = core ? at16(24) : at16(28);
     const quint32 compression = core ? 0 : at32(30);
-    const bool runLength = compression == 1 || compression == 2;
-    const int64_t pixelBytes =
-        runLength ? int64_t(at32(34)) : (width * bits + 31) / 32 * 4 * std::llabs(height);
-    if (bytes.size() < int64_t(at32(10)) + pixelBytes)
+    header.runLength = compression == 1 || compression == 2;
+    header.pixelsAt = at32(10);
+    header.pixelBytes =
+        header.runLength ? int64_t(at32(34))
+                         : (header.width * header.bits + 31) / 32 * 4 * std::llabs(header.height);
+    return header;
+}
+
+// Qt's BMP decoder takes a file whose pixels end early and leaves the rest of the
+// image unset, so the header's own count of pixel bytes is checked against the file,
+// and run-length data must set every pixel.
+bool bmpEndsEarly(const QByteArray& bytes, const BmpHeader& header) {
+    if (bytes.size() < header.pixelsAt + header.pixelBytes)
         return true;
-    return runLength && !runsSetEveryPixel(QByteArrayView(bytes).sliced(at32(10)), width,
-                                           std::llabs(height), bits == 4);
+    return header.runLength &&
+           !runsSetEveryPixel(QByteArrayView(bytes).sliced(header.pixelsAt), header.width,
+                              std::llabs(header.height), header.bits == 4);
+}
+
+// Qt's BMP reader takes no longer side.
+constexpr int64_t kLongestBmpSide = 16384;
+
+// Qt refuses a picture whose pixels would take more memory than its allocation limit, or
+// a BMP with a longer side than it reads, and says only that it could not read the
+// data: the reason is named here. Empty when it is neither.
+QString tooLargeReason(const QImageReader& reader, const std::optional<BmpHeader>& bmp) {
+    const auto pictureOf = [](int64_t width, int64_t height) {
+        return QStringLiteral("the picture is %1 x %2 pixels").arg(width).arg(height);
+    };
+    if (bmp && std::max<int64_t>(bmp->width, std::llabs(bmp->height)) > kLongestBmpSide)
+        return pictureOf(bmp->width, std::llabs(bmp->height)) +
+               QStringLiteral(", and a BMP is read up to %1 pixels a side").arg(kLongestBmpSide);
+    const QSize size = reader.size();
+    const int bits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const int limit = QImageReader::allocationLimit();
+    if (!size.isValid() || bits == 0 || limit == 0)
+        return {};
+    const int64_t mebibytes = (int64_t(size.width()) * bits + 31) / 32 * 4 * size.height() >> 20;
+    if (mebibytes <= limit)
+        return {};
+    return pictureOf(size.width(), size.height()) +
+           QStringLiteral(", %1 MiB in memory, above the limit of %2 MiB for one picture")
+               .arg(mebibytes)
+               .arg(limit);
 }
 
 } // namespace
@@ -73,13 +121,17 @@ const QString kBmbSizeMessage = QString::fromUtf8("Imagem deve estar no padrão 
 QImage LoadBmbSheet(const QString& path) {
     QByteArray bytes =
         QByteArray::fromStdString(ReadRegularFile(QFile::encodeName(path).toStdString()));
-    if (bmpEndsEarly(bytes))
+    const std::optional<BmpHeader> bmp = bmpHeader(bytes);
+    if (bmp && bmpEndsEarly(bytes, *bmp))
         ThrowError(QStringLiteral("%1: the file ends before its pixels do").arg(path));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
+    // Asked before the read, which leaves the reader without the header's answers.
+    const QString tooLarge = tooLargeReason(reader, bmp);
     QImage image = reader.read();
     if (image.isNull())
-        ThrowError(QStringLiteral("%1: %2").arg(path, reader.errorString()));
+        ThrowError(QStringLiteral("%1: %2").arg(path, tooLarge.isEmpty() ? reader.errorString()
+                                                                         : tooLarge));
     return image;
 }
 

@@ -139,7 +139,7 @@ private:
 } // namespace
 
 void WriteTable(ByteSource& input, const std::string& inputName, uint64_t size, ByteTarget& output,
-                const TableOptions& options) {
+                const TableOptions& options, const ProgressCallback& progress) {
     const int width = int(options.width);
     const WidthTexts texts = textsOf(options.width);
     const bool vhdl = options.format == TableFormat::Vhdl;
@@ -217,6 +217,8 @@ void WriteTable(ByteSource& input, const std::string& inputName, uint64_t size, 
             }
         }
         done += records;
+        if (progress && !progress(done * uint64_t(width), count * uint64_t(width)))
+            throw Cancelled();
     }
     if (count > 0) {
         // The last element loses its comma and keeps the blank. It is still in the block:
@@ -233,7 +235,7 @@ void WriteTable(ByteSource& input, const std::string& inputName, uint64_t size, 
 }
 
 TableSize CreateTable(const std::filesystem::path& input, const std::filesystem::path& output,
-                      const TableOptions& options) {
+                      const TableOptions& options, const ProgressCallback& progress) {
     InputFile in(input);
     // The VHDL header states the element count before the data: the size must be known.
     in.spool();
@@ -242,7 +244,7 @@ TableSize CreateTable(const std::filesystem::path& input, const std::filesystem:
         Fail(in.name() + ": no whole element to write, and a C array cannot be empty");
     EnsureNotOwnInput(input, output);
     OutputFile out(output);
-    WriteTable(in, in.name(), size, out, options);
+    WriteTable(in, in.name(), size, out, options, progress);
     out.commit();
     const auto width = uint64_t(options.width);
     return {size / width, size % width};

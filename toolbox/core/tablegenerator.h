@@ -3,6 +3,8 @@
 // The BIN-to-table generator on the C++ standard library alone, for the toolbox's panel
 // and for bin2table.
 
+#include "common/progress.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,9 +35,10 @@ constexpr int kMaxTableTabs = 255;
 
 // Writes the table of the first `size` bytes of `input` to `output` from offset 0.
 // Bytes that do not fill a last element are left out. Throws the user-facing text on
-// a read or write failure.
+// a read or write failure. `progress` hears of every block of the input read, and
+// Cancelled is thrown once it returns false.
 void WriteTable(ByteSource& input, const std::string& inputName, uint64_t size, ByteTarget& output,
-                const TableOptions& options);
+                const TableOptions& options, const ProgressCallback& progress = {});
 
 struct TableSize {
     uint64_t elements;
@@ -45,6 +48,6 @@ struct TableSize {
 // Writes the table of the file at `input` ("-": standard input) to `output` ("-":
 // standard output), which appears whole or not at all; refuses, before writing
 // anything, an output that is the input itself (and, under refuseEmpty, an input
-// without a whole element).
+// without a whole element). Cancelled through `progress`, it leaves the output as it was.
 TableSize CreateTable(const std::filesystem::path& input, const std::filesystem::path& output,
-                      const TableOptions& options);
+                      const TableOptions& options, const ProgressCallback& progress = {});

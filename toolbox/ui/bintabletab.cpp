@@ -83,15 +83,19 @@ void BinTablePanel::btnCreateTableClick() {
     const QString path = dialogs_.openFileName({});
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    const TableFormat format = rgVHDL_->isChecked() ? TableFormat::Vhdl : TableFormat::C;
-    const int columns = StrToIntDef(edtCol_->text(), 8);
-    const int tabs = StrToIntDef(edtTab_->text(), 0);
+    TableOptions options;
+    options.width = rgByte_->isChecked()   ? ElementWidth::Byte
+                    : rgWord_->isChecked() ? ElementWidth::Word
+                                           : ElementWidth::Dword;
+    options.format = rgVHDL_->isChecked() ? TableFormat::Vhdl : TableFormat::C;
+    options.columns = StrToIntDef(edtCol_->text(), 8);
+    options.tabs = StrToIntDef(edtTab_->text(), 0);
     RunGuarded(dialogs_, [&] {
-        if (rgByte_->isChecked())
-            CreateTableByte(path, format, columns, tabs);
-        else if (rgWord_->isChecked())
-            CreateTableWord(path, format, columns, tabs);
-        else
-            CreateTableDword(path, format, columns, tabs);
+        // A large file takes seconds: the window shows how far it got and can stop it.
+        const std::unique_ptr<ProgressView> progress = dialogs_.progress(
+            QStringLiteral("Create a BIN File Table"),
+            QStringLiteral("Writing the table of %1").arg(QFileInfo(path).fileName()));
+        CreateTable(path, options,
+                    [&](uint64_t done, uint64_t total) { return progress->update(done, total); });
     });
 }
