@@ -343,6 +343,18 @@ void InputFile::readAt(uint64_t offset, char* data, size_t size) {
     }
 }
 
+size_t OutputFile::readAt(uint64_t offset, char* data, size_t size) const {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD n = ::readAt(fd_, offset + done, data + done,
+                                 DWORD(std::min<size_t>(size - done, kBlock)), name_);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void InputFile::rewind() {
     if (!::SetFilePointerEx(fd_, LARGE_INTEGER{}, nullptr, FILE_BEGIN))
         FailSystem(name_, int(::GetLastError()));
@@ -441,7 +453,7 @@ void OutputFile::copyOut() {
             FailSystem(name_, int(::GetLastError()));
         auto block = std::make_unique_for_overwrite<char[]>(kBlock);
         for (uint64_t at = 0;;) {
-            const DWORD n = readAt(fd_, at, block.get(), kBlock, name_);
+            const DWORD n = ::readAt(fd_, at, block.get(), kBlock, name_);
             if (n == 0)
                 break;
             writeAll(out, block.get(), n, name_);
