@@ -26,19 +26,31 @@ namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 
-const char kHelp[] = R"(Usage: hex2bin [OPTION]... INPUT
-Converts an Intel HEX file into a flat binary image. Every byte goes to its own
-address; gaps are filled. INPUT "-" is standard input.
+const char kHelp[] = R"(Usage: hex2bin [OPTION]... INPUT... [-o OUTPUT]
+Converts firmware images: Intel HEX, S-record, TI-TXT and ELF files (each known
+by its content) and raw binaries are merged into one image, written as a flat
+binary (the default), Intel HEX, S-record or UF2. Every byte goes to its own
+address; gaps in a binary are filled. INPUT "-" is standard input.
 
   -o, --output=FILE    write the image to FILE ("-": standard output); default
-                       INPUT with the extension ".bin"
-      --from-lowest    begin the image at the lowest data address instead of 0
+                       INPUT with the extension of the format (".bin" for a
+                       binary); needed with several inputs
+  -O, --output-format=FORMAT
+                       binary, ihex, srec or uf2; without it an output ending in
+                       .hex or .ihex is Intel HEX, .srec, .s19, .s28, .s37 or .mot
+                       S-record, .uf2 UF2, anything else a binary
+      --binary-at ADDR FILE
+                       read FILE as raw bytes placed from ADDR on (one input)
+      --overlap=RULE   where two inputs give the same address: identical (fine
+                       where the bytes are equal) or last (the later input wins,
+                       with a warning); else an error naming both files
+      --from-lowest    begin a binary at the lowest data address instead of 0
       --fill=BYTE      fill gaps with BYTE (0..255, 0xFF); default 0
-      --max-size=SIZE  refuse an image larger than SIZE bytes (K, M, G: KiB, MiB,
+      --max-size=SIZE  refuse a binary larger than SIZE bytes (K, M, G: KiB, MiB,
                        GiB); default 1G
       --range=START:END
-                       keep the bytes from START up to but not including END; the
-                       image begins at START
+                       keep the bytes from START up to but not including END; a
+                       binary begins at START
       --pad-to=END     fill the image up to END, so it always has a slot's size
       --crc=NAME@ADDR  write the CRC NAME of the image up to ADDR at ADDR
       --crc-range=START:END
@@ -49,10 +61,30 @@ address; gaps are filled. INPUT "-" is standard input.
       --crc-list       print the CRCs --crc knows, with their parameters
       --crc-find=VALUE print each CRC whose value over the image (or --crc-range)
                        is VALUE in either byte order; none is exit 1
-      --info           print the image's ranges of data and its start address
-                       instead of writing it
-      --strict         treat overlapping bytes, bytes outside --range and a missing
-                       end-of-file record as errors
+      --regions=FILE   the memory regions of a linker script's MEMORY block or of
+                       "NAME ORIGIN LENGTH" lines: each region holding data goes to
+                       its own file, -o naming it with %s for the region's name; a
+                       byte outside every region is an error
+      --pad-regions    fill each region's file up to the region's end
+      --record-size=N  data bytes in each Intel HEX or S-record record (1..255);
+                       default 16
+      --srec-type=1|2|3
+                       S1, S2 or S3 records; default the smallest that holds the
+                       highest address and the entry
+      --uf2-family=NAME|ID
+                       the board family of UF2 output (needed): rp2040,
+                       rp2350-arm-s, rp2350-riscv, rp2350-arm-ns, samd21, samd51,
+                       nrf52840, stm32f1, stm32f4, esp32s2, esp32s3, esp32c3, or
+                       a number
+      --dfu-suffix=VID:PID[:BCD]
+                       end a binary with the 16-byte DFU suffix (IDs in hex; the
+                       device's release BCD defaults to ffff)
+      --info           print the image's ranges of data (with several inputs, the
+                       inputs that gave each; with --regions, its region and how
+                       full each region is) and its start address instead of
+                       writing it
+      --strict         treat overlapping bytes inside a file, bytes outside
+                       --range and a missing end record as errors
       --debug          print a line for every record
   -v, --verbose        print a summary of the records and the image
   -q, --quiet          print no summary (the default)
@@ -60,7 +92,14 @@ address; gaps are filled. INPUT "-" is standard input.
       --version        print the version
 
 Addresses and values are decimal or hexadecimal with "0x". Bytes that no record
-gives are the fill, also under a CRC.
+gives are the fill, also under a CRC. An ELF file gives the bytes of its
+loadable segments at their load (physical) addresses and its entry address.
+
+Examples: a bootloader and an application in one HEX file; an ELF file split by
+its linker script's MEMORY block; a UF2 file for an RP2040's USB drive:
+  hex2bin boot.hex app.hex -o release.hex
+  hex2bin --regions app.ld app.elf -o out/app-%s.bin
+  hex2bin --uf2-family rp2040 blink.elf -o blink.uf2
 
 Exit status: 0 success, 1 bad data or a file error, 2 wrong usage. On a failure
 no output is written or changed.
