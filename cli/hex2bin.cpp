@@ -924,12 +924,13 @@ void printImageInfo(const MergedImage& merged, const std::vector<Region>& region
     }
     for (const Region& region : regions) {
         const uint64_t used = merged.image.slice(region.origin, region.end()).byteCount();
-        std::snprintf(line, sizeof line, " %llu of %llu bytes (%.1f%%)\n",
+        std::snprintf(line, sizeof line, "0x%08llX-0x%08llX: %llu of %llu bytes (%.1f%%)\n",
+                      static_cast<unsigned long long>(region.origin),
+                      static_cast<unsigned long long>(region.end() - 1),
                       static_cast<unsigned long long>(used),
                       static_cast<unsigned long long>(region.length),
                       region.length ? 100.0 * double(used) / double(region.length) : 0.0);
-        text += "region " + region.name + " " + HexAddress(region.origin) + "-" +
-                HexAddress(region.end() - 1) + ":" + line;
+        text += "region " + region.name + " " + line;
     }
     WriteStandardOutput(text);
 }

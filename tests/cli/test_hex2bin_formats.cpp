@@ -365,8 +365,8 @@ private slots:
         QCOMPARE(info.out, "0x08000000-0x08000BB7 3000 in BOOT from " + path("boot.srec") +
                                "\n0x08004000-0x0801516F 70000 in APP from " + path("app.txt") +
                                "\nentry 0x08000101\n"
-                               "region BOOT 0x8000000-0x8003FFF: 3000 of 16384 bytes (18.3%)\n"
-                               "region APP 0x8004000-0x807FFFF: 70000 of 507904 bytes (13.8%)\n"
+                               "region BOOT 0x08000000-0x08003FFF: 3000 of 16384 bytes (18.3%)\n"
+                               "region APP 0x08004000-0x0807FFFF: 70000 of 507904 bytes (13.8%)\n"
                                "region RAM 0x20000000-0x2000FFFF: 0 of 65536 bytes (0.0%)\n");
         // A byte outside every region: nothing written.
         const Result outside =
