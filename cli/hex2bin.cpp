@@ -9,6 +9,7 @@
 #include "flashimage/core/hexplacement.h"
 #include "flashimage/formats/imagesteps.h"
 #include "flashimage/formats/imagewriters.h"
+#include "flashimage/formats/placement.h"
 #include "flashimage/formats/regions.h"
 
 #include <algorithm>
@@ -182,22 +183,16 @@ const CrcPreset& crcPreset(std::string_view name) {
     return *preset;
 }
 
-std::string hexValue(uint32_t value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", width / 4, value);
-    return text;
-}
-
 void listCrcs() {
     std::string text;
     for (const CrcPreset& p : CrcPresets()) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "%-18s width=%d poly=%s init=%s refin=%s refout=%s xorout=%s check=%s",
-                      p.name, p.width, hexValue(p.poly, p.width).c_str(),
-                      hexValue(p.init, p.width).c_str(), p.refin ? "true" : "false",
-                      p.refout ? "true" : "false", hexValue(p.xorout, p.width).c_str(),
-                      hexValue(p.check, p.width).c_str());
+                      p.name, p.width, CrcValueText(p.poly, p.width).c_str(),
+                      CrcValueText(p.init, p.width).c_str(), p.refin ? "true" : "false",
+                      p.refout ? "true" : "false", CrcValueText(p.xorout, p.width).c_str(),
+                      CrcValueText(p.check, p.width).c_str());
         text += line;
         text += " name=\"" + std::string(p.catalogue) + "\"";
         if (p.wordSize == 4)
@@ -625,13 +620,6 @@ void printInfo(const AddressImage& image, const Placement& placed) {
     WriteStandardOutput(text);
 }
 
-uint32_t byteSwapped(uint32_t value, int width) {
-    uint32_t swapped = 0;
-    for (int i = 0; i < width / 8; ++i, value >>= 8)
-        swapped = swapped << 8 | (value & 0xFF);
-    return swapped;
-}
-
 // A CRC covers no bytes below the image: no record gave them, and none is the fill.
 void ensureInImage(const std::string& name, const AddressRange& range, uint64_t origin) {
     if (range.begin < origin)
@@ -649,9 +637,10 @@ int findCrc(const Options& options, const std::string& name, const MemoryTarget&
         if (!value)
             continue;
         if (*value == *options.crcFind)
-            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + "\n";
-        else if (byteSwapped(*value, preset.width) == *options.crcFind)
-            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + " reversed\n";
+            text += std::string(preset.name) + " " + CrcValueText(*value, preset.width) + "\n";
+        else if (ByteSwapped(*value, preset.width) == *options.crcFind)
+            text +=
+                std::string(preset.name) + " " + CrcValueText(*value, preset.width) + " reversed\n";
     }
     if (text.empty()) {
         Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
@@ -875,19 +864,6 @@ NamedImage loadInput(const Options& options, const Input& spec, InputFile* opene
     return named;
 }
 
-std::string leftOutText(const Cropped& cropped) {
-    std::string text;
-    const char* separator = " ";
-    for (const auto& [side, left] : {std::pair{"below", cropped.below}, {"above", cropped.above}}) {
-        if (left.count == 0)
-            continue;
-        text += separator + std::to_string(left.count) + " " + side + " (" +
-                HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
-        separator = ", ";
-    }
-    return text;
-}
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -980,63 +956,22 @@ void writeImage(const Options& options, const MemoryImage& image, std::optional<
                HexAddress(begin) + " to " + HexAddress(end - 1));
 }
 
-// The image as one range from begin up to end, gaps holding the fill.
-MemoryImage flattened(const MemoryImage& image, uint64_t begin, uint64_t end, uint8_t fill) {
-    MemoryImage whole;
-    const std::vector<uint8_t> bytes = image.flat(begin, end, fill);
-    whole.place(begin, bytes.data(), bytes.size());
-    return whole;
-}
-
-int findImageCrc(const Options& options, const std::string& name, const MemoryImage& image,
-                 const AddressRange& range) {
-    std::string text;
-    for (const CrcPreset& preset : CrcPresets()) {
-        const std::optional<uint32_t> value =
-            CrcOver(image, preset, range.begin, range.end, options.fill);
-        if (!value)
-            continue;
-        if (*value == *options.crcFind)
-            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + "\n";
-        else if (byteSwapped(*value, preset.width) == *options.crcFind)
-            text += std::string(preset.name) + " " + hexValue(*value, preset.width) + " reversed\n";
-    }
-    if (text.empty()) {
-        Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
-               rangeText(range) + " in either byte order");
-        return kFailure;
-    }
-    WriteStandardOutput(text);
-    return kSuccess;
-}
-
-// Writes the CRC into the image at its address, over bytes no input gave unless
-// --crc-replace lets it.
-void stampImageCrc(const Options& options, const std::string& name, MemoryImage& image,
-                   uint64_t begin) {
-    const CrcPreset& preset = *options.crc;
-    const AddressRange range = options.crcRange.value_or(AddressRange{begin, options.crcAddress});
-    ensureInImage(name, range, begin);
-    if (range.begin >= range.end)
-        Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
-             " to check; give --crc-range");
-    const std::optional<uint32_t> value =
-        CrcOver(image, preset, range.begin, range.end, options.fill);
-    if (!value)
-        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
-             " holds " + std::to_string(range.end - range.begin) + " bytes");
-    const uint64_t size = uint64_t(preset.width / 8);
-    const MemoryImage under = image.slice(options.crcAddress, options.crcAddress + size);
-    if (!under.empty()) {
-        const std::string what = "the CRC at " + HexAddress(options.crcAddress) +
-                                 (options.crcReplace ? " replaces" : " would replace") +
-                                 " data bytes " + HexAddress(under.lowest()) + "-" +
-                                 HexAddress(under.end() - 1);
-        if (!options.crcReplace)
-            Fail(name + ": " + what + " (--crc-replace allows it)");
-        Report(name + ": warning: " + what);
-    }
-    StampCrc(image, preset, options.crcAddress, *value, options.crcBigEndian);
+PlacementRules placementRules(const Options& options) {
+    PlacementRules rules;
+    rules.range = options.range;
+    rules.fromLowest = options.fromLowest;
+    rules.padTo = options.padTo;
+    rules.crc = options.crc;
+    rules.crcAddress = options.crcAddress;
+    rules.crcRange = options.crcRange;
+    rules.crcBigEndian = options.crcBigEndian;
+    rules.crcReplace = options.crcReplace;
+    rules.strict = options.strict;
+    rules.fill = options.fill;
+    // Only a binary holds the gaps.
+    if (options.format == OutputFormat::Binary)
+        rules.maxSize = options.maxSize;
+    return rules;
 }
 
 // Every input format and output format through the image in memory; `first` is the
@@ -1047,19 +982,8 @@ int runImages(const Options& options, InputFile* first) {
         inputs.push_back(loadInput(options, input, inputs.empty() ? first : nullptr));
     MergedImage merged = MergeImages(std::move(inputs), options.overlap, Report);
     const std::string& name = merged.sources.front().name;
-    if (options.range) {
-        const Cropped cropped = CropImage(merged.image, options.range->begin, options.range->end);
-        if (cropped.below.count || cropped.above.count) {
-            const std::string text = std::to_string(cropped.below.count + cropped.above.count) +
-                                     " bytes outside --range " + rangeText(*options.range) +
-                                     " left out:" + leftOutText(cropped);
-            if (options.strict)
-                Fail(name + ": " + text);
-            Report(name + ": warning: " + text);
-        }
-        if (merged.image.empty())
-            Fail(name + ": no data inside --range " + rangeText(*options.range));
-    }
+    const PlacementRules rules = placementRules(options);
+    KeepRange(merged.image, rules, name, Report);
     std::vector<Region> regions;
     if (options.regions) {
         const std::string regionsName = options.regions->string();
@@ -1077,7 +1001,7 @@ int runImages(const Options& options, InputFile* first) {
                 continue;
             const uint64_t end = options.padRegions ? region.end() : part.end();
             if (options.padRegions && options.format != OutputFormat::Binary)
-                part = flattened(part, region.origin, end, options.fill);
+                part = Flattened(part, region.origin, end, options.fill);
             std::string path = options.output.string();
             path.replace(path.find("%s"), 2, region.name);
             const std::optional<uint64_t> entry =
@@ -1088,34 +1012,25 @@ int runImages(const Options& options, InputFile* first) {
     }
 
     MemoryImage& image = merged.image;
-    const uint64_t begin = options.range        ? options.range->begin
-                           : options.fromLowest ? image.lowest()
-                                                : 0;
-    uint64_t end = std::max(image.end(), begin);
-    if (options.crc) {
-        if (options.crcAddress < begin)
-            Fail(name + ": the CRC at " + HexAddress(options.crcAddress) +
-                 " lies below the image, which begins at " + HexAddress(begin));
-        end = std::max(end, options.crcAddress + uint64_t(options.crc->width / 8));
+    const AddressRange span = OutputSpan(image, rules, name);
+    if (options.crcFind) {
+        const AddressRange range = options.crcRange.value_or(span);
+        const std::string found = FindCrcs(image, *options.crcFind, range, options.fill);
+        if (found.empty()) {
+            Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
+                   rangeText(range) + " in either byte order");
+            return kFailure;
+        }
+        WriteStandardOutput(found);
+        return kSuccess;
     }
-    if (options.padTo) {
-        if (end > *options.padTo)
-            Fail(name + ": the image already reaches up to " + HexAddress(end) +
-                 ", past --pad-to " + HexAddress(*options.padTo));
-        end = *options.padTo;
-    }
-    if (options.format == OutputFormat::Binary && end - begin > options.maxSize)
-        Fail(name + ": the image from " + HexAddress(begin) + " to " + HexAddress(end - 1) +
-             " would be " + std::to_string(end - begin) + " bytes, above the limit of " +
-             std::to_string(options.maxSize) + " (--max-size)");
-    if (options.crcFind)
-        return findImageCrc(options, name, image,
-                            options.crcRange.value_or(AddressRange{begin, end}));
     if (options.crc)
-        stampImageCrc(options, name, image, begin);
+        StampRuleCrc(image, rules, span, name, Report);
+    const uint64_t begin = span.begin;
+    const uint64_t end = span.end;
     // A padded or stamped image is whole in every format.
     if ((options.padTo || options.crc) && options.format != OutputFormat::Binary)
-        image = flattened(image, begin, end, options.fill);
+        image = Flattened(image, begin, end, options.fill);
     writeImage(options, image, merged.entry, options.output, begin, end);
     return kSuccess;
 }

@@ -1,0 +1,135 @@
+#include "placement.h"
+
+#include "imagesteps.h"
+
+#include "common/bytefiles.h"
+#include "flashimage/core/crc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string rangeText(const AddressRange& range) {
+    return HexAddress(range.begin) + ":" + HexAddress(range.end);
+}
+
+} // namespace
+
+std::string CrcValueText(uint32_t value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", width / 4, value);
+    return text;
+}
+
+uint32_t ByteSwapped(uint32_t value, int width) {
+    uint32_t swapped = 0;
+    for (int i = 0; i < width / 8; ++i, value >>= 8)
+        swapped = swapped << 8 | (value & 0xFF);
+    return swapped;
+}
+
+void KeepRange(MemoryImage& image, const PlacementRules& rules, const std::string& name,
+               const Warn& warn) {
+    if (!rules.range)
+        return;
+    const Cropped cropped = CropImage(image, rules.range->begin, rules.range->end);
+    if (cropped.below.count || cropped.above.count) {
+        std::string text = std::to_string(cropped.below.count + cropped.above.count) +
+                           " bytes outside --range " + rangeText(*rules.range) + " left out:";
+        const char* separator = " ";
+        for (const auto& [side, left] :
+             {std::pair{"below", cropped.below}, {"above", cropped.above}}) {
+            if (left.count == 0)
+                continue;
+            text += separator + std::to_string(left.count) + " " + side + " (" +
+                    HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
+            separator = ", ";
+        }
+        if (rules.strict)
+            Fail(name + ": " + text);
+        if (warn)
+            warn(name + ": warning: " + text);
+    }
+    if (image.empty())
+        Fail(name + ": no data inside --range " + rangeText(*rules.range));
+}
+
+AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
+                        const std::string& name) {
+    const uint64_t begin = rules.range ? rules.range->begin : rules.fromLowest ? image.lowest() : 0;
+    uint64_t end = std::max(image.end(), begin);
+    if (rules.crc) {
+        if (rules.crcAddress < begin)
+            Fail(name + ": the CRC at " + HexAddress(rules.crcAddress) +
+                 " lies below the image, which begins at " + HexAddress(begin));
+        end = std::max(end, rules.crcAddress + uint64_t(rules.crc->width / 8));
+    }
+    if (rules.padTo) {
+        if (end > *rules.padTo)
+            Fail(name + ": the image already reaches up to " + HexAddress(end) +
+                 ", past --pad-to " + HexAddress(*rules.padTo));
+        end = *rules.padTo;
+    }
+    if (rules.maxSize && end - begin > *rules.maxSize)
+        Fail(name + ": the image from " + HexAddress(begin) + " to " + HexAddress(end - 1) +
+             " would be " + std::to_string(end - begin) + " bytes, above the limit of " +
+             std::to_string(*rules.maxSize) + " (--max-size)");
+    return {begin, end};
+}
+
+void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const AddressRange& span,
+                  const std::string& name, const Warn& warn) {
+    const CrcPreset& preset = *rules.crc;
+    const AddressRange range = rules.crcRange.value_or(AddressRange{span.begin, rules.crcAddress});
+    // A CRC covers no bytes below the image: no input gave them, and none is the fill.
+    if (range.begin < span.begin)
+        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
+             HexAddress(span.begin));
+    if (range.begin >= range.end)
+        Fail(name + ": no bytes before the CRC at " + HexAddress(rules.crcAddress) +
+             " to check; give --crc-range");
+    const std::optional<uint32_t> value =
+        CrcOver(image, preset, range.begin, range.end, rules.fill);
+    if (!value)
+        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
+             " holds " + std::to_string(range.end - range.begin) + " bytes");
+    // A CRC stamped over data would hide a typo in its address (it lands on a vector,
+    // say), so only a placeholder the user names as such is replaced.
+    const uint64_t size = uint64_t(preset.width / 8);
+    const MemoryImage under = image.slice(rules.crcAddress, rules.crcAddress + size);
+    if (!under.empty()) {
+        const std::string what = "the CRC at " + HexAddress(rules.crcAddress) +
+                                 (rules.crcReplace ? " replaces" : " would replace") +
+                                 " data bytes " + HexAddress(under.lowest()) + "-" +
+                                 HexAddress(under.end() - 1);
+        if (!rules.crcReplace)
+            Fail(name + ": " + what + " (--crc-replace allows it)");
+        if (warn)
+            warn(name + ": warning: " + what);
+    }
+    StampCrc(image, preset, rules.crcAddress, *value, rules.crcBigEndian);
+}
+
+MemoryImage Flattened(const MemoryImage& image, uint64_t begin, uint64_t end, uint8_t fill) {
+    MemoryImage whole;
+    const std::vector<uint8_t> bytes = image.flat(begin, end, fill);
+    whole.place(begin, bytes.data(), bytes.size());
+    return whole;
+}
+
+std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRange& range,
+                     uint8_t fill) {
+    std::string text;
+    for (const CrcPreset& preset : CrcPresets()) {
+        const std::optional<uint32_t> crc = CrcOver(image, preset, range.begin, range.end, fill);
+        if (!crc)
+            continue;
+        if (*crc == value)
+            text += std::string(preset.name) + " " + CrcValueText(*crc, preset.width) + "\n";
+        else if (ByteSwapped(*crc, preset.width) == value)
+            text +=
+                std::string(preset.name) + " " + CrcValueText(*crc, preset.width) + " reversed\n";
+    }
+    return text;
+}
