@@ -580,22 +580,10 @@ void reportNoEnd(const Options& options, const std::string& name, uint32_t lastL
 // One line for each wide gap of fill, below the data or between its ranges; an image
 // whose --range was chosen holds what it was asked to.
 void reportWideFill(const std::string& name, const AddressImage& image, uint64_t origin) {
-    uint64_t gapBegin = origin;
-    for (const AddressImage::Range& range : image.ranges()) {
-        if (range.first - gapBegin > kWideFill) {
-            const std::string size =
-                std::to_string((range.first - gapBegin) / kMiB) + " MiB of fill ";
-            if (gapBegin == origin)
-                Report(name + ": warning: the image begins with " + size +
-                       "below the lowest address " + HexAddress(range.first) +
-                       " (--from-lowest leaves it out)");
-            else
-                Report(name + ": warning: the image holds " + size + "from " +
-                       HexAddress(gapBegin) + " to " + HexAddress(range.first - 1) +
-                       " between its data (--range keeps one part)");
-        }
-        gapBegin = range.last + 1;
-    }
+    std::vector<MemoryImage::Range> ranges;
+    for (const AddressImage::Range& range : image.ranges())
+        ranges.push_back({range.first, range.last + 1});
+    WarnWideFill(ranges, origin, name, Report);
 }
 
 void printInfo(const AddressImage& image, const Placement& placed) {
@@ -1026,6 +1014,8 @@ int runImages(const Options& options, InputFile* first) {
     }
     if (options.crc)
         StampRuleCrc(image, rules, span, name, Report);
+    if (options.format == OutputFormat::Binary && !options.range)
+        WarnWideFill(image.ranges(), span.begin, name, Report);
     const uint64_t begin = span.begin;
     const uint64_t end = span.end;
     // A padded or stamped image is whole in every format.

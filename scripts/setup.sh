@@ -68,13 +68,14 @@ test)
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
-    # Short libFuzzer runs of the HEX record decoder and of hex2bin's predicted runs
-    # against the general decoder, from the committed seeds; new
+    # Short libFuzzer runs of the HEX record decoder, of hex2bin's predicted runs
+    # against the general decoder and of the image readers (what they read must come back
+    # through the record writers), from the committed seeds; new
     # inputs go to a scratch folder so the seeds stay as committed.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
-    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun
-    for target in hexrecord hexrun; do
+    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_imagereaders
+    for target in hexrecord hexrun imagereaders; do
         scratch=$(mktemp -d)
         build-fuzz/bin/fuzz_$target -max_total_time=30 -print_final_stats=1 "$scratch" fuzz/corpus/$target
         rm -rf "$scratch"

@@ -22,7 +22,8 @@ public:
             Fail(name + ": the ELF file is cut short (a header at " + std::to_string(offset) +
                  " lies past its end)");
         bytes_.resize(size_t(size));
-        file.readAt(offset, size_t(size), bytes_.data());
+        if (size)
+            file.readAt(offset, size_t(size), bytes_.data());
     }
     uint64_t get(uint64_t offset, int size) const {
         uint64_t value = 0;

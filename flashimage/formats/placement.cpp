@@ -4,6 +4,7 @@
 
 #include "common/bytefiles.h"
 #include "flashimage/core/crc.h"
+#include "flashimage/core/hexrecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +110,27 @@ void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const Address
             warn(name + ": warning: " + what);
     }
     StampCrc(image, preset, rules.crcAddress, *value, rules.crcBigEndian);
+}
+
+void WarnWideFill(const std::vector<MemoryImage::Range>& ranges, uint64_t origin,
+                  const std::string& name, const Warn& warn) {
+    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    uint64_t gapBegin = origin;
+    for (const MemoryImage::Range& range : ranges) {
+        if (range.begin - gapBegin > kWideFill) {
+            const std::string size =
+                std::to_string((range.begin - gapBegin) / kMiB) + " MiB of fill ";
+            if (gapBegin == origin)
+                warn(name + ": warning: the image begins with " + size +
+                     "below the lowest address " + HexAddress(range.begin) +
+                     " (--from-lowest leaves it out)");
+            else
+                warn(name + ": warning: the image holds " + size + "from " + HexAddress(gapBegin) +
+                     " to " + HexAddress(range.begin - 1) +
+                     " between its data (--range keeps one part)");
+        }
+        gapBegin = range.end;
+    }
 }
 
 MemoryImage Flattened(const MemoryImage& image, uint64_t begin, uint64_t end, uint8_t fill) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct CrcPreset;
 
@@ -42,6 +43,11 @@ AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
 
 // Stamps rules.crc of its range (by default the span up to the CRC) into the image.
 void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const AddressRange& span,
+                  const std::string& name, const Warn& warn);
+
+// A warning for each gap of more than kWideFill bytes of fill, below the data (from
+// `origin`) or between its ranges: a stray section makes a huge binary.
+void WarnWideFill(const std::vector<MemoryImage::Range>& ranges, uint64_t origin,
                   const std::string& name, const Warn& warn);
 
 // The image from begin up to end as one range, gaps holding the fill: a padded or stamped

@@ -164,6 +164,8 @@ template <typename Format>
 void formatPieces(const std::vector<Piece>& pieces, ByteTarget& target, int threads,
                   const Format& format) {
     const size_t groups = std::min(pieces.size(), size_t(std::max(threads, 1)));
+    if (groups == 0)
+        return;
     const auto group = [&](size_t g) {
         const size_t first = pieces.size() * g / groups;
         const size_t last = pieces.size() * (g + 1) / groups;

@@ -91,5 +91,8 @@ LoadedImage ReadSRecord(ByteSource& source, const ReadContext& context) {
     }
     if (!any)
         FailAtLine(context, lines.lineNumber(), "no S-records");
+    // Like a HEX file without data: no image.
+    if (dataRecords == 0)
+        Fail(context.name + ": no data records");
     return result;
 }

@@ -70,5 +70,7 @@ LoadedImage ReadTiTxt(ByteSource& source, const ReadContext& context) {
         FailAtLine(context, lines.lineNumber(), noEnd);
     if (!ended && context.warn)
         context.warn(AtLine(context, lines.lineNumber(), std::string("warning: ") + noEnd));
+    if (result.image.empty())
+        Fail(context.name + ": no data bytes");
     return result;
 }

@@ -172,6 +172,21 @@ private slots:
                  (std::vector<uint8_t>{uint8_t(value), uint8_t(value >> 8)}));
     }
 
+    // More than 16 MiB of fill below the data or between its ranges is worth a word.
+    void wideFill() {
+        QStringList warned;
+        const Warn warn = [&](const std::string& w) { warned << QString::fromStdString(w); };
+        WarnWideFill({{0x08000000, 0x08000100}, {0x1FFF7800, 0x1FFF7810}}, 0, "in", warn);
+        QCOMPARE(warned, (QStringList{"in: warning: the image begins with 128 MiB of fill below "
+                                      "the lowest address 0x8000000 (--from-lowest leaves it out)",
+                                      "in: warning: the image holds 383 MiB of fill from "
+                                      "0x8000100 to 0x1FFF77FF between its data (--range keeps "
+                                      "one part)"}));
+        warned.clear();
+        WarnWideFill({{0x100, 0x200}, {0x1000100, 0x1000200}}, 0, "in", warn); // 16 MiB exactly
+        QCOMPARE(warned, QStringList());
+    }
+
     void find() {
         const MemoryImage m = imageOf("0:313233343536373839"); // "123456789"
         const AddressRange all{0, 9};

@@ -198,6 +198,9 @@ private slots:
         QTest::newRow("not hex") << QByteArray("S1040010AG40\n") << ""
                                  << ""
                                  << "in:1: 'AG' is not a hex byte";
+        QTest::newRow("no data") << lines({header, SRecordLine(5, 0), SRecordLine(9, 0)}) << ""
+                                 << ""
+                                 << "in: no data records";
         QTest::newRow("reserved S4") << QByteArray("S403000000\n") << ""
                                      << ""
                                      << "in:1: S4 is a reserved record type";
@@ -264,6 +267,8 @@ private slots:
                                    << ""
                                    << QStringList{"in:2: warning: the file ends without its 'q' "
                                                   "line; it may be cut short"};
+        QTest::newRow("no data") << QByteArray("@10\nq\n") << ""
+                                 << "in: no data bytes" << QStringList();
         QTest::newRow("data first") << QByteArray("01 02\n") << ""
                                     << "in:1: data before the first '@' address" << QStringList();
         QTest::newRow("three digits") << QByteArray("@10\n012 03\nq\n") << ""

@@ -181,6 +181,13 @@ private slots:
         QCOMPARE(sRecordText(m, e, type ? type : SRecordTypeFor(m, e), "in", 16), text);
     }
 
+    // An empty image is the frame alone.
+    void emptyImage() {
+        QCOMPARE(intelHexText(MemoryImage(), std::nullopt, 16, 4), QByteArray(":00000001FF\n"));
+        QCOMPARE(sRecordText(MemoryImage(), std::nullopt, 1, "", 16, 4),
+                 QByteArray("S0030000FC\nS5030000FC\nS9030000FC\n"));
+    }
+
     // Past 65535 records the count takes S6.
     void sRecordCount() {
         std::vector<uint8_t> bytes(0x10000, 0x5A);
