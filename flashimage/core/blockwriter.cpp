@@ -14,6 +14,12 @@ BlockWriter::BlockWriter(ByteTarget& file)
     : file_(file), buffer_(AllocatePageBuffer<uint8_t>(kBufferSize)) {}
 
 template <typename Copy> void BlockWriter::append(uint64_t offset, uint64_t size, Copy copy) {
+    // Most pieces continue the buffered bytes and fit: a record, a narrow gap.
+    if (offset == end() && size <= kBufferSize - used_) {
+        copy(buffer_.get() + used_, size_t(size));
+        used_ += size_t(size);
+        return;
+    }
     if (offset != end()) {
         flush();
         start_ = offset;

@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char* argv[]) {
+    // Under a file-size limit a write then fails with EFBIG and its error box shows,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashimage"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));

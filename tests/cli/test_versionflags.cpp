@@ -12,7 +12,8 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("errPart"); // Qt may add its own lines
-        for (const char* program : {"flashimage", "hex2bin", "bin2table", "fontmap", "ntcfit"})
+        for (const char* program :
+             {"flashimage", "hex2bin", "bin2table", "fontmap", "ntcfit", "img2c"})
             QTest::addRow("%s --version", program)
                 << program << QStringList{"--version"} << 0
                 << QByteArray(program) + " " + TARVIK_VERSION "\n"
@@ -24,10 +25,9 @@ private slots:
         QTest::newRow("flashimage, two files")
             << "flashimage" << QStringList{"a.hex", "b.hex"} << 2 << QByteArray()
             << QByteArray("flashimage: give at most one file\n");
-        QTest::newRow("fontmap -v")
-            << "fontmap" << QStringList{"-v"} << 2 << QByteArray()
-            << QByteArray("fontmap: Unknown option 'v'.\n"
-                          "Try 'fontmap --help' for more information.\n");
+        QTest::newRow("fontmap -v") << "fontmap" << QStringList{"-v"} << 2 << QByteArray()
+                                    << QByteArray("fontmap: Unknown option 'v'.\n"
+                                                  "Try 'fontmap --help' for more information.\n");
         // A summary that needs an input: not a version.
         QTest::newRow("hex2bin -v") << "hex2bin" << QStringList{"-v"} << 2 << QByteArray()
                                     << QByteArray("hex2bin: expected one INPUT file\n");
@@ -35,6 +35,8 @@ private slots:
                                       << QByteArray("bin2table: expected one INPUT file\n");
         QTest::newRow("ntcfit -v") << "ntcfit" << QStringList{"-v"} << 2 << QByteArray()
                                    << QByteArray("ntcfit: unknown option '-v'\n");
+        QTest::newRow("img2c -v") << "img2c" << QStringList{"-v"} << 2 << QByteArray()
+                                  << QByteArray("img2c: expected one input file\n");
     }
     void flags() {
         QFETCH(QString, program);

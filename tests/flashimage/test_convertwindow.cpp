@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -191,6 +193,33 @@ private slots:
         QVERIFY(program.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(readFile(dir_.filePath("named.bin")),
                                   QByteArray("\x00\x00\x5A", 3), 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+    }
+
+    // Under a file-size limit, as a shell leaves it (SIGXFSZ at its default), the image
+    // stops at the limit and the program lives on to show the write error.
+    void fileSizeLimitIsAWriteError() {
+        constexpr rlim_t kLimit = 4096;
+        const QString path =
+            hexFile("limited.hex", {HexRecordLine(0, 0x8000, "\x5A"), HexRecordLine(1, 0)});
+        QProcess program;
+        program.setWorkingDirectory(dir_.path());
+        program.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit value;
+            getrlimit(RLIMIT_FSIZE, &value);
+            value.rlim_cur = kLimit;
+            setrlimit(RLIMIT_FSIZE, &value);
+        });
+        program.start(QStringLiteral(TARVIK_BIN_DIR "/flashimage"), {QFileInfo(path).fileName()});
+        QVERIFY(program.waitForStarted());
+        const QString image = dir_.filePath("limited.bin");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(image).size() == qint64(kLimit) ||
+                                     program.state() != QProcess::Running,
+                                 10000);
+        QVERIFY(!program.waitForFinished(1000));
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();

@@ -46,6 +46,7 @@ struct Setup {
     size_t blockSize = HexLineReader::kBlockSize;
     std::optional<AddressRange> keep = std::nullopt;
     std::optional<AddressRange> reserved = std::nullopt;
+    size_t maxRanges = AddressImage::kMaxRanges;
 };
 
 struct Outcome {
@@ -59,7 +60,7 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
     TextSource source(hex);
     HexLineReader lines(source, setup.blockSize);
     MemoryTarget target;
-    AddressImage image(target, setup.origin, 0xA5);
+    AddressImage image(target, setup.origin, 0xA5, setup.maxRanges);
     PlacementOptions options;
     options.strict = setup.strict;
     options.maxSize = setup.maxSize;
@@ -199,6 +200,8 @@ private slots:
             for (const size_t blockSize : {HexLineReader::kBlockSize, size_t(301)}) {
                 compareAll(hex, {0, false, UINT64_MAX, blockSize});
                 compareAll(hex, {std::nullopt, true, UINT64_MAX, blockSize});
+                // Few ranges to track: merges, each named at its own record.
+                compareAll(hex, {0, false, UINT64_MAX, blockSize, {}, {}, 24});
                 compareAll(hex, {std::nullopt, false, 3000, blockSize});
                 // A range that cuts records at both ends, as --range does.
                 const Outcome whole =
@@ -213,6 +216,17 @@ private slots:
                 compareAll(hex, {0, false, UINT64_MAX, blockSize, std::nullopt, crc});
             }
         }
+    }
+
+    // In a segment, records after a gap that run on past 64 KiB: the one that crosses
+    // wraps inside the segment, the general way.
+    void gapThenSegmentEnd() {
+        QList<QByteArray> lines{HexRecordLine(2, 0, QByteArray("\x10\x00", 2))};
+        lines << HexRecordLine(0, 0xFF90, QByteArray(16, 'a'));
+        for (int i = 0; i < 6; ++i) // a gap of one byte, then records that follow each other
+            lines << HexRecordLine(0, 0xFFA1 + 16 * i, QByteArray(16, char('b' + i)));
+        lines << HexRecordLine(0, 0x20, QByteArray(16, 'z'));
+        compareAll(HexText(lines), {});
     }
 
     // A linear record that ends past 64 KiB, then records from offset 8: those lie at

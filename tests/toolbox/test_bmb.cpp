@@ -174,36 +174,54 @@ private slots:
     }
 
     // Qt refuses a picture larger than it reads; the message says so instead of "Unable to
-    // read image data". Run-length data keeps the files small.
+    // read image data". Qt counts at least 4 bytes a pixel against its limit, so 8-bit
+    // pictures meet it at a quarter of their own size; a BMP may have a long side if its
+    // pixels stay within 16384 x 16384. Run-length data keeps the files small.
     void tooLargeGivesItsSizeAndTheLimit_data() {
-        QTest::addColumn<int>("side");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("longer side than a BMP may have")
-            << 30000
-            << "the picture is 30000 x 30000 pixels, and a BMP is read up to 16384 "
-               "pixels a side";
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("reason"); // empty: it is read
+        const QString memory = QStringLiteral(
+            "the picture is %1 x %2 pixels, %3 MiB counted at 4 bytes a pixel or more, above "
+            "the limit of 128 MiB for one picture");
+        QTest::newRow("more pixels than a BMP may have")
+            << 30000 << 30000
+            << "the picture is 30000 x 30000 pixels, more than the 16384 x 16384 that a BMP is "
+               "read up to";
+        QTest::newRow("one pixel row more than a BMP may have")
+            << 16384 << 16385
+            << "the picture is 16384 x 16385 pixels, more than the 16384 x 16384 that a BMP is "
+               "read up to";
+        QTest::newRow("a long side is read") << 30000 << 10 << QString();
+        QTest::newRow("long side, more memory than a picture may take")
+            << 20000 << 13000 << memory.arg(20000).arg(13000).arg(992);
         QTest::newRow("more memory than a picture may take")
-            << 16000
-            << QStringLiteral("the picture is 16000 x 16000 pixels, 244 MiB in memory, above "
-                              "the limit of %1 MiB for one picture")
-                   .arg(QImageReader::allocationLimit());
+            << 16000 << 16000 << memory.arg(16000).arg(16000).arg(977);
+        QTest::newRow("a pixel row more than a picture may take")
+            << 5793 << 5793 << memory.arg(5793).arg(5793).arg(129);
+        QTest::newRow("within the memory a picture may take") << 5792 << 5792 << QString();
     }
     void tooLargeGivesItsSizeAndTheLimit() {
-        QFETCH(int, side);
+        QFETCH(int, width);
+        QFETCH(int, height);
         QFETCH(QString, reason);
         QByteArray row;
-        for (int left = side; left > 0; left -= 255)
+        for (int left = width; left > 0; left -= 255)
             row += char(std::min(left, 255)) + QByteArray(1, '\x07');
         row += QByteArray(2, '\0');
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("huge.bmp"));
-        writeFile(path, rle8Sheet(row.repeated(side), side, side));
+        writeFile(path, rle8Sheet(row.repeated(height), width, height));
+        const int defaultLimit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(128);
+        QString error;
         try {
             LoadBmbSheet(path);
-            QFAIL("no error");
         } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), path + QStringLiteral(": ") + reason);
+            error = QString::fromUtf8(e.what());
         }
+        QImageReader::setAllocationLimit(defaultLimit);
+        QCOMPARE(error, reason.isEmpty() ? QString() : path + QStringLiteral(": ") + reason);
     }
 
     void unreadableFileGivesItsPathAndReason() {

@@ -32,6 +32,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -177,7 +178,8 @@ private slots:
                                       "LCD CGRAM",
                                       "Report",
                                       "TabSheet3",
-                                      "NTC Fit"};
+                                      "NTC Fit",
+                                      "Display Image"};
         QCOMPARE(w->PageControl()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w->PageControl()->tabText(i), captions[i]);
@@ -213,7 +215,8 @@ private slots:
         QTest::newRow("last documented page") << QByteArray("10") << 10;
         QTest::newRow("NTC Fit") << QByteArray("11") << 11;
         QTest::newRow("letters") << QByteArray("abc") << 0;
-        QTest::newRow("beyond the pages") << QByteArray("12") << 0;
+        QTest::newRow("Display Image") << QByteArray("12") << 12;
+        QTest::newRow("beyond the pages") << QByteArray("13") << 0;
         QTest::newRow("negative") << QByteArray("-1") << 0;
         QTest::newRow("empty") << QByteArray("") << 0;
     }
@@ -266,7 +269,9 @@ private slots:
                                 "CHAR7=0000000000000000\r\nNAME7=\r\n"
                                 "[NTC]\r\nPOINTS=0\r\nRP=4700\r\nBITS=12\r\nHIGH=0\r\n"
                                 "FROM=-40\r\nTO=125\r\nSTEP=5\r\nMAX_ERROR=0.1\r\n"
-                                "BY_STEP=0\r\nBETA=0\r\n"));
+                                "BY_STEP=0\r\nBETA=0\r\n"
+                                "[DISPLAY_IMAGE]\r\nFORMAT=0\r\nTHRESHOLD=128\r\nDITHER=0\r\n"
+                                "LSB_FIRST=0\r\nINVERT=0\r\nNAME=image\r\n"));
     }
 
     void firstStartShowsTheDefaults() {
@@ -351,7 +356,7 @@ private slots:
         w->close();
         const QByteArray ini = readFile(ini_);
         QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]",
-                                             "[RG]", "[LCD]", "[NTC]"}));
+                                             "[RG]", "[LCD]", "[NTC]", "[DISPLAY_IMAGE]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }
@@ -550,6 +555,55 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(withoutPosition(readFile(ini_)), withoutPosition(byExit));
+    }
+
+    // The program itself under a file-size limit, as a shell leaves it (SIGXFSZ at its
+    // default), ended by SIGTERM: the save fails with its error box instead of the signal
+    // killing the program, and the old file stays with nothing left beside it.
+    void fileSizeLimitAtExitIsAWriteError() {
+        constexpr rlim_t kLimit = 4096;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(QStringLiteral("tarvik_tools"));
+        QVERIFY(QFile::copy(QStringLiteral(TARVIK_BIN_DIR "/tarvik_tools"), program));
+        QByteArray settings = "[USER]\r\n";
+        for (int i = 0; i < 200; ++i)
+            settings += "key" + QByteArray::number(i) + "=" + QByteArray(40, 'v') + "\r\n";
+        const QString ini = folder.filePath(QStringLiteral("tarviktools.ini"));
+        writeFile(ini, settings);
+
+        QProcess toolbox;
+        toolbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        toolbox.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit value;
+            getrlimit(RLIMIT_FSIZE, &value);
+            value.rlim_cur = kLimit;
+            setrlimit(RLIMIT_FSIZE, &value);
+        });
+        toolbox.start(program, {});
+        QVERIFY(toolbox.waitForStarted());
+        // SIGTERM is sent once the program catches it, that is once its window is made.
+        const auto catchesTerm = [&toolbox] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(toolbox.processId()));
+            if (!status.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:"))
+                    return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) &
+                            1) != 0;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 30000);
+        ::kill(pid_t(toolbox.processId()), SIGTERM);
+        QVERIFY(!toolbox.waitForFinished(2000));
+        QCOMPARE(toolbox.state(), QProcess::Running);
+        QCOMPARE(readFile(ini), settings);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 QStringList({"tarvik_tools", "tarviktools.ini"}));
+        toolbox.kill();
+        toolbox.waitForFinished();
     }
 
     // The test platform's screen (800x600) is smaller than the window: the window fits

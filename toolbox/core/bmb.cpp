@@ -87,30 +87,32 @@ bool bmpEndsEarly(const QByteArray& bytes, const BmpHeader& header) {
                               std::llabs(header.height), header.bits == 4);
 }
 
-// Qt's BMP reader takes no longer side.
-constexpr int64_t kLongestBmpSide = 16384;
+// Qt's BMP reader takes no more pixels than this, whatever the shape.
+constexpr int64_t kBmpSide = 16384;
 
-// Qt refuses a picture whose pixels would take more memory than its allocation limit, or
-// a BMP with a longer side than it reads, and says only that it could not read the
-// data: the reason is named here. Empty when it is neither.
+// Qt refuses a picture whose pixels would take more memory than its allocation limit,
+// counting at least 4 bytes a pixel, or a BMP of more pixels than it reads, and says only
+// that it could not read the data: the reason is named here. Empty when it is neither.
 QString tooLargeReason(const QImageReader& reader, const std::optional<BmpHeader>& bmp) {
     const auto pictureOf = [](int64_t width, int64_t height) {
         return QStringLiteral("the picture is %1 x %2 pixels").arg(width).arg(height);
     };
-    if (bmp && std::max<int64_t>(bmp->width, std::llabs(bmp->height)) > kLongestBmpSide)
+    if (bmp && bmp->width * std::llabs(bmp->height) > kBmpSide * kBmpSide)
         return pictureOf(bmp->width, std::llabs(bmp->height)) +
-               QStringLiteral(", and a BMP is read up to %1 pixels a side").arg(kLongestBmpSide);
+               QStringLiteral(", more than the %1 x %1 that a BMP is read up to").arg(kBmpSide);
     const QSize size = reader.size();
     const int bits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
     const int limit = QImageReader::allocationLimit();
     if (!size.isValid() || bits == 0 || limit == 0)
         return {};
-    const int64_t mebibytes = (int64_t(size.width()) * bits + 31) / 32 * 4 * size.height() >> 20;
-    if (mebibytes <= limit)
+    const int64_t bytes =
+        (int64_t(size.width()) * std::max(bits, 32) + 31) / 32 * 4 * size.height();
+    if (bytes <= int64_t(limit) << 20)
         return {};
     return pictureOf(size.width(), size.height()) +
-           QStringLiteral(", %1 MiB in memory, above the limit of %2 MiB for one picture")
-               .arg(mebibytes)
+           QStringLiteral(", %1 MiB counted at 4 bytes a pixel or more, above the limit of %2 "
+                          "MiB for one picture")
+               .arg((bytes + (1 << 20) - 1) >> 20)
                .arg(limit);
 }
 

@@ -8,6 +8,7 @@
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
+#include "displayimagetab.h"
 #include "filespage.h"
 #include "fontstab.h"
 #include "lcdtab.h"
@@ -22,7 +23,9 @@
 #include "toolboxpictures.h"
 #include "worktimetab.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -59,6 +62,7 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
     {"TabSheet12", "NTC Fit"},
+    {"TabSheet14", "Display Image"},
 };
 constexpr int kSteinhartPage = 0;
 constexpr int kFilesPage = 1;
@@ -72,6 +76,7 @@ constexpr int kAvrPage = 7;
 constexpr int kReportPage = 9;
 constexpr int kColorsPage = 10;
 constexpr int kNtcPage = 11;
+constexpr int kDisplayImagePage = 12;
 // The client area the pages and the Exit button are laid out in.
 constexpr QSize kClientSize(917, 791);
 
@@ -102,14 +107,14 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Twelve captions must fit the fixed width without scroll arrows, in fonts wider
+// Thirteen captions must fit the fixed width without scroll arrows, in fonts wider
 // than Tahoma too: the tabs get a little less padding than the desktop style gives.
 class CompactTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? std::max(value - 10, 8) : value;
+        return metric == PM_TabBarTabHSpace ? std::max(value - 16, 6) : value;
     }
 };
 
@@ -195,6 +200,8 @@ void TfrmMain::buildPages() {
         steinhartTab_->setCalibrationPoints(p);
         pageControl_->setCurrentIndex(kSteinhartPage);
     });
+    displayImageTab_ = new DisplayImageTab(dialogs_);
+    placeOnPage(kDisplayImagePage, displayImageTab_);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), client);
@@ -271,6 +278,7 @@ void TfrmMain::buildPersistedValues() {
 
     persistLcdBank();
     persistNtcInputs();
+    persistDisplayImageInputs();
 }
 
 // The CGRAM bank, in a section after the documented ones: each slot's row bytes and name.
@@ -318,6 +326,34 @@ void TfrmMain::persistNtcInputs() {
                 ntcFitTab_->edtNtcMaxError());
     persistChecked(ntc, QStringLiteral("BY_STEP"), false, ntcFitTab_->rdbNtcStep());
     persistChecked(ntc, QStringLiteral("BETA"), false, ntcFitTab_->rdbNtcBeta());
+}
+
+// The Display Image options, in a section after the documented ones.
+void TfrmMain::persistDisplayImageInputs() {
+    const QString section = QStringLiteral("DISPLAY_IMAGE");
+    const auto persistIndex = [this, &section](const QString& key, QComboBox* box) {
+        persisted_.addInteger(
+            section, key, 0, [box] { return int32_t(box->currentIndex()); },
+            [box](int32_t index) {
+                box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
+            });
+    };
+    persistIndex(QStringLiteral("FORMAT"), displayImageTab_->cmbDiFormat());
+    QSpinBox* threshold = displayImageTab_->spiDiThreshold();
+    persisted_.addInteger(
+        section, QStringLiteral("THRESHOLD"), 128,
+        [threshold] { return int32_t(threshold->value()); },
+        [threshold](int32_t value) { threshold->setValue(value); });
+    persistIndex(QStringLiteral("DITHER"), displayImageTab_->cmbDiDither());
+    const auto persistBox = [this, &section](const QString& key, QCheckBox* box) {
+        persisted_.addBoolean(
+            section, key, false, [box] { return box->isChecked(); },
+            [box](bool checked) { box->setChecked(checked); });
+    };
+    persistBox(QStringLiteral("LSB_FIRST"), displayImageTab_->cbxDiLsbFirst());
+    persistBox(QStringLiteral("INVERT"), displayImageTab_->cbxDiInvert());
+    persistText(section, QStringLiteral("NAME"), QStringLiteral("image"),
+                displayImageTab_->edtDiName());
 }
 
 // A page control always shows a page: an index outside the pages opens the first one.

@@ -16,6 +16,7 @@ class FontsTab;
 class LinksTab;
 class ModTableTab;
 class NtcFitTab;
+class DisplayImageTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
@@ -25,7 +26,7 @@ class QRadioButton;
 class QScrollArea;
 class TListColor;
 
-// The toolbox window: twelve pages, the "Exit" button above them, and the settings
+// The toolbox window: thirteen pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -46,13 +47,14 @@ public:
     TListColor* listColor() const { return listColor_.get(); }
     FontsTab* fontsTab() const { return fontsTab_; }
     NtcFitTab* ntcFitTab() const { return ntcFitTab_; }
+    DisplayImageTab* displayImageTab() const { return displayImageTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
     void Button2Click();
 
     // The eleven documented pages and "NTC Fit" after them.
-    static constexpr int kPageCount = 12;
+    static constexpr int kPageCount = 13;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +70,7 @@ private:
                         QRadioButton* button);
     void persistLcdBank();
     void persistNtcInputs();
+    void persistDisplayImageInputs();
     void FormCreate();
     void FormShow();
     void setActivePage(int index);
@@ -90,6 +93,7 @@ private:
     FontsTab* fontsTab_ = nullptr;
     ModTableTab* modTableTab_ = nullptr;
     NtcFitTab* ntcFitTab_ = nullptr;
+    DisplayImageTab* displayImageTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;
     bool destroyed_ = false;
