@@ -979,6 +979,8 @@ int runImages(const Options& options, InputFile* first) {
         CheckInsideRegions(merged, regions);
     }
     if (options.info) {
+        for (const Input& input : options.inputs)
+            EnsureNotOwnInput(input.path, "-"); // --info prints to standard output
         printImageInfo(merged, regions);
         return kSuccess;
     }

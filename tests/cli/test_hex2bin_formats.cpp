@@ -391,6 +391,23 @@ private slots:
                             path("tail.bin") + "\n");
     }
 
+    // Standard input in any format: known by its first bytes, which a pipe cannot give
+    // twice.
+    void standardInput_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("S-record") << "boot.srec";
+        QTest::newRow("TI-TXT") << "app.txt";
+    }
+    void standardInput() {
+        QFETCH(QString, input);
+        const Result r = run("/bin/sh", {"-c", "cat \"$1\" | \"$0\" --from-lowest - -o \"$2\"",
+                                         kHex2Bin, path(input), path("stdin.bin")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(readFile(path("stdin.bin")),
+                 readFile(path(input == "boot.srec" ? "boot.bin" : "app.bin")));
+    }
+
     void usage_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("err");
