@@ -183,17 +183,19 @@ private slots:
         QTest::addColumn<QString>("compiler");
         QTest::addColumn<QStringList>("flags");
         QTest::addColumn<QString>("objcopy");
+        QTest::addColumn<uint64_t>("flash"); // where the image begins
         QTest::newRow("arm-none-eabi")
             << "arm-none-eabi-gcc"
             << QStringList{"-mcpu=cortex-m4", "-mthumb", "-O1", "-nostdlib", "-T", "LDSCRIPT"}
-            << "arm-none-eabi-objcopy";
-        QTest::newRow("avr") << "avr-gcc" << QStringList{"-mmcu=atmega328p", "-O1"}
-                             << "avr-objcopy";
+            << "arm-none-eabi-objcopy" << uint64_t(0x08000000);
+        QTest::newRow("avr") << "avr-gcc" << QStringList{"-mmcu=atmega328p", "-O1"} << "avr-objcopy"
+                             << uint64_t(0);
     }
     void elfAsObjcopy() {
         QFETCH(QString, compiler);
         QFETCH(QStringList, flags);
         QFETCH(QString, objcopy);
+        QFETCH(uint64_t, flash);
         if (tool(compiler.toLatin1()).isEmpty() || tool(objcopy.toLatin1()).isEmpty())
             QSKIP("the cross toolchain is not installed");
         writeFile(path("fw.c"),
@@ -228,8 +230,8 @@ private slots:
             const QString theirs = path(QString("objcopy.") + name);
             QCOMPARE(run(kHex2Bin, {elf, "-o", ours}).exitCode, 0);
             QCOMPARE(run(peer, {"-O", format, elf, theirs}).exitCode, 0);
-            QCOMPARE(srecCatImage(ours, peerFormat, 0, 0x08010000),
-                     srecCatImage(theirs, peerFormat, 0, 0x08010000));
+            QCOMPARE(srecCatImage(ours, peerFormat, flash, flash + 0x10000),
+                     srecCatImage(theirs, peerFormat, flash, flash + 0x10000));
             // The entry from the ELF header, 0 too (objcopy leaves a 0 out).
             const QString entry =
                 QString("%1").arg(little(readFile(elf), 24), 8, 16, QChar('0')).toUpper();
