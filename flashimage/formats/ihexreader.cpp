@@ -32,12 +32,8 @@ LoadedImage ReadIntelHex(ByteSource& source, const ReadContext& context) {
         lines, context.name, reports, onData, context.debug ? Prediction::Off : Prediction::Best);
     if (counts.type0 == 0)
         Fail(context.name + ": no data records");
-    if (counts.type1 == 0) {
-        const char* what = "the file ends without an end-of-file record; it may be cut short";
-        if (context.strict)
-            FailAtLine(context, lines.lineNumber(), what);
-        if (context.warn)
-            context.warn(AtLine(context, lines.lineNumber(), std::string("warning: ") + what));
-    }
+    if (counts.type1 == 0)
+        WarnAtLine(context, lines.lineNumber(),
+                   "the file ends without an end-of-file record; it may be cut short");
     return result;
 }

@@ -31,20 +31,6 @@ InputFormat RecogniseFormat(std::string_view head) {
     return InputFormat::IntelHex;
 }
 
-const char* FormatName(InputFormat format) {
-    switch (format) {
-    case InputFormat::IntelHex:
-        return "Intel HEX";
-    case InputFormat::SRecord:
-        return "S-record";
-    case InputFormat::TiTxt:
-        return "TI-TXT";
-    case InputFormat::Elf:
-        return "ELF";
-    }
-    return "";
-}
-
 LoadedImage ReadImage(InputFormat format, ByteSource& source, const ReadContext& context) {
     switch (format) {
     case InputFormat::SRecord:
@@ -88,17 +74,21 @@ void FailAtLine(const ReadContext& context, uint32_t line, const std::string& te
     Fail(AtLine(context, line, text));
 }
 
+void WarnAtLine(const ReadContext& context, uint32_t line, const std::string& text) {
+    if (context.strict)
+        FailAtLine(context, line, text);
+    if (context.warn)
+        context.warn(AtLine(context, line, "warning: " + text));
+}
+
 void PlaceRead(LoadedImage& into, const ReadContext& context, uint32_t line, uint64_t address,
                const uint8_t* data, size_t size) {
     const MemoryImage::Clash clash = into.image.place(address, data, size);
     if (clash.count == 0)
         return;
-    const std::string text =
-        "bytes " + HexAddress(clash.first) + "-" + HexAddress(clash.last) + " were already written";
-    if (context.strict)
-        FailAtLine(context, line, text);
-    if (context.warn)
-        context.warn(AtLine(context, line, "warning: " + text));
+    WarnAtLine(context, line,
+               "bytes " + HexAddress(clash.first) + "-" + HexAddress(clash.last) +
+                   " were already written");
 }
 
 int HexDigit(char c) {

@@ -30,7 +30,6 @@ enum class InputFormat { IntelHex, SRecord, TiTxt, Elf };
 // The format of a file by its first bytes: the ELF magic, an "S" record type, a TI-TXT
 // "@" address; anything else is read as Intel HEX, whose errors then say what is wrong.
 InputFormat RecogniseFormat(std::string_view head);
-const char* FormatName(InputFormat format);
 
 // A text in memory as a source.
 class TextSource : public ByteSource {
@@ -65,15 +64,15 @@ LoadedImage ReadElf(std::string_view file, const ReadContext& context);
 LoadedImage ReadImage(InputFormat format, ByteSource& source, const ReadContext& context);
 LoadedImage ReadImage(InputFormat format, std::string_view content, const ReadContext& context);
 
-// For the readers: the warning or error for bytes placed over earlier ones.
-
-// "NAME:LINE: text", or "NAME: text" for line 0 (a file without lines).
+// For the readers. "NAME:LINE: text", or "NAME: text" for line 0 (a file without lines).
 std::string AtLine(const ReadContext& context, uint32_t line, const std::string& text);
 [[noreturn]] void FailAtLine(const ReadContext& context, uint32_t line, const std::string& text);
+// A doubtful input: a warning, or an error under `strict`.
+void WarnAtLine(const ReadContext& context, uint32_t line, const std::string& text);
+// Places bytes, warning of those placed over earlier ones.
 void PlaceRead(LoadedImage& into, const ReadContext& context, uint32_t line, uint64_t address,
                const uint8_t* data, size_t size);
 // The value of a hex digit, or -1.
 int HexDigit(char c);
-// A line without its trailing blanks and, from the front, without leading ones; empty for
-// a blank line.
+// The line without its leading and trailing blanks.
 std::string_view Trimmed(std::string_view line);

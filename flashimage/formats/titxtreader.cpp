@@ -65,11 +65,9 @@ LoadedImage ReadTiTxt(ByteSource& source, const ReadContext& context) {
         *address += bytes.size();
     }
     // As for a HEX file without its end record: the file may be cut short.
-    const char* noEnd = "the file ends without its 'q' line; it may be cut short";
-    if (!ended && context.strict)
-        FailAtLine(context, lines.lineNumber(), noEnd);
-    if (!ended && context.warn)
-        context.warn(AtLine(context, lines.lineNumber(), std::string("warning: ") + noEnd));
+    if (!ended)
+        WarnAtLine(context, lines.lineNumber(),
+                   "the file ends without its 'q' line; it may be cut short");
     if (result.image.empty())
         Fail(context.name + ": no data bytes");
     return result;
