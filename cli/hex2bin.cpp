@@ -548,26 +548,6 @@ std::string rangeText(const AddressRange& range) {
     return HexAddress(range.begin) + ":" + HexAddress(range.end);
 }
 
-// One line for what --range left out; an error under --strict.
-void reportLeftOut(const Options& options, const std::string& name, const Placement& placed) {
-    const uint64_t count = placed.below.count + placed.above.count;
-    if (count == 0)
-        return;
-    std::string text = std::to_string(count) + " bytes outside --range " +
-                       rangeText(*options.range) + " left out:";
-    const char* separator = " ";
-    for (const auto& [side, left] : {std::pair{"below", placed.below}, {"above", placed.above}}) {
-        if (left.count == 0)
-            continue;
-        text += separator + std::to_string(left.count) + " " + side + " (" +
-                HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
-        separator = ", ";
-    }
-    if (options.strict)
-        throw HexLineError(name + ": " + text);
-    Report(name + ": warning: " + text);
-}
-
 // A file cut short at a line end still parses: only the missing end record shows it.
 void reportNoEnd(const Options& options, const std::string& name, uint32_t lastLine) {
     const std::string text = name + ":" + std::to_string(lastLine) + ": ";
@@ -684,6 +664,24 @@ void stampCrc(const Options& options, const std::string& name, OutputFile& image
     image.writeAt(options.crcAddress - origin, stamp, size_t(size));
 }
 
+PlacementRules placementRules(const Options& options) {
+    PlacementRules rules;
+    rules.range = options.range;
+    rules.fromLowest = options.fromLowest;
+    rules.padTo = options.padTo;
+    rules.crc = options.crc;
+    rules.crcAddress = options.crcAddress;
+    rules.crcRange = options.crcRange;
+    rules.crcBigEndian = options.crcBigEndian;
+    rules.crcReplace = options.crcReplace;
+    rules.strict = options.strict;
+    rules.fill = options.fill;
+    // Only a binary holds the gaps.
+    if (options.format == OutputFormat::Binary)
+        rules.maxSize = options.maxSize;
+    return rules;
+}
+
 int run(const Options& options, InputFile& input) {
     std::optional<HexLineReader> lines(input);
     lines->readFirstBlock(); // a file that cannot be read leaves no image
@@ -740,7 +738,7 @@ int run(const Options& options, InputFile& input) {
         if (placed.counts.type1 == 0)
             reportNoEnd(options, name, lines->lineNumber());
         if (options.range) {
-            reportLeftOut(options, name, placed);
+            ReportLeftOut(*options.range, placed.below, placed.above, options.strict, name, Report);
             if (placed.end == 0)
                 throw HexLineError(name + ": no data inside --range " + rangeText(*options.range));
         }
@@ -749,24 +747,10 @@ int run(const Options& options, InputFile& input) {
             return kSuccess;
         }
 
-        const uint64_t begin = origin.value_or(placed.lowest);
-        uint64_t end = std::max(placed.end, begin);
-        if (options.crc) {
-            if (options.crcAddress < begin)
-                Fail(name + ": the CRC at " + HexAddress(options.crcAddress) +
-                     " lies below the image, which begins at " + HexAddress(begin));
-            end = std::max(end, options.crcAddress + uint64_t(options.crc->width / 8));
-        }
-        if (options.padTo) {
-            if (end > *options.padTo)
-                Fail(name + ": the image already reaches up to " + HexAddress(end) +
-                     ", past --pad-to " + HexAddress(*options.padTo));
-            end = *options.padTo;
-        }
-        if (end - begin > options.maxSize)
-            Fail(name + ": the image from " + HexAddress(begin) + " to " + HexAddress(end - 1) +
-                 " would be " + std::to_string(end - begin) + " bytes, above the limit of " +
-                 std::to_string(options.maxSize) + " (--max-size)");
+        const AddressRange span =
+            SpanFrom(origin.value_or(placed.lowest), placed.end, placementRules(options), name);
+        const uint64_t begin = span.begin;
+        const uint64_t end = span.end;
         image.extendTo(end);
         image.finish();
         if (options.crcFind)
@@ -942,24 +926,6 @@ void writeImage(const Options& options, const MemoryImage& image, std::optional<
     if (options.verbose)
         Report(output.name() + ": " + std::to_string(image.byteCount()) + " bytes of data from " +
                HexAddress(begin) + " to " + HexAddress(end - 1));
-}
-
-PlacementRules placementRules(const Options& options) {
-    PlacementRules rules;
-    rules.range = options.range;
-    rules.fromLowest = options.fromLowest;
-    rules.padTo = options.padTo;
-    rules.crc = options.crc;
-    rules.crcAddress = options.crcAddress;
-    rules.crcRange = options.crcRange;
-    rules.crcBigEndian = options.crcBigEndian;
-    rules.crcReplace = options.crcReplace;
-    rules.strict = options.strict;
-    rules.fill = options.fill;
-    // Only a binary holds the gaps.
-    if (options.format == OutputFormat::Binary)
-        rules.maxSize = options.maxSize;
-    return rules;
 }
 
 // Every input format and output format through the image in memory; `first` is the

@@ -88,17 +88,13 @@ MergedImage MergeImages(std::vector<NamedImage> inputs, OverlapRule rule,
 
 Cropped CropImage(MemoryImage& image, uint64_t begin, uint64_t end) {
     Cropped result;
-    const auto side = [](LeftOutSide& s, uint64_t first, uint64_t last) {
-        if (first >= last)
-            return;
-        if (s.count == 0)
-            s.lowest = first;
-        s.count += last - first;
-        s.highest = last - 1;
-    };
     for (const MemoryImage::Range& r : image.ranges()) {
-        side(result.below, r.begin, std::min(r.end, begin));
-        side(result.above, std::max(r.begin, end), r.end);
+        if (r.begin < begin)
+            result.below.add(r.begin, std::min(r.end, begin) - r.begin);
+        if (r.end > end) {
+            const uint64_t first = std::max(r.begin, end);
+            result.above.add(first, r.end - first);
+        }
     }
     if (result.below.count || result.above.count)
         image = image.slice(begin, end);

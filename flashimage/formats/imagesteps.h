@@ -3,6 +3,8 @@
 #include "imagereaders.h"
 #include "memoryimage.h"
 
+#include "flashimage/core/hexplacement.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,15 +47,10 @@ struct MergedImage {
 MergedImage MergeImages(std::vector<NamedImage> inputs, OverlapRule rule,
                         const std::function<void(const std::string&)>& warn);
 
-// Bytes left out of an image on one side of a range.
-struct LeftOutSide {
-    uint64_t count = 0;
-    uint64_t lowest = 0;
-    uint64_t highest = 0;
-};
+// The bytes left out below and above a range.
 struct Cropped {
-    LeftOutSide below;
-    LeftOutSide above;
+    LeftOut below;
+    LeftOut above;
 };
 // Keeps the bytes from begin up to end.
 Cropped CropImage(MemoryImage& image, uint64_t begin, uint64_t end);

@@ -30,36 +30,40 @@ uint32_t ByteSwapped(uint32_t value, int width) {
     return swapped;
 }
 
+void ReportLeftOut(const AddressRange& range, const LeftOut& below, const LeftOut& above,
+                   bool strict, const std::string& name, const Warn& warn) {
+    const uint64_t count = below.count + above.count;
+    if (count == 0)
+        return;
+    std::string text =
+        std::to_string(count) + " bytes outside --range " + rangeText(range) + " left out:";
+    const char* separator = " ";
+    for (const auto& [side, left] : {std::pair{"below", below}, {"above", above}}) {
+        if (left.count == 0)
+            continue;
+        text += separator + std::to_string(left.count) + " " + side + " (" +
+                HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
+        separator = ", ";
+    }
+    if (strict)
+        Fail(name + ": " + text);
+    if (warn)
+        warn(name + ": warning: " + text);
+}
+
 void KeepRange(MemoryImage& image, const PlacementRules& rules, const std::string& name,
                const Warn& warn) {
     if (!rules.range)
         return;
     const Cropped cropped = CropImage(image, rules.range->begin, rules.range->end);
-    if (cropped.below.count || cropped.above.count) {
-        std::string text = std::to_string(cropped.below.count + cropped.above.count) +
-                           " bytes outside --range " + rangeText(*rules.range) + " left out:";
-        const char* separator = " ";
-        for (const auto& [side, left] :
-             {std::pair{"below", cropped.below}, {"above", cropped.above}}) {
-            if (left.count == 0)
-                continue;
-            text += separator + std::to_string(left.count) + " " + side + " (" +
-                    HexAddress(left.lowest) + "-" + HexAddress(left.highest) + ")";
-            separator = ", ";
-        }
-        if (rules.strict)
-            Fail(name + ": " + text);
-        if (warn)
-            warn(name + ": warning: " + text);
-    }
+    ReportLeftOut(*rules.range, cropped.below, cropped.above, rules.strict, name, warn);
     if (image.empty())
         Fail(name + ": no data inside --range " + rangeText(*rules.range));
 }
 
-AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
-                        const std::string& name) {
-    const uint64_t begin = rules.range ? rules.range->begin : rules.fromLowest ? image.lowest() : 0;
-    uint64_t end = std::max(image.end(), begin);
+AddressRange SpanFrom(uint64_t begin, uint64_t dataEnd, const PlacementRules& rules,
+                      const std::string& name) {
+    uint64_t end = std::max(dataEnd, begin);
     if (rules.crc) {
         if (rules.crcAddress < begin)
             Fail(name + ": the CRC at " + HexAddress(rules.crcAddress) +
@@ -77,6 +81,12 @@ AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
              " would be " + std::to_string(end - begin) + " bytes, above the limit of " +
              std::to_string(*rules.maxSize) + " (--max-size)");
     return {begin, end};
+}
+
+AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
+                        const std::string& name) {
+    const uint64_t begin = rules.range ? rules.range->begin : rules.fromLowest ? image.lowest() : 0;
+    return SpanFrom(begin, image.end(), rules, name);
 }
 
 void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const AddressRange& span,

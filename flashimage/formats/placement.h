@@ -31,13 +31,21 @@ struct PlacementRules {
 
 using Warn = std::function<void(const std::string&)>;
 
-// Keeps the bytes inside rules.range; those left out are one warning naming how many
-// lie below and above and their addresses. No bytes inside is an error.
+// Bytes a range left out: one warning naming how many lie below and above it and their
+// addresses, or an error under `strict`.
+void ReportLeftOut(const AddressRange& range, const LeftOut& below, const LeftOut& above,
+                   bool strict, const std::string& name, const Warn& warn);
+
+// Keeps the bytes inside rules.range, reporting those left out. No bytes inside is an
+// error.
 void KeepRange(MemoryImage& image, const PlacementRules& rules, const std::string& name,
                const Warn& warn);
 
-// The addresses the output covers: from the range's start, the lowest address or 0, up
-// to the data's end, the CRC's or the padding's.
+// The addresses an output that begins at `begin` covers: up to the data's end (`dataEnd`),
+// the CRC's or the padding's, within the size limit.
+AddressRange SpanFrom(uint64_t begin, uint64_t dataEnd, const PlacementRules& rules,
+                      const std::string& name);
+// The same for the image: from the range's start, the lowest address or 0 on.
 AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
                         const std::string& name);
 
