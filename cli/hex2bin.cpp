@@ -595,28 +595,25 @@ void ensureInImage(const std::string& name, const AddressRange& range, uint64_t 
              HexAddress(origin));
 }
 
-int findCrc(const Options& options, const std::string& name, const MemoryTarget& image,
-            uint64_t origin, const AddressRange& range) {
-    ensureInImage(name, range, origin);
-    std::string text;
-    for (const CrcPreset& preset : CrcPresets()) {
-        const std::optional<uint32_t> value =
-            ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
-        if (!value)
-            continue;
-        if (*value == *options.crcFind)
-            text += std::string(preset.name) + " " + CrcValueText(*value, preset.width) + "\n";
-        else if (ByteSwapped(*value, preset.width) == *options.crcFind)
-            text +=
-                std::string(preset.name) + " " + CrcValueText(*value, preset.width) + " reversed\n";
-    }
-    if (text.empty()) {
+// What --crc-find found over `range`; none found is exit 1.
+int printFoundCrcs(const Options& options, const std::string& name, const AddressRange& range,
+                   const std::string& found) {
+    if (found.empty()) {
         Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
                rangeText(range) + " in either byte order");
         return kFailure;
     }
-    WriteStandardOutput(text);
+    WriteStandardOutput(found);
     return kSuccess;
+}
+
+int findCrc(const Options& options, const std::string& name, const MemoryTarget& image,
+            uint64_t origin, const AddressRange& range) {
+    ensureInImage(name, range, origin);
+    return printFoundCrcs(
+        options, name, range, FindCrcs(*options.crcFind, [&](const CrcPreset& preset) {
+            return ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
+        }));
 }
 
 // A CRC stamped over data would hide a typo in its address (it lands on a vector, say),
@@ -971,14 +968,8 @@ int runImages(const Options& options, InputFile* first) {
     const AddressRange span = OutputSpan(image, rules, name);
     if (options.crcFind) {
         const AddressRange range = options.crcRange.value_or(span);
-        const std::string found = FindCrcs(image, *options.crcFind, range, options.fill);
-        if (found.empty()) {
-            Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
-                   rangeText(range) + " in either byte order");
-            return kFailure;
-        }
-        WriteStandardOutput(found);
-        return kSuccess;
+        return printFoundCrcs(options, name, range,
+                              FindCrcs(image, *options.crcFind, range, options.fill));
     }
     if (options.crc)
         StampRuleCrc(image, rules, span, name, Report);

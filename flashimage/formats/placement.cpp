@@ -150,11 +150,10 @@ MemoryImage Flattened(const MemoryImage& image, uint64_t begin, uint64_t end, ui
     return whole;
 }
 
-std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRange& range,
-                     uint8_t fill) {
+std::string FindCrcs(uint32_t value, const CrcOf& crcOf) {
     std::string text;
     for (const CrcPreset& preset : CrcPresets()) {
-        const std::optional<uint32_t> crc = CrcOver(image, preset, range.begin, range.end, fill);
+        const std::optional<uint32_t> crc = crcOf(preset);
         if (!crc)
             continue;
         if (*crc == value)
@@ -164,4 +163,11 @@ std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRang
                 std::string(preset.name) + " " + CrcValueText(*crc, preset.width) + " reversed\n";
     }
     return text;
+}
+
+std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRange& range,
+                     uint8_t fill) {
+    return FindCrcs(value, [&](const CrcPreset& preset) {
+        return CrcOver(image, preset, range.begin, range.end, fill);
+    });
 }

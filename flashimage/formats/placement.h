@@ -62,8 +62,12 @@ void WarnWideFill(const std::vector<MemoryImage::Range>& ranges, uint64_t origin
 // image is whole in every format.
 MemoryImage Flattened(const MemoryImage& image, uint64_t begin, uint64_t end, uint8_t fill);
 
-// A line "NAME VALUE" for each CRC preset whose value over `range` is `value`, and
-// "NAME VALUE reversed" for each whose value has its bytes the other way round.
+// A line "NAME VALUE" for each CRC preset whose value is `value`, and "NAME VALUE
+// reversed" for each whose value has its bytes the other way round; `crcOf` computes a
+// preset's value (nothing: it does not apply).
+using CrcOf = std::function<std::optional<uint32_t>(const CrcPreset&)>;
+std::string FindCrcs(uint32_t value, const CrcOf& crcOf);
+// The same over `range` of the image, bytes no input gave counting as `fill`.
 std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRange& range,
                      uint8_t fill);
 
