@@ -588,13 +588,6 @@ void printInfo(const AddressImage& image, const Placement& placed) {
     WriteStandardOutput(text);
 }
 
-// A CRC covers no bytes below the image: no record gave them, and none is the fill.
-void ensureInImage(const std::string& name, const AddressRange& range, uint64_t origin) {
-    if (range.begin < origin)
-        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
-             HexAddress(origin));
-}
-
 // What --crc-find found over `range`; none found is exit 1.
 int printFoundCrcs(const Options& options, const std::string& name, const AddressRange& range,
                    const std::string& found) {
@@ -609,7 +602,7 @@ int printFoundCrcs(const Options& options, const std::string& name, const Addres
 
 int findCrc(const Options& options, const std::string& name, const MemoryTarget& image,
             uint64_t origin, const AddressRange& range) {
-    ensureInImage(name, range, origin);
+    EnsureCrcInImage(range, origin, name);
     return printFoundCrcs(
         options, name, range, FindCrcs(*options.crcFind, [&](const CrcPreset& preset) {
             return ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
@@ -638,7 +631,7 @@ void stampCrc(const Options& options, const std::string& name, OutputFile& image
               const std::optional<RecordBytes>& replaced) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
-    ensureInImage(name, range, origin);
+    EnsureCrcInImage(range, origin, name);
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
              " to check; give --crc-range");
@@ -968,6 +961,7 @@ int runImages(const Options& options, InputFile* first) {
     const AddressRange span = OutputSpan(image, rules, name);
     if (options.crcFind) {
         const AddressRange range = options.crcRange.value_or(span);
+        EnsureCrcInImage(range, span.begin, name);
         return printFoundCrcs(options, name, range,
                               FindCrcs(image, *options.crcFind, range, options.fill));
     }

@@ -89,14 +89,17 @@ AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
     return SpanFrom(begin, image.end(), rules, name);
 }
 
+void EnsureCrcInImage(const AddressRange& range, uint64_t begin, const std::string& name) {
+    if (range.begin < begin)
+        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
+             HexAddress(begin));
+}
+
 void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const AddressRange& span,
                   const std::string& name, const Warn& warn) {
     const CrcPreset& preset = *rules.crc;
     const AddressRange range = rules.crcRange.value_or(AddressRange{span.begin, rules.crcAddress});
-    // A CRC covers no bytes below the image: no input gave them, and none is the fill.
-    if (range.begin < span.begin)
-        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
-             HexAddress(span.begin));
+    EnsureCrcInImage(range, span.begin, name);
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(rules.crcAddress) +
              " to check; give --crc-range");

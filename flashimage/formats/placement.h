@@ -49,6 +49,9 @@ AddressRange SpanFrom(uint64_t begin, uint64_t dataEnd, const PlacementRules& ru
 AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
                         const std::string& name);
 
+// A CRC covers no bytes below the image: no input gave them, and none is the fill.
+void EnsureCrcInImage(const AddressRange& range, uint64_t begin, const std::string& name);
+
 // Stamps rules.crc of its range (by default the span up to the CRC) into the image.
 void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const AddressRange& span,
                   const std::string& name, const Warn& warn);
