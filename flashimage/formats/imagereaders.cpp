@@ -59,11 +59,12 @@ size_t TextSource::read(char* data, size_t size) {
 }
 
 std::string_view Trimmed(std::string_view line) {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = line.find_last_not_of(" \t");
-    return line.substr(first, last - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!line.empty() && blank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && blank(line.back()))
+        line.remove_suffix(1);
+    return line;
 }
 
 std::string AtLine(const ReadContext& context, uint32_t line, const std::string& text) {

@@ -89,12 +89,10 @@ MemoryImage::Clash MemoryImage::place(uint64_t address, const uint8_t* data, siz
         return {};
     const uint64_t end = address + size;
     // Data in address order continues the range placed last.
-    if (last_ != chunks_.end() && last_->first + last_->second.size() == address) {
-        const auto next = std::next(last_);
-        if (next == chunks_.end() || next->first > end) {
-            last_->second.append(data, size);
-            return {};
-        }
+    if (last_ != chunks_.end() && last_->first + last_->second.size() == address &&
+        nextBegin_ > end) {
+        last_->second.append(data, size);
+        return {};
     }
     const Clash result = clash(address, data, size);
     // Every range that the bytes touch or overlap becomes one.
@@ -121,7 +119,7 @@ MemoryImage::Clash MemoryImage::place(uint64_t address, const uint8_t* data, siz
     std::memcpy(bytes.data() + (address - begin), data, size);
     auto from = chunks_.lower_bound(begin);
     chunks_.erase(from, stop);
-    last_ = chunks_.emplace(begin, std::move(bytes)).first;
+    setLast(chunks_.emplace(begin, std::move(bytes)).first);
     return result;
 }
 
@@ -135,8 +133,14 @@ uint8_t* MemoryImage::reserve(uint64_t address, size_t size) {
         return nullptr;
     ByteBlock bytes;
     bytes.resize(size);
-    last_ = chunks_.emplace(address, std::move(bytes)).first;
+    setLast(chunks_.emplace(address, std::move(bytes)).first);
     return last_->second.data();
+}
+
+void MemoryImage::setLast(Chunks::iterator last) {
+    last_ = last;
+    const auto next = std::next(last);
+    nextBegin_ = next == chunks_.end() ? UINT64_MAX : next->first;
 }
 
 std::vector<MemoryImage::Range> MemoryImage::ranges() const {

@@ -44,6 +44,7 @@ public:
     MemoryImage& operator=(MemoryImage other) noexcept {
         chunks_ = std::move(other.chunks_);
         last_ = chunks_.end();
+        nextBegin_ = UINT64_MAX;
         return *this;
     }
 
@@ -86,6 +87,9 @@ public:
 
 private:
     Chunks chunks_;
+    void setLast(Chunks::iterator last);
+
     Chunks::iterator last_ = chunks_.end(); // where the last placement went
+    uint64_t nextBegin_ = UINT64_MAX;       // where the range after it begins
     size_t expected_ = 0;
 };
