@@ -3,10 +3,9 @@
 #include "toolmain.h"
 
 #include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
 #include "flashimage/core/crc.h"
-#include "flashimage/core/hexlinereader.h"
 #include "flashimage/core/hexplacement.h"
+#include "flashimage/formats/hexstream.h"
 #include "flashimage/formats/imagesteps.h"
 #include "flashimage/formats/imagewriters.h"
 #include "flashimage/formats/placement.h"
@@ -523,137 +522,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
-void summary(const std::string& input, const std::string& output, const Placement& placed,
-             uint64_t origin, uint64_t end) {
-    const RecordCounts& c = placed.counts;
-    Report(input + ": " + std::to_string(c.interpreted()) + " records: " + std::to_string(c.type0) +
-           " data, " + std::to_string(c.type1) + " end of file, " + std::to_string(c.type2) +
-           " segment base, " + std::to_string(c.type3) + " start segment address, " +
-           std::to_string(c.type4) + " linear base, " + std::to_string(c.type5) +
-           " start address; the address went back " + std::to_string(c.wentBack) +
-           (c.wentBack == 1 ? " time" : " times"));
-    const uint64_t size = end - origin;
-    Report(output + ": " + std::to_string(size) + " bytes" +
-           (size ? " from " + HexAddress(origin) + " to " + HexAddress(end - 1) : ""));
-}
-
-// --info only looks at where the bytes go.
-class NoImage : public ByteTarget {
-public:
-    void writeAt(uint64_t, const char*, size_t) override {}
-    void resize(uint64_t) override {}
-};
-
-std::string rangeText(const AddressRange& range) {
-    return HexAddress(range.begin) + ":" + HexAddress(range.end);
-}
-
-// A file cut short at a line end still parses: only the missing end record shows it.
-void reportNoEnd(const Options& options, const std::string& name, uint32_t lastLine) {
-    const std::string text = name + ":" + std::to_string(lastLine) + ": ";
-    const char* what = "the file ends without an end-of-file record; it may be cut short";
-    if (options.strict)
-        throw HexLineError(text + what);
-    Report(text + "warning: " + what);
-}
-
-// One line for each wide gap of fill, below the data or between its ranges; an image
-// whose --range was chosen holds what it was asked to.
-void reportWideFill(const std::string& name, const AddressImage& image, uint64_t origin) {
-    std::vector<MemoryImage::Range> ranges;
-    for (const AddressImage::Range& range : image.ranges())
-        ranges.push_back({range.first, range.last + 1});
-    WarnWideFill(ranges, origin, name, Report);
-}
-
-void printInfo(const AddressImage& image, const Placement& placed) {
-    std::string text;
-    char line[64];
-    for (const AddressImage::Range& range : image.ranges()) {
-        std::snprintf(line, sizeof line, "0x%08llX-0x%08llX %llu\n",
-                      static_cast<unsigned long long>(range.first),
-                      static_cast<unsigned long long>(range.last),
-                      static_cast<unsigned long long>(range.last - range.first + 1));
-        text += line;
-    }
-    if (placed.linearStart) {
-        std::snprintf(line, sizeof line, "entry 0x%08X\n", *placed.linearStart);
-        text += line;
-    }
-    if (placed.segmentStart) {
-        std::snprintf(line, sizeof line, "entry %04X:%04X\n", *placed.segmentStart >> 16,
-                      *placed.segmentStart & 0xFFFF);
-        text += line;
-    }
-    WriteStandardOutput(text);
-}
-
-// What --crc-find found over `range`; none found is exit 1.
-int printFoundCrcs(const Options& options, const std::string& name, const AddressRange& range,
-                   const std::string& found) {
-    if (found.empty()) {
-        Report(name + ": no CRC gives " + HexAddress(*options.crcFind) + " over " +
-               rangeText(range) + " in either byte order");
-        return kFailure;
-    }
-    WriteStandardOutput(found);
-    return kSuccess;
-}
-
-int findCrc(const Options& options, const std::string& name, const MemoryTarget& image,
-            uint64_t origin, const AddressRange& range) {
-    EnsureCrcInImage(range, origin, name);
-    return printFoundCrcs(
-        options, name, range, FindCrcs(*options.crcFind, [&](const CrcPreset& preset) {
-            return ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
-        }));
-}
-
-// A CRC stamped over data would hide a typo in its address (it lands on a vector, say),
-// so only a placeholder the user names as such is replaced.
-void checkCrcPlace(const Options& options, const std::string& name,
-                   const std::optional<RecordBytes>& data) {
-    if (!data)
-        return;
-    const std::string text = name + ":" + std::to_string(data->lineNumber) + ": ";
-    const std::string what = "the CRC at " + HexAddress(options.crcAddress) +
-                             (options.crcReplace ? " replaces" : " would replace") +
-                             " data bytes " + HexAddress(data->first) + "-" +
-                             HexAddress(data->last) + " of this record";
-    if (!options.crcReplace)
-        Fail(text + what + " (--crc-replace allows it)");
-    Report(text + "warning: " + what);
-}
-
-// Writes the CRC into the image at its address. The image is read back from the output,
-// where it lies whole, in the page cache: no second copy of it is held.
-void stampCrc(const Options& options, const std::string& name, OutputFile& image, uint64_t origin,
-              const std::optional<RecordBytes>& replaced) {
-    const CrcPreset& preset = *options.crc;
-    const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
-    EnsureCrcInImage(range, origin, name);
-    if (range.begin >= range.end)
-        Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
-             " to check; give --crc-range");
-    const ImageReader reader = [&image](uint64_t offset, size_t size, uint8_t* buffer) {
-        return std::span<const uint8_t>(
-            buffer, image.readAt(offset, reinterpret_cast<char*>(buffer), size));
-    };
-    const std::optional<uint32_t> value =
-        ImageCrc(preset, reader, origin, range.begin, range.end, options.fill);
-    if (!value)
-        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
-             " holds " + std::to_string(range.end - range.begin) + " bytes");
-    checkCrcPlace(options, name, replaced);
-    const int size = preset.width / 8;
-    char stamp[4];
-    for (int i = 0; i < size; ++i) {
-        const int shift = 8 * (options.crcBigEndian ? size - 1 - i : i);
-        stamp[i] = char(*value >> shift);
-    }
-    image.writeAt(options.crcAddress - origin, stamp, size_t(size));
-}
-
 PlacementRules placementRules(const Options& options) {
     PlacementRules rules;
     rules.range = options.range;
@@ -672,89 +540,17 @@ PlacementRules placementRules(const Options& options) {
     return rules;
 }
 
+// An Intel HEX file to a binary, as it streams in.
 int run(const Options& options, InputFile& input) {
-    std::optional<HexLineReader> lines(input);
-    lines->readFirstBlock(); // a file that cannot be read leaves no image
-    // --info and --crc-find print to standard output.
-    const bool writesImage = !options.info && !options.crcFind;
-    EnsureNotOwnInput(options.input, writesImage ? options.output : "-");
-    std::optional<OutputFile> output;
-    if (writesImage)
-        output.emplace(options.output);
-    NoImage noImage;
-    MemoryTarget memory;
-    ByteTarget* target = &memory;
-    if (options.info)
-        target = &noImage;
-    else if (!options.crcFind)
-        target = &*output;
-
-    PlacementOptions placement;
-    if (options.debug)
-        placement.debug = Report;
-    placement.strict = options.strict;
-    placement.maxSize = options.info ? UINT64_MAX : options.maxSize;
-    placement.warn = Report;
-    placement.prediction = Prediction::Best;
-    placement.keep = options.range;
-    if (options.crc)
-        placement.reserved =
-            AddressRange{options.crcAddress, options.crcAddress + uint64_t(options.crc->width / 8)};
-
-    // From the lowest address: in most files that is the first record's, so the image
-    // begins there at once. A record that lies lower is rare: then the lowest is looked
-    // up and the image built again, quiet for the lines already reported.
-    std::optional<uint64_t> origin;
-    if (!options.fromLowest)
-        origin = options.range ? options.range->begin : 0;
-    const std::string& name = input.name();
-    for (;;) {
-        // --info lists every range, however many.
-        AddressImage image(*target, origin, options.fill,
-                           options.info ? SIZE_MAX : AddressImage::kMaxRanges);
-        const Placement placed = PlaceHexRecords(*lines, name, image, placement);
-        if (placed.belowOrigin != 0) {
-            placement.reportedThrough = placed.belowOrigin;
-            input.rewind();
-            origin = LowestDataAddress(lines.emplace(input), Prediction::Best);
-            input.rewind();
-            lines.emplace(input);
-            target->resize(0);
-            continue;
-        }
-        // Like the peers: a file of records without a single data byte is no image.
-        if (placed.counts.type0 == 0)
-            throw HexLineError(name + ": no data records");
-        if (placed.counts.type1 == 0)
-            reportNoEnd(options, name, lines->lineNumber());
-        if (options.range) {
-            ReportLeftOut(*options.range, placed.below, placed.above, options.strict, name, Report);
-            if (placed.end == 0)
-                throw HexLineError(name + ": no data inside --range " + rangeText(*options.range));
-        }
-        if (options.info) {
-            printInfo(image, placed);
-            return kSuccess;
-        }
-
-        const AddressRange span =
-            SpanFrom(origin.value_or(placed.lowest), placed.end, placementRules(options), name);
-        const uint64_t begin = span.begin;
-        const uint64_t end = span.end;
-        image.extendTo(end);
-        image.finish();
-        if (options.crcFind)
-            return findCrc(options, name, memory, begin,
-                           options.crcRange.value_or(AddressRange{begin, end}));
-        if (options.crc)
-            stampCrc(options, name, *output, begin, placed.reservedData);
-        if (!options.range)
-            reportWideFill(name, image, begin);
-        output->commit();
-        if (options.verbose)
-            summary(name, output->name(), placed, begin, end);
-        return kSuccess;
-    }
+    HexStreamJob job;
+    job.rules = placementRules(options);
+    job.input = options.input;
+    job.output = options.output;
+    job.info = options.info;
+    job.crcFind = options.crcFind;
+    job.verbose = options.verbose;
+    job.debug = options.debug;
+    return ConvertHexStream(input, job, Report) ? kSuccess : kFailure;
 }
 
 // The whole of an input, for the readers that take a file at once: one read into a block
@@ -962,8 +758,10 @@ int runImages(const Options& options, InputFile* first) {
     if (options.crcFind) {
         const AddressRange range = options.crcRange.value_or(span);
         EnsureCrcInImage(range, span.begin, name);
-        return printFoundCrcs(options, name, range,
-                              FindCrcs(image, *options.crcFind, range, options.fill));
+        return ReportFoundCrcs(FindCrcs(image, *options.crcFind, range, options.fill),
+                               *options.crcFind, range, name, Report)
+                   ? kSuccess
+                   : kFailure;
     }
     if (options.crc)
         StampRuleCrc(image, rules, span, name, Report);

@@ -9,13 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-std::string rangeText(const AddressRange& range) {
+std::string RangeText(const AddressRange& range) {
     return HexAddress(range.begin) + ":" + HexAddress(range.end);
 }
-
-} // namespace
 
 std::string CrcValueText(uint32_t value, int width) {
     char text[16];
@@ -36,7 +32,7 @@ void ReportLeftOut(const AddressRange& range, const LeftOut& below, const LeftOu
     if (count == 0)
         return;
     std::string text =
-        std::to_string(count) + " bytes outside --range " + rangeText(range) + " left out:";
+        std::to_string(count) + " bytes outside --range " + RangeText(range) + " left out:";
     const char* separator = " ";
     for (const auto& [side, left] : {std::pair{"below", below}, {"above", above}}) {
         if (left.count == 0)
@@ -58,7 +54,7 @@ void KeepRange(MemoryImage& image, const PlacementRules& rules, const std::strin
     const Cropped cropped = CropImage(image, rules.range->begin, rules.range->end);
     ReportLeftOut(*rules.range, cropped.below, cropped.above, rules.strict, name, warn);
     if (image.empty())
-        Fail(name + ": no data inside --range " + rangeText(*rules.range));
+        Fail(name + ": no data inside --range " + RangeText(*rules.range));
 }
 
 AddressRange SpanFrom(uint64_t begin, uint64_t dataEnd, const PlacementRules& rules,
@@ -91,7 +87,7 @@ AddressRange OutputSpan(const MemoryImage& image, const PlacementRules& rules,
 
 void EnsureCrcInImage(const AddressRange& range, uint64_t begin, const std::string& name) {
     if (range.begin < begin)
-        Fail(name + ": the CRC range " + rangeText(range) + " begins below the image at " +
+        Fail(name + ": the CRC range " + RangeText(range) + " begins below the image at " +
              HexAddress(begin));
 }
 
@@ -106,7 +102,7 @@ void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const Address
     const std::optional<uint32_t> value =
         CrcOver(image, preset, range.begin, range.end, rules.fill);
     if (!value)
-        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
+        Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + RangeText(range) +
              " holds " + std::to_string(range.end - range.begin) + " bytes");
     // A CRC stamped over data would hide a typo in its address (it lands on a vector,
     // say), so only a placeholder the user names as such is replaced.
@@ -173,4 +169,15 @@ std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRang
     return FindCrcs(value, [&](const CrcPreset& preset) {
         return CrcOver(image, preset, range.begin, range.end, fill);
     });
+}
+
+bool ReportFoundCrcs(const std::string& found, uint32_t value, const AddressRange& range,
+                     const std::string& name, const Warn& report) {
+    if (found.empty()) {
+        report(name + ": no CRC gives " + HexAddress(value) + " over " + RangeText(range) +
+               " in either byte order");
+        return false;
+    }
+    WriteStandardOutput(found);
+    return true;
 }

@@ -74,6 +74,14 @@ std::string FindCrcs(uint32_t value, const CrcOf& crcOf);
 std::string FindCrcs(const MemoryImage& image, uint32_t value, const AddressRange& range,
                      uint8_t fill);
 
+// Prints what FindCrcs found over `range` to standard output and is true; when it found
+// nothing, says so to `report` and is false.
+bool ReportFoundCrcs(const std::string& found, uint32_t value, const AddressRange& range,
+                     const std::string& name, const Warn& report);
+
+// "START:END" as the options take a range.
+std::string RangeText(const AddressRange& range);
+
 // "0x" and as many hex digits as the CRC's width.
 std::string CrcValueText(uint32_t value, int width);
 // The value's `width` bits with their bytes the other way round.
