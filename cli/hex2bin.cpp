@@ -2,9 +2,9 @@
 // Unlike the window, every record goes to its own address.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/hexplacement.h"
 #include "flashimage/formats/hexstream.h"
 #include "flashimage/formats/imagesteps.h"
 #include "flashimage/formats/imagewriters.h"
@@ -322,7 +322,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kMaxSize,
         kStrict,
         kDebug,
-        kVersion,
         kRange,
         kPadTo,
         kCrc,
@@ -368,9 +367,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"debug", no_argument, nullptr, kDebug},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, 'q'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
     };
     Options options;
     bool outputGiven = false;
@@ -474,14 +473,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case 'q':
             options.verbose = false;
             break;
-        case 'h':
-            WriteStandardOutput(kHelp);
-            return std::nullopt;
-        case kVersion:
-            WriteStandardOutput("hex2bin " TARVIK_VERSION "\n");
-            return std::nullopt;
         default:
-            BadOption(c, argv);
+            if (CommonOption(c, argv, kHelp))
+                return std::nullopt;
         }
     }
     for (; optind < argc; ++optind) // after "--"

@@ -1,8 +1,8 @@
 #include "imagewriters.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <algorithm>
 #include <array>

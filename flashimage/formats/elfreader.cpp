@@ -1,6 +1,6 @@
 #include "imagereaders.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 
 #include <algorithm>
 #include <cstring>

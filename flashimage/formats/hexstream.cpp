@@ -1,9 +1,9 @@
 #include "hexstream.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/hexlinereader.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/hexlinereader.h"
 
 #include <cstdio>
 #include <span>

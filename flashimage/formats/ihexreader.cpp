@@ -1,8 +1,8 @@
 #include "imagereaders.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 
 LoadedImage ReadIntelHex(ByteSource& source, const ReadContext& context) {
     LoadedImage result;

@@ -1,7 +1,7 @@
 #include "imagereaders.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "memoryimage.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "imagesteps.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <algorithm>
 

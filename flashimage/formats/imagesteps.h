@@ -3,7 +3,7 @@
 #include "imagereaders.h"
 #include "memoryimage.h"
 
-#include "flashimage/core/hexplacement.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <functional>
 #include <optional>

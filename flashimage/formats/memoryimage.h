@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/pagebuffer.h"
+#include "common/base/pagebuffer.h"
 #include <map>
 #include <utility>
 #include <vector>

@@ -2,9 +2,10 @@
 
 #include "imagesteps.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/crc.h"
-#include "flashimage/core/hexrecord.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/crc.h"
+#include "flashimage/engine/filltally.h"
+#include "flashimage/engine/hexrecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -121,25 +122,60 @@ void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const Address
     StampCrc(image, preset, rules.crcAddress, *value, rules.crcBigEndian);
 }
 
+namespace {
+
+std::string mibText(uint64_t bytes) {
+    return std::to_string(MiBRoundedUp(bytes)) + " MiB";
+}
+
+std::string gapText(const FillGap& gap) {
+    return "from " + HexAddress(gap.first) + " to " + HexAddress(gap.last);
+}
+
+// The fill between the data, once it adds up to more than kWideFill: its widest gaps
+// by name, the rest counted.
+std::string betweenText(const FillTally& between) {
+    const std::vector<FillGap>& named = between.named();
+    const uint64_t unnamed = between.unnamed();
+    const char* gaps = unnamed == 1 ? " gap" : " gaps";
+    if (named.size() == 1 && unnamed == 0)
+        return "the image holds " + mibText(named[0].size()) + " of fill " + gapText(named[0]) +
+               " between its data";
+    std::string text = "the image holds " + mibText(between.total()) + " of fill ";
+    if (named.empty())
+        return text + "in " + std::to_string(unnamed) + gaps + " between its data";
+    text += "between its data:";
+    const size_t parts = named.size() + (unnamed != 0);
+    for (size_t i = 0; i < named.size(); ++i)
+        text += (i == 0          ? " "
+                 : i + 1 < parts ? ", "
+                                 : " and ") +
+                mibText(named[i].size()) + " " + gapText(named[i]);
+    if (unnamed != 0)
+        text += " and " + std::to_string(unnamed) + " more" + gaps;
+    return text;
+}
+
+} // namespace
+
 void WarnWideFill(const std::vector<MemoryImage::Range>& ranges, uint64_t origin,
                   const std::string& name, const Warn& warn) {
-    constexpr uint64_t kMiB = uint64_t(1) << 20;
+    FillTally between;
     uint64_t gapBegin = origin;
     for (const MemoryImage::Range& range : ranges) {
-        if (range.begin - gapBegin > kWideFill) {
-            const std::string size =
-                std::to_string((range.begin - gapBegin) / kMiB) + " MiB of fill ";
-            if (gapBegin == origin)
-                warn(name + ": warning: the image begins with " + size +
-                     "below the lowest address " + HexAddress(range.begin) +
+        if (range.begin > gapBegin) {
+            const FillGap gap{gapBegin, range.begin - 1};
+            if (gapBegin != origin)
+                between.add(gap);
+            else if (gap.size() > kWideFill)
+                warn(name + ": warning: the image begins with " + mibText(gap.size()) +
+                     " of fill below the lowest address " + HexAddress(range.begin) +
                      " (--from-lowest leaves it out)");
-            else
-                warn(name + ": warning: the image holds " + size + "from " + HexAddress(gapBegin) +
-                     " to " + HexAddress(range.begin - 1) +
-                     " between its data (--range keeps one part)");
         }
         gapBegin = range.end;
     }
+    if (between.total() > kWideFill)
+        warn(name + ": warning: " + betweenText(between) + " (--range keeps one part)");
 }
 
 MemoryImage Flattened(const MemoryImage& image, uint64_t begin, uint64_t end, uint8_t fill) {

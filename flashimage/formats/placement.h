@@ -2,7 +2,7 @@
 
 #include "memoryimage.h"
 
-#include "flashimage/core/hexplacement.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,8 +56,9 @@ void EnsureCrcInImage(const AddressRange& range, uint64_t begin, const std::stri
 void StampRuleCrc(MemoryImage& image, const PlacementRules& rules, const AddressRange& span,
                   const std::string& name, const Warn& warn);
 
-// A warning for each gap of more than kWideFill bytes of fill, below the data (from
-// `origin`) or between its ranges: a stray section makes a huge binary.
+// A warning for more than kWideFill bytes of fill below the data (from `origin`), and one
+// for fill between its ranges that adds up to more, naming the widest gaps: a stray
+// section makes a huge binary.
 void WarnWideFill(const std::vector<MemoryImage::Range>& ranges, uint64_t origin,
                   const std::string& name, const Warn& warn);
 

@@ -1,8 +1,8 @@
 #include "imagewriters.h"
 
-#include "common/bytefiles.h"
-#include "common/pagebuffer.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "common/base/pagebuffer.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <algorithm>
 #include <cstring>

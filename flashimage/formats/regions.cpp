@@ -2,8 +2,8 @@
 
 #include "imagesteps.h"
 
-#include "common/bytefiles.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <algorithm>
 #include <cctype>

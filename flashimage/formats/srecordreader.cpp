@@ -1,8 +1,8 @@
 #include "imagereaders.h"
 
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
-#include "flashimage/core/hexrun.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
+#include "flashimage/engine/hexrun.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "imagereaders.h"
 
-#include "flashimage/core/hexlinereader.h"
+#include "flashimage/engine/hexlinereader.h"
 
 #include <vector>
 

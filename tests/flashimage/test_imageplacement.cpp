@@ -1,6 +1,6 @@
 // How an image is placed in its output: the range kept, the span a binary covers, the
 // CRC stamped and found, each with the messages the tool prints.
-#include "flashimage/core/crc.h"
+#include "flashimage/engine/crc.h"
 #include "flashimage/formats/imagesteps.h"
 #include "flashimage/formats/placement.h"
 
@@ -179,12 +179,23 @@ private slots:
         WarnWideFill({{0x08000000, 0x08000100}, {0x1FFF7800, 0x1FFF7810}}, 0, "in", warn);
         QCOMPARE(warned, (QStringList{"in: warning: the image begins with 128 MiB of fill below "
                                       "the lowest address 0x8000000 (--from-lowest leaves it out)",
-                                      "in: warning: the image holds 383 MiB of fill from "
+                                      "in: warning: the image holds 384 MiB of fill from "
                                       "0x8000100 to 0x1FFF77FF between its data (--range keeps "
                                       "one part)"}));
         warned.clear();
         WarnWideFill({{0x100, 0x200}, {0x1000100, 0x1000200}}, 0, "in", warn); // 16 MiB exactly
         QCOMPARE(warned, QStringList());
+        // Many gaps that add up: the widest named, the rest counted.
+        std::vector<MemoryImage::Range> ranges;
+        for (uint64_t i = 0; i < 10; ++i)
+            ranges.push_back({i * 0x300000, i * 0x300000 + 0x10});
+        WarnWideFill(ranges, 0, "in", warn);
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned[0].startsWith("in: warning: the image holds 27 MiB of fill between its "
+                                      "data: 3 MiB from "),
+                 qPrintable(warned[0]));
+        QVERIFY2(warned[0].endsWith(" and 6 more gaps (--range keeps one part)"),
+                 qPrintable(warned[0]));
     }
 
     void find() {

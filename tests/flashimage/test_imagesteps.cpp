@@ -1,6 +1,6 @@
 // The image in memory and the steps between reading and writing: merging by the overlap
 // rules, cropping, the CRC over holes, and the memory regions.
-#include "flashimage/core/crc.h"
+#include "flashimage/engine/crc.h"
 #include "flashimage/formats/imagesteps.h"
 #include "flashimage/formats/regions.h"
 

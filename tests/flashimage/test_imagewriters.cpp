@@ -3,7 +3,7 @@
 #include "flashimage/formats/imagereaders.h"
 #include "flashimage/formats/imagewriters.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "support/imagetext.h"
 
 #include <QTest>
