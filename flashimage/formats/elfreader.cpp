@@ -17,7 +17,7 @@ constexpr uint64_t kAllocate = 2; // SHF_ALLOC
 class ElfTable {
 public:
     ElfTable(RandomAccess& file, uint64_t offset, uint64_t size, bool big, const std::string& name)
-        : name_(name), big_(big) {
+        : big_(big) {
         if (offset > file.size() || file.size() - offset < size)
             Fail(name + ": the ELF file is cut short (a header at " + std::to_string(offset) +
                  " lies past its end)");
@@ -34,7 +34,6 @@ public:
 
 private:
     std::vector<uint8_t> bytes_;
-    const std::string& name_;
     bool big_;
 };
 
