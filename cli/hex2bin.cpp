@@ -623,13 +623,6 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-const Region* regionOf(const std::vector<Region>& regions, uint64_t address) {
-    for (const Region& region : regions)
-        if (region.origin <= address && address < region.end())
-            return &region;
-    return nullptr;
-}
-
 void printImageInfo(const MergedImage& merged, const std::vector<Region>& regions) {
     std::string text;
     char line[96];
@@ -639,8 +632,13 @@ void printImageInfo(const MergedImage& merged, const std::vector<Region>& region
                       static_cast<unsigned long long>(range.end - 1),
                       static_cast<unsigned long long>(range.end - range.begin));
         text += line;
-        if (const Region* region = regionOf(regions, range.begin))
-            text += " in " + region->name;
+        // A range across regions that touch names each of them.
+        std::vector<std::string> in;
+        for (const Region& region : regions)
+            if (region.origin < range.end && range.begin < region.end())
+                in.push_back(region.name);
+        if (!in.empty())
+            text += " in " + joined(in);
         if (merged.sources.size() > 1)
             text += " from " + joined(merged.sourcesOf(range.begin, range.end));
         text += '\n';
@@ -741,7 +739,9 @@ int runImages(const Options& options, InputFile* first) {
             std::string path = options.output.string();
             path.replace(path.find("%s"), 2, region.name);
             const std::optional<uint64_t> entry =
-                merged.entry && regionOf({region}, *merged.entry) ? merged.entry : std::nullopt;
+                merged.entry && region.origin <= *merged.entry && *merged.entry < region.end()
+                    ? merged.entry
+                    : std::nullopt;
             writeImage(options, part, entry, path, region.origin, end);
         }
         return kSuccess;

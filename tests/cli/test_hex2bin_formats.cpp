@@ -370,6 +370,11 @@ private slots:
                                "region BOOT 0x08000000-0x08003FFF: 3000 of 16384 bytes (18.3%)\n"
                                "region APP 0x08004000-0x0807FFFF: 70000 of 507904 bytes (13.8%)\n"
                                "region RAM 0x20000000-0x2000FFFF: 0 of 65536 bytes (0.0%)\n");
+        // A range across two regions that touch names both.
+        const Result across = run(kHex2Bin, {"--info", "--regions", path("map.ld"), "--binary-at",
+                                             "0x08003FF0", path("tail.bin")});
+        QVERIFY2(across.out.startsWith("0x08003FF0-0x08004053 100 in BOOT, APP\n"),
+                 across.out.constData());
         // A byte outside every region: nothing written.
         const Result outside =
             run(kHex2Bin, QStringList{"--regions", path("map.ld"), "-o", path("none-%s.bin"),
