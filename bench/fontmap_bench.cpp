@@ -3,7 +3,7 @@
 // budget of a click on the "Fonts" page.
 //   fontmap_bench [runs]   (default 5; best run of each is shown)
 #include "support/testfonts.h"
-#include "toolbox/core/fontmap.h"
+#include "toolbox/imaging/fontmap.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -8,11 +8,11 @@
 // decode-general: read and placed into an image that discards its bytes, with and
 // without the predicted runs; whole: the whole conversion into a new OUTPUT.bin through
 // the temporary file and rename. Prints the stage's milliseconds.
-#include "common/bytefiles.h"
-#include "common/pagebuffer.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "common/base/pagebuffer.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <chrono>
 #include <cstdio>

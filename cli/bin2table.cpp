@@ -2,8 +2,8 @@
 // toolbox's "Create a BIN File Table" panel writes, for build scripts.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "toolbox/core/tablegenerator.h"
+#include "common/base/bytefiles.h"
+#include "toolbox/engine/tablegenerator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +45,7 @@ struct Options {
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
-    enum { kWidth = 256, kFormat, kName, kStdint, kColumns, kTabs, kVersion };
+    enum { kWidth = 256, kFormat, kName, kStdint, kColumns, kTabs };
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},
         {"width", required_argument, nullptr, kWidth},
@@ -55,9 +55,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"columns", required_argument, nullptr, kColumns},
         {"tabs", required_argument, nullptr, kTabs},
         {"verbose", no_argument, nullptr, 'v'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
     };
     Options options;
     bool outputGiven = false;
@@ -104,18 +104,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case 'v':
             options.verbose = true;
             break;
-        case 'h':
-            WriteStandardOutput(kHelp);
-            return std::nullopt;
-        case kVersion:
-            WriteStandardOutput("bin2table " TARVIK_VERSION "\n");
-            return std::nullopt;
         default:
-            BadOption(c, argv);
+            if (CommonOption(c, argv, kHelp))
+                return std::nullopt;
         }
     }
-    if (argc - optind != 1)
-        throw UsageError("expected one INPUT file");
+    Operands(argc, argv, 1, 1, "one INPUT file");
     options.input = PathFromText(argv[optind]);
     options.output = outputGiven ? options.output : DerivedOutput(options.input, ".txt");
     // "x[] = {}" compiles nowhere; the panel still writes it, as documented.

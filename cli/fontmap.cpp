@@ -1,28 +1,54 @@
 // fontmap: renders a font into the C font-map header that the toolbox's "Fonts" page
 // writes, for build scripts.
 
-#include "toolbox/core/fontmap.h"
-#include "common/bytefiles.h"
-#include "common/error.h"
-#include "common/numbertext.h"
-#include "common/outputpath.h"
-#include "common/wholefile.h"
+#include "toolmain.h"
 
-#include <QCommandLineParser>
+#include "common/base/bytefiles.h"
+#include "common/error.h"
+#include "common/outputpath.h"
+#include "common/qtnumbertext.h"
+#include "common/wholefile.h"
+#include "toolbox/imaging/fontmap.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QScopeGuard>
+#include <cctype>
 #include <cstdio>
+#include <getopt.h>
 #include <optional>
 
 namespace {
 
-enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
-
 // Far beyond any display font; a map that size is already tens of megabytes of text.
 constexpr int kMaxPoints = 500;
+
+const char kHelp[] = R"(Usage: fontmap [OPTION]... FONT SIZE
+Renders the characters 0 to 255 of FONT at SIZE points (96 dpi, no smoothing) into a
+C header holding a bitmap font: one string of bytes per character, one bit per pixel,
+and a tFONTBIN descriptor.
+
+FONT is a font family name (its regular face), or a font file (.ttf, .otf) for the
+face it holds; SIZE is the size in points, 1 to 500.
+
+      --id=N           font number in the file name and the C names fontmapN and
+                       fontbinN (default 0)
+  -o, --output=FILE    write to FILE, or to standard output with -; default
+                       fontmapN.h in the current folder
+      --debug-image=FILE  also save the union of the glyphs, with red marks on the
+                       blank rows, as an 8-bit BMP
+      --strict         fail (exit 1, nothing written) when a glyph is cut by its
+                       cell or the font lacks a printable character; without it
+                       they are warnings
+  -h, --help           print this help
+      --version        print the version
+
+Exit status: 0 success, 1 a font or file error, 2 wrong usage.
+)";
 
 // How to use the header: it names a type it does not define.
 const char kHeaderUse[] = R"(
@@ -48,10 +74,6 @@ bytes, the leftmost pixel in the highest bit. With -pedantic, add
 characters a C compiler must accept.
 )";
 
-struct UsageError {
-    QString text;
-};
-
 struct Options {
     QString font;
     int size = 0;
@@ -60,10 +82,6 @@ struct Options {
     QString debugImage;
     bool strict = false;
 };
-
-void printError(const QString& text) {
-    std::fprintf(stderr, "fontmap: %s\n", qPrintable(text));
-}
 
 // Qt's own chatter (a missing runtime folder, font-database notes) is not ours to
 // print: a tool stays silent on success.
@@ -75,78 +93,81 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 int wholeNumber(const QString& text, int low, int high, const QString& what) {
     const std::optional<int32_t> value = ParseInt32(text);
     if (!value || *value < low || *value > high)
-        throw UsageError{QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+        throw UsageError(QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
                              .arg(what)
                              .arg(low)
                              .arg(high)
-                             .arg(text)};
+                             .arg(text)
+                             .toStdString());
     return *value;
 }
 
-// Nothing when --help or --version was answered. Their text is written like any output:
-// a failed write is an error. -v is no version here, as in the other tools.
-std::optional<Options> parseOptions(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Renders the characters 0 to 255 of FONT at SIZE points (96 dpi, no smoothing) into a "
-        "C header holding a bitmap font: one string of bytes per character, one bit per "
-        "pixel, and a tFONTBIN descriptor."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Print this help."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Print the version."));
-    parser.addOptions({help, version});
-    const QCommandLineOption id(QStringLiteral("id"),
-                                QStringLiteral("Font number in the file name and the C names "
-                                               "fontmapN and fontbinN (default 0)."),
-                                QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption output(
-        {QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("Write to FILE, or to standard output with -. Default: fontmapN.h in the "
-                       "current folder."),
-        QStringLiteral("FILE|-"));
-    const QCommandLineOption debugImage(
-        QStringLiteral("debug-image"),
-        QStringLiteral("Also save the union of the glyphs, with red marks on the blank rows, as "
-                       "an 8-bit BMP."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption strict(
-        QStringLiteral("strict"),
-        QStringLiteral("Fail (exit 1, nothing written) when a glyph is cut by its cell or the "
-                       "font lacks a printable character; without it they are warnings."));
-    parser.addOptions({id, output, debugImage, strict});
-    parser.addPositionalArgument(
-        QStringLiteral("FONT"),
-        QStringLiteral("A font family name (its regular face), or a font file (.ttf, .otf) "
-                       "for the face it holds."));
-    parser.addPositionalArgument(QStringLiteral("SIZE"),
-                                 QStringLiteral("The size in points, 1 to %1.").arg(kMaxPoints));
+QString argumentText(const char* argument) {
+    return QString::fromLocal8Bit(argument);
+}
 
-    if (!parser.parse(arguments)) {
-        // The parser takes "-1" for an option; it is a SIZE out of range.
-        for (const QString& argument : arguments.mid(1)) {
-            if (argument.size() > 1 && argument[0] == u'-' && argument[1].isDigit())
-                wholeNumber(argument, 1, kMaxPoints, QStringLiteral("SIZE"));
-        }
-        throw UsageError{parser.errorText()};
-    }
-    if (parser.isSet(help) || parser.isSet(version)) {
-        WriteStandardOutput(parser.isSet(help) ? parser.helpText().toStdString() + kHeaderUse
-                                               : "fontmap " PROJECT_VERSION "\n");
-        return std::nullopt;
-    }
+// The file a name stands for, through links where it exists, so "x.h" and "./x.h" meet.
+QString resolvedPath(const QString& name) {
+    const QFileInfo info(name);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + u'/' +
+                           info.fileName());
+}
 
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2)
-        throw UsageError{QStringLiteral("give a FONT and a SIZE (see --help)")};
+// Nothing when --help or --version was answered. -v is no version here, as in the other
+// tools.
+std::optional<Options> parseOptions(int argc, char** argv) {
+    enum { kId = 256, kDebugImage, kStrict };
+    static const option longOptions[] = {
+        {"id", required_argument, nullptr, kId},
+        {"output", required_argument, nullptr, 'o'},
+        {"debug-image", required_argument, nullptr, kDebugImage},
+        {"strict", no_argument, nullptr, kStrict},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
+    };
+    const std::string help = std::string(kHelp) + kHeaderUse;
     Options options;
-    options.font = positional[0];
-    options.size = wholeNumber(positional[1], 1, kMaxPoints, QStringLiteral("SIZE"));
+    QString id = QStringLiteral("0");
+    std::optional<QString> output;
+    for (int c; (c = getopt_long(argc, argv, ":o:h", longOptions, nullptr)) != -1;) {
+        switch (c) {
+        case kId:
+            id = argumentText(optarg);
+            break;
+        case 'o':
+            output = argumentText(optarg);
+            break;
+        case kDebugImage:
+            options.debugImage = argumentText(optarg);
+            break;
+        case kStrict:
+            options.strict = true;
+            break;
+        default:
+            // "-1" reads as an option; it is a SIZE out of range.
+            for (int i = 1; i < argc && c == '?'; ++i) {
+                if (argv[i][0] == '-' && std::isdigit(static_cast<unsigned char>(argv[i][1])))
+                    wholeNumber(argumentText(argv[i]), 1, kMaxPoints, QStringLiteral("SIZE"));
+            }
+            if (CommonOption(c, argv, help.c_str()))
+                return std::nullopt;
+        }
+    }
+    const std::span<char*> operands = Operands(argc, argv, 2, 2, "a FONT and a SIZE");
+    options.font = argumentText(operands[0]);
+    options.size = wholeNumber(argumentText(operands[1]), 1, kMaxPoints, QStringLiteral("SIZE"));
     // Negative numbers would make C names such as fontmap-1.
-    options.id = wholeNumber(parser.value(id), 0, INT32_MAX, QStringLiteral("--id"));
-    options.output = parser.isSet(output) ? parser.value(output) : FontMapFileName(options.id);
-    options.debugImage = parser.value(debugImage);
-    options.strict = parser.isSet(strict);
+    options.id = wholeNumber(id, 0, INT32_MAX, QStringLiteral("--id"));
+    options.output = output ? *output : FontMapFileName(options.id);
+    if (!options.debugImage.isEmpty() && options.output != u"-" &&
+        resolvedPath(options.output) == resolvedPath(options.debugImage))
+        throw UsageError(QStringLiteral("-o and --debug-image name the same file, %1")
+                             .arg(options.debugImage)
+                             .toStdString());
     return options;
 }
 
@@ -208,38 +229,39 @@ int run(const Options& options) {
     const FontMap map = BuildFontMap(raster, face.family, options.size, options.debugImage);
     const QStringList warnings = FontMapWarnings(map);
     for (const QString& warning : warnings)
-        printError(QStringLiteral("%1: %2%3")
-                       .arg(options.font, options.strict ? QString() : QStringLiteral("warning: "),
-                            warning));
+        Report(QStringLiteral("%1: %2%3")
+                   .arg(options.font, options.strict ? QString() : QStringLiteral("warning: "),
+                        warning)
+                   .toStdString());
+    // The debug image is drawn before the header; a run that writes no header takes it
+    // away again, so a failure leaves nothing behind.
+    auto dropDebugImage = qScopeGuard([&] {
+        if (!options.debugImage.isEmpty())
+            QFile::remove(options.debugImage);
+    });
     if (options.strict && !warnings.isEmpty())
-        return Failure;
+        return kFailure;
     WriteWholeFile(options.output, [&](QIODevice& file) {
         WriteFontMapHeader(file, options.id, face.name, options.size, map);
     });
-    return Success;
+    dropDebugImage.dismiss();
+    return kSuccess;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    StartCommandLineTool();
-    // Rendering needs no display: without one named, draw off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtMessages);
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("fontmap"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-
-    try {
-        const std::optional<Options> options = parseOptions(app.arguments());
-        return options ? run(*options) : Success;
-    } catch (const UsageError& e) {
-        printError(e.text);
-        std::fputs("Try 'fontmap --help' for more information.\n", stderr);
-        return Usage;
-    } catch (const std::exception& e) {
-        printError(ErrorText(e));
-        return Failure;
-    }
+    std::vector<char*> toolkit = TakeToolkitOptions(argc, argv);
+    return RunTool("fontmap", argc, argv, [&toolkit](int argc, char** argv) -> int {
+        const std::optional<Options> options = parseOptions(argc, argv);
+        if (!options)
+            return kSuccess;
+        // Rendering needs no display: without one named, draw off screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietQtMessages);
+        int toolkitCount = int(toolkit.size()) - 1;
+        QGuiApplication app(toolkitCount, toolkit.data());
+        return run(*options);
+    });
 }

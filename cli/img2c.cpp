@@ -3,7 +3,7 @@
 // and colour order a panel wants. The engine behind the toolbox's "Display Image" tab.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "toolbox/engine/arraytext.h"
 #include "toolbox/engine/imagefiles.h"
 #include "toolbox/engine/imageoutput.h"
@@ -129,8 +129,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kLvgl,
         kDecode,
         kSize,
-        kPattern,
-        kVersion
+        kPattern
     };
     static const option longOptions[] = {
         {"format", required_argument, nullptr, 'F'},
@@ -148,9 +147,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"size", required_argument, nullptr, kSize},
         {"test-pattern", required_argument, nullptr, kPattern},
         {"verbose", no_argument, nullptr, 'v'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
     };
     Options o;
     bool formatGiven = false, thresholdGiven = false, outputGiven = false, nameGiven = false;
@@ -220,14 +219,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case 'v':
             o.verbose = true;
             break;
-        case 'h':
-            WriteStandardOutput(kHelp);
-            return std::nullopt;
-        case kVersion:
-            WriteStandardOutput("img2c " TARVIK_VERSION "\n");
-            return std::nullopt;
         default:
-            BadOption(c, argv);
+            if (CommonOption(c, argv, kHelp))
+                return std::nullopt;
         }
     }
     if (o.decode && o.pattern)

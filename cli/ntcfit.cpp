@@ -2,11 +2,11 @@
 // lookup table firmware needs, on the engine behind the toolbox's "NTC Fit" tab.
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/ntcpoints.h"
-#include "toolbox/core/numberwords.h"
+#include "common/base/bytefiles.h"
+#include "common/base/numbertext.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/ntcpoints.h"
 
 #include <charconv>
 #include <cmath>
@@ -54,12 +54,10 @@ Exit status: 0 success, 1 a data or file error, 2 wrong usage. On a failure no o
 is written or changed.
 )";
 
-enum class Models { SteinhartHart, Beta, Both };
-
 struct Options {
     std::filesystem::path input;
     std::filesystem::path output = "-";
-    Models models = Models::Both;
+    NtcModels models = NtcModels::Both;
     bool modelGiven = false;
     bool json = false;
     bool table = false;
@@ -89,8 +87,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         kStep,
         kMaxError,
         kName,
-        kCsv,
-        kVersion
+        kCsv
     };
     static const option longOptions[] = {
         {"model", required_argument, nullptr, kModel},
@@ -106,9 +103,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         {"name", required_argument, nullptr, kName},
         {"csv", no_argument, nullptr, kCsv},
         {"output", required_argument, nullptr, 'o'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        kHelpEntry,
+        kVersionEntry,
+        kEndEntry,
     };
     Options o;
     bool pullup = false, bits = false, from = false, to = false;
@@ -119,11 +116,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         switch (c) {
         case kModel:
             if (value == "sh")
-                o.models = Models::SteinhartHart;
+                o.models = NtcModels::SteinhartHart;
             else if (value == "beta")
-                o.models = Models::Beta;
+                o.models = NtcModels::Beta;
             else if (value == "both")
-                o.models = Models::Both;
+                o.models = NtcModels::Both;
             else
                 throw UsageError("--model must be sh, beta or both, not '" + std::string(value) +
                                  "'");
@@ -186,18 +183,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         case 'o':
             o.output = PathFromText(optarg);
             break;
-        case 'h':
-            WriteStandardOutput(kHelp);
-            return std::nullopt;
-        case kVersion:
-            WriteStandardOutput("ntcfit " TARVIK_VERSION "\n");
-            return std::nullopt;
         default:
-            BadOption(c, argv);
+            if (CommonOption(c, argv, kHelp))
+                return std::nullopt;
         }
     }
-    if (argc - optind != 1)
-        throw UsageError("expected one POINTS file");
+    Operands(argc, argv, 1, 1, "one POINTS file");
     o.input = PathFromText(argv[optind]);
     if (o.table) {
         if (!pullup || !bits || !from || !to)
@@ -206,10 +197,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             throw UsageError("--table needs one of --step and --max-error");
         if (!(o.adc.from < o.adc.to))
             throw UsageError("--from must be below --to");
-        if (o.models == Models::Both) {
+        if (o.models == NtcModels::Both) {
             if (o.modelGiven)
                 throw UsageError("--table takes --model sh or beta");
-            o.models = Models::SteinhartHart;
+            o.models = NtcModels::SteinhartHart;
         }
         if (o.json)
             throw UsageError("--json is for the fits, not --table");
@@ -226,13 +217,7 @@ std::string jsonList(const std::vector<double>& values) {
     return s + "]";
 }
 
-struct Fits {
-    std::optional<SteinhartHartFit> sh;
-    std::optional<BetaFit> beta;
-    std::optional<BestThree> best;
-};
-
-std::string jsonText(const Fits& f) {
+std::string jsonText(const NtcFits& f) {
     std::string s = "{";
     const char* comma = "";
     if (f.sh) {
@@ -271,7 +256,7 @@ std::string errorsText(const FitErrors& e) {
            " °C\n";
 }
 
-std::string plainText(const Fits& f, const std::vector<CalibrationPoint>& points) {
+std::string plainText(const NtcFits& f, const std::vector<CalibrationPoint>& points) {
     std::string s;
     if (f.sh) {
         const SteinhartHartConstants& c = f.sh->constants;
@@ -290,9 +275,10 @@ std::string plainText(const Fits& f, const std::vector<CalibrationPoint>& points
         s += "Beta between the coldest and the hottest point: " + FixedText(*beta, 1) + " K\n";
     if (f.best) {
         s += "Best three points for the three-point calculator:";
-        for (size_t p : f.best->points)
-            s += " " + ShortestText(points[p].celsius) + " °C " + ShortestText(points[p].ohms) +
-                 " ohm;";
+        for (size_t p : f.best->points) {
+            s += ' ';
+            s += ShortestText(points[p].celsius) + " °C " + ShortestText(points[p].ohms) + " ohm;";
+        }
         s += " largest error " + FixedText(f.best->maxError, 3) + " °C\n";
     }
     s += "\n    T °C         R ohm";
@@ -335,29 +321,19 @@ int run(const Options& o) {
     } catch (const PointsError& e) {
         throw std::runtime_error(name + ":" + std::to_string(e.line()) + ": " + e.what());
     }
-    Fits f;
+    NtcFits f;
     try {
-        if (o.models != Models::Beta) {
-            f.sh = FitSteinhartHart(points);
-            if (!o.table)
-                f.best = FindBestThree(points);
-        }
-        if (o.models != Models::SteinhartHart)
-            f.beta = FitBeta(points);
+        f = FitNtcModels(points, o.models, !o.table);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(name + ": " + e.what());
     }
-    if (f.sh && f.sh->constants.C < 0)
-        Report(name + ": warning: the Steinhart-Hart C is negative");
-    if (f.sh && !f.sh->falling)
-        Report(name + ": warning: the Steinhart-Hart temperature does not fall steadily with "
-                      "resistance over the points");
+    for (const std::string& warning : f.warnings())
+        Report(name + ": warning: " + warning);
     if (!o.table) {
         WriteStandardOutput(o.json ? jsonText(f) : plainText(f, points));
         return kSuccess;
     }
-    const ThermistorModel model =
-        f.sh ? ThermistorModel(f.sh->constants) : ThermistorModel(f.beta->beta, f.beta->r25);
+    const ThermistorModel model = f.tableModel();
     AdcTable table;
     try {
         table = BuildAdcTable(model, o.adc);

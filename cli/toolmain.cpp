@@ -1,31 +1,24 @@
 #include "toolmain.h"
 
-#include "common/bytefiles.h"
-#include "common/cnames.h"
-#include "common/filenames.h"
-#include "common/intparse.h"
+#include "common/base/bytefiles.h"
+#include "common/base/cnames.h"
+#include "common/base/filenames.h"
+#include "common/base/intparse.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <getopt.h>
 
 namespace {
+
 const char* programName = "";
-} // namespace
 
-void Report(const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", programName, text.c_str());
-}
-
-int RunTool(const char* program, int argc, char** argv,
-            const std::function<int(int argc, char** argv)>& body) {
+// A UsageError exits 2 with the hint to --help, any other error 1.
+int guarded(const char* program, const std::function<int()>& body) {
     programName = program;
     opterr = 0; // BadOption words the complaint
-    StartCommandLineTool();
-    argv = CommandLineArguments(argc, argv);
     try {
-        return body(argc, argv);
+        return body();
     } catch (const UsageError& e) {
         Report(e.what());
         std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
@@ -34,6 +27,91 @@ int RunTool(const char* program, int argc, char** argv,
         Report(e.what());
         return kFailure;
     }
+}
+
+} // namespace
+
+void Report(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", programName, text.c_str());
+}
+
+int RunTool(const char* program, int argc, char** argv,
+            const std::function<int(int argc, char** argv)>& body) {
+    StartCommandLineTool();
+    argv = CommandLineArguments(argc, argv);
+    return guarded(program, [&] { return body(argc, argv); });
+}
+
+std::optional<int> ReadCommandLine(const char* program, int argc, char** argv,
+                                   const std::function<bool(int argc, char** argv)>& parse) {
+    bool goOn = false;
+    const int status = guarded(program, [&] {
+        goOn = parse(argc, argv);
+        return kSuccess;
+    });
+    return goOn ? std::nullopt : std::optional<int>(status);
+}
+
+bool CommonOption(int c, char** argv, const char* help) {
+    if (c == 'h') {
+        WriteStandardOutput(help);
+        return true;
+    }
+    if (c == kVersionOption) {
+        WriteStandardOutput(std::string(programName) + " " TARVIK_VERSION "\n");
+        return true;
+    }
+    BadOption(c, argv);
+}
+
+std::span<char*> Operands(int argc, char** argv, int least, int most, const char* what) {
+    const int count = argc - optind;
+    if (count < least || count > most)
+        throw UsageError(std::string("expected ") + what);
+    return {argv + optind, size_t(count)};
+}
+
+std::vector<char*> TakeToolkitOptions(int& argc, char** argv) {
+    // Qt's documented options; each may also be written with two dashes.
+    static constexpr std::string_view withValue[] = {
+        "platform",        "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+        "display",         "geometry",           "style",         "stylesheet"};
+    static constexpr std::string_view flags[] = {"reverse", "widgetcount", "nograb", "dograb"};
+    const auto listed = [](auto& names, std::string_view name) {
+        return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    };
+    std::vector<char*> toolkit{argv[0]};
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            while (i < argc)
+                argv[kept++] = argv[i++];
+            break;
+        }
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        if (!argument.starts_with('-') || name.empty()) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const size_t equals = name.find('=');
+        const bool valueAttached = equals != std::string_view::npos;
+        name = name.substr(0, equals);
+        if (listed(flags, name) || name == "qmljsdebugger" ||
+            (valueAttached && listed(withValue, name))) {
+            toolkit.push_back(argv[i]);
+        } else if (listed(withValue, name) && i + 1 < argc) {
+            toolkit.push_back(argv[i]);
+            toolkit.push_back(argv[++i]);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+    toolkit.push_back(nullptr);
+    return toolkit;
 }
 
 void BadOption(int c, char** argv) {

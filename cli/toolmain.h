@@ -1,14 +1,18 @@
 #pragma once
 
-// What hex2bin and bin2table share as Unix tools: exit codes, message shapes, option
-// values and output names.
+// The one command-line frame of every program, the windows included: exit codes,
+// message shapes, --help and --version, option values and output names.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <getopt.h>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
 
@@ -25,6 +29,33 @@ int RunTool(const char* program, int argc, char** argv,
 
 // "PROGRAM: text" on standard error.
 void Report(const std::string& text);
+
+// What every program's getopt_long table ends with: --help (as -h), --version, the end.
+constexpr int kVersionOption = 0x10000; // beyond every character and every tool's own
+constexpr option kHelpEntry = {"help", no_argument, nullptr, 'h'};
+constexpr option kVersionEntry = {"version", no_argument, nullptr, kVersionOption};
+constexpr option kEndEntry = {nullptr, 0, nullptr, 0};
+
+// The cases every program's getopt_long switch ends with: -h prints `help` and
+// kVersionOption "PROGRAM VERSION", each returning true (the program then stops with
+// success); anything else is an unknown option or one without its value (BadOption).
+bool CommonOption(int c, char** argv, const char* help);
+
+// The operands after the options, at least `least` and at most `most` of them, else a
+// UsageError "expected WHAT".
+std::span<char*> Operands(int argc, char** argv, int least, int most, const char* what);
+
+// For the programs that then start Qt: reads the command line through `parse` with the
+// same manners as RunTool, before any window system or platform plugin is touched.
+// `parse` returns false when it answered --help or --version. Gives the exit status
+// when the program ends here, none when it goes on.
+std::optional<int> ReadCommandLine(const char* program, int argc, char** argv,
+                                   const std::function<bool(int argc, char** argv)>& parse);
+
+// Takes Qt's own options (-platform NAME, -style NAME, -reverse, ...) out of argv, in
+// their order and after argv[0], for the application object; the rest stay in argv
+// for getopt_long. Its last element is a null pointer, as argv's is: its count is size() - 1.
+std::vector<char*> TakeToolkitOptions(int& argc, char** argv);
 
 // getopt_long's answer for an unknown option (c == '?') or one without its value
 // (c == ':'), given ":" first in its short options, as a UsageError.

@@ -1,6 +1,6 @@
 #include "outputpath.h"
 
-#include "bytefiles.h"
+#include "common/base/bytefiles.h"
 
 #include <QFile>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filenames.h"
+#include "common/base/filenames.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bytefiles.h"
+#include "common/base/bytefiles.h"
 
 class QFileDevice;
 class QIODevice;

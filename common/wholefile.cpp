@@ -1,6 +1,6 @@
 #include "wholefile.h"
 
-#include "bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "error.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bytefiles.h"
+#include "common/base/bytefiles.h"
 
 #include <QByteArrayView>
 #include <QString>

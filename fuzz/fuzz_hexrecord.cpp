@@ -1,7 +1,7 @@
 // libFuzzer target for the record decoder: any bytes as one line. The decoder must not
 // read or write out of bounds, a success must hold what the line says, and a long line
 // cut after the longest record and followed by its folded rest must decode alike.
-#include "flashimage/core/hexrecord.h"
+#include "flashimage/engine/hexrecord.h"
 
 #include <algorithm>
 #include <cstdlib>

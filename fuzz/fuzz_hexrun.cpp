@@ -3,10 +3,10 @@
 // messages, counts and addresses must agree. The first byte picks the setup: block
 // size (so lines fall across block ends), strict, image from the data, a size limit,
 // a range to keep, a CRC's place.
-#include "common/bytefiles.h"
-#include "flashimage/core/addressimage.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexplacement.h"
+#include "common/base/bytefiles.h"
+#include "flashimage/engine/addressimage.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexplacement.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -14,8 +14,10 @@ PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 PACKAGES="$PACKAGES python3-pil imagemagick python3-luma.oled"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
 PACKAGES="$PACKAGES gcc-avr avr-libc"
-# The sanitizer and fuzz builds.
+# The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+# The style gate: a file clang-format would change fails the test.
+PACKAGES="$PACKAGES clang-format"
 # The install check and the Debian package (CPack's DEB generator needs file).
 PACKAGES="$PACKAGES dpkg-dev file desktop-file-utils appstream groff-base man-db"
 # The benchmarks.
@@ -59,14 +61,18 @@ run)
     ;;
 test)
     install_missing
-    # The Windows tools and their zip first: ctest runs the command-line tests against
-    # them under Wine as well (label "windows").
+    # Style first: every C++ file as clang-format writes it. A compiler warning fails the
+    # builds below (-Werror, on by default).
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+    # The Windows tools and their zip: ctest runs the command-line tests against them under
+    # Wine as well (label "windows").
     cmake --preset win64 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
     cmake --build --preset win64 -j "$(nproc)"
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WINDOWS_TOOLS="$(pwd)/build-win64/bin"
     ctest --test-dir build --output-on-failure -j "$(nproc)"
-    # The logic again under AddressSanitizer and UndefinedBehaviorSanitizer.
-    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON
+    # The logic again under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
+    build build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
     # Short libFuzzer runs of the HEX record decoder, of hex2bin's predicted runs

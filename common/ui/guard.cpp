@@ -1,7 +1,7 @@
 #include "guard.h"
 
+#include "common/base/progress.h"
 #include "common/error.h"
-#include "common/progress.h"
 
 bool RunGuarded(Dialogs& dialogs, const std::function<void()>& body) {
     try {

@@ -1,5 +1,7 @@
 #include "reportlog.h"
 
+#include "common/qtnumbertext.h"
+
 #include <QLocale>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -26,7 +28,7 @@ ReportLog::ReportLog(Mode mode, QWidget* parent) : QPlainTextEdit(parent), mode_
 }
 
 QChar ReportLog::decimalSeparator() const {
-    return locale().decimalPoint().at(0);
+    return DecimalSeparator(locale());
 }
 
 void ReportLog::appendLine(LogColor colour, const QString& text) {

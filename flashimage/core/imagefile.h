@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blockwriter.h"
+#include "flashimage/engine/blockwriter.h"
 
 #include "common/qtbytes.h"
 

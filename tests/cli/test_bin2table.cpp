@@ -2,9 +2,10 @@
 #include "support/toolpath.h"
 #include "toolbox/core/bintable.h"
 
+#include "support/programrun.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,35 +14,18 @@ Q_DECLARE_METATYPE(TableFormat)
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
 const QString kBin2Table = ToolPath("bin2table");
 
-Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
 Run bin2table(const QStringList& arguments, const QByteArray& input = {}) {
-    return runProgram(kBin2Table, arguments, input);
+    return RunProgram(kBin2Table, arguments, ProgramCall::withInput(input));
 }
 
 // For what QProcess cannot pass: names that are not UTF-8, limits, closed streams.
 // $0 is bin2table.
 Run shell(const QString& script, const QStringList& arguments = {}) {
-    return runProgram(QStringLiteral("/bin/sh"), QStringList{"-c", script, kBin2Table} + arguments);
+    return RunProgram(QStringLiteral("/bin/sh"), QStringList{"-c", script, kBin2Table} + arguments);
 }
 
 } // namespace
@@ -351,10 +335,10 @@ private slots:
                   "        printf(\"%lX\\n\", (unsigned long)rom_1[i]);\n"
                   "    return sizeof rom_1[0] == " +
                       QByteArray::number(width) + " ? 0 : 1;\n}\n");
-        const Run compiled = runProgram(cc, {"-std=c99", "-Wall", "-Werror", "-o",
+        const Run compiled = RunProgram(cc, {"-std=c99", "-Wall", "-Werror", "-o",
                                              dir.filePath("rom"), dir.filePath("main.c")});
         QVERIFY2(compiled.exitCode == 0, compiled.err.constData());
-        const Run printed = runProgram(dir.filePath("rom"), {});
+        const Run printed = RunProgram(dir.filePath("rom"), {});
         QCOMPARE(printed.exitCode, 0);
         QByteArray expected;
         for (int at = 0; at < bytes.size(); at += width) {

@@ -1,44 +1,31 @@
 #include "support/testfiles.h"
 #include "support/testfonts.h"
-#include "toolbox/core/fontmap.h"
+#include "toolbox/imaging/fontmap.h"
 
+#include "support/programrun.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
 Run fontmap(const QStringList& arguments, const QString& folder, const QString& standardOutput = {},
             const QHash<QString, QString>& variables = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    if (!standardOutput.isEmpty())
-        process.setStandardOutputFile(standardOutput);
     // Whatever the test runs under, the tool must find its own way without a display.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    ProgramCall call;
+    call.folder = folder;
+    call.standardOutputFile = standardOutput;
+    call.environment = HeadlessEnvironment();
     for (auto v = variables.begin(); v != variables.end(); ++v)
-        environment.insert(v.key(), v.value());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments);
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+        call.environment.insert(v.key(), v.value());
+    return RunProgram(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments, call);
 }
 
 } // namespace
@@ -176,8 +163,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing") << QStringList{} << 2 << "give a FONT and a SIZE";
-        QTest::newRow("no size") << QStringList{"@font"} << 2 << "give a FONT and a SIZE";
+        QTest::newRow("nothing") << QStringList{} << 2 << "expected a FONT and a SIZE";
+        QTest::newRow("no size") << QStringList{"@font"} << 2 << "expected a FONT and a SIZE";
         QTest::newRow("size 0") << QStringList{"@font", "0"} << 2
                                 << "SIZE must be a whole number from 1 to 500, not \"0\"";
         QTest::newRow("size too large") << QStringList{"@font", "501"} << 2 << "not \"501\"";
@@ -197,6 +184,22 @@ private slots:
             << QStringList{"-o", "no/such/dir/f.h", "@font", "12"} << 1 << "no/such/dir/f.h: ";
         QTest::newRow("debug image folder missing")
             << QStringList{"--debug-image", "no/x.bmp", "@font", "12"} << 1 << "no/x.bmp: ";
+        // The header fails after the debug image was drawn: the image goes too.
+        QTest::newRow("output folder missing, with a debug image")
+            << QStringList{"--debug-image", "union.bmp", "-o", "no/f.h", "@font", "12"} << 1
+            << "no/f.h: ";
+        QTest::newRow("--strict refusal, with a debug image")
+            << QStringList{"--strict", "--debug-image", "union.bmp", "@sans", "12"} << 1
+            << "wider than the ";
+        const QString same = "-o and --debug-image name the same file, ";
+        QTest::newRow("both outputs one file")
+            << QStringList{"-o", "x.h", "--debug-image", "x.h", "@font", "12"} << 2 << same + "x.h";
+        QTest::newRow("both outputs one file, named two ways")
+            << QStringList{"-o", "x.h", "--debug-image", "no/../x.h", "@font", "12"} << 2
+            << same + "no/../x.h";
+        QTest::newRow("both outputs the default header")
+            << QStringList{"--id", "3", "--debug-image", "./fontmap3.h", "@font", "12"} << 2
+            << same + "./fontmap3.h";
     }
     void errors() {
         QFETCH(QStringList, arguments);
@@ -205,6 +208,7 @@ private slots:
         writeFile(path(QStringLiteral("notes.txt")), "plain text");
         arguments.replaceInStrings(QStringLiteral("@font"), fontFile_);
         arguments.replaceInStrings(QStringLiteral("@notes"), path(QStringLiteral("notes.txt")));
+        arguments.replaceInStrings(QStringLiteral("@sans"), testFontFile("DejaVuSans.ttf"));
         const Run run = fontmap(arguments, dir_->path());
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.startsWith("fontmap: ") && run.err.contains(message.toUtf8()),

@@ -1,8 +1,9 @@
 #include "support/testfiles.h"
 #include "support/testfonts.h"
 
+#include "support/programrun.h"
 #include <QDir>
-#include <QProcess>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -23,21 +24,12 @@ class TestFontmapFiles : public QObject {
     // The tool in the test's folder; writes past `fileSizeLimit` bytes fail as on a
     // full disk.
     Run fontmap(const QStringList& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
-        QProcess process;
-        process.setWorkingDirectory(dir_->path());
-        process.setChildProcessModifier([fileSizeLimit] {
-            rlimit limit;
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = fileSizeLimit;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN);
-        });
-        process.start(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments);
-        Run run;
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-            run.exitCode = process.exitCode();
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        ProgramCall call;
+        call.folder = dir_->path();
+        call.fileSizeLimit = fileSizeLimit;
+        const ProgramRun run =
+            RunProgram(QStringLiteral(TARVIK_BIN_DIR "/fontmap"), arguments, call);
+        return {run.exitCode, QString::fromUtf8(run.err)};
     }
 
 private slots:

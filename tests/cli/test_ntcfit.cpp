@@ -1,13 +1,13 @@
 #include "support/testfiles.h"
 #include "support/toolpath.h"
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/ntcpoints.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/ntcpoints.h"
 
+#include "support/programrun.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,27 +15,10 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+using Run = ProgramRun;
 
 Run ntcfit(const QStringList& arguments, const QByteArray& input = {}) {
-    return runProgram(ToolPath("ntcfit"), arguments, input);
+    return RunProgram(ToolPath("ntcfit"), arguments, ProgramCall::withInput(input));
 }
 
 const QByteArray kDatasheet = "Temperature;Resistance\n"
@@ -171,7 +154,7 @@ private slots:
                      .exitCode,
                  0);
         const QStringList strict = {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror"};
-        Run run = runProgram(gcc, strict + QStringList{"-x", "c", "-c", header, "-o",
+        Run run = RunProgram(gcc, strict + QStringList{"-x", "c", "-c", header, "-o",
                                                        dir_.filePath(QStringLiteral("h.o"))});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QString program = dir_.filePath(QStringLiteral("lookup.c"));
@@ -185,9 +168,9 @@ private slots:
                   "           thermo_lookup(65535) == thermo[THERMO_SIZE - 1].tenths ? 0 : 2;\n"
                   "}\n");
         const QString binary = dir_.filePath(QStringLiteral("lookup"));
-        run = runProgram(gcc, strict + QStringList{program, "-o", binary});
+        run = RunProgram(gcc, strict + QStringList{program, "-o", binary});
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(runProgram(binary, {}).exitCode, 0);
+        QCOMPARE(RunProgram(binary, {}).exitCode, 0);
     }
 
     // What the compiled lookup returns at every code of the table, against the model the
@@ -248,10 +231,10 @@ private slots:
              "    printf(\"%.9Lf\\n\", worst);\n    return 0;\n}\n")
                 .toLatin1());
         const QString binary = dir_.filePath(QStringLiteral("every"));
-        Run run = runProgram(
+        Run run = RunProgram(
             gcc, {"-std=c99", "-Wall", "-Werror", "-I", dir_.path(), program, "-o", binary, "-lm"});
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        run = runProgram(binary, {});
+        run = RunProgram(binary, {});
         QCOMPARE(run.exitCode, 0);
         bool ok = false;
         const double worst = run.out.trimmed().toDouble(&ok);

@@ -1,4 +1,4 @@
-#include "common/progress.h"
+#include "common/base/progress.h"
 #include "common/ui/guard.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/radiogroup.h"
@@ -17,6 +17,8 @@
 class TestCommonUi : public QObject {
     Q_OBJECT
 private slots:
+    // A test leaves no window behind.
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void guardShowsTheErrorAndGoesOn() {
         ScriptedDialogs dialogs;
         bool after = false;

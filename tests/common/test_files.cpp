@@ -1,4 +1,4 @@
-#include "common/filenames.h"
+#include "common/base/filenames.h"
 #include "common/linewriter.h"
 #include "common/outputpath.h"
 

@@ -1,4 +1,5 @@
-#include "common/numbertext.h"
+#include "common/base/power.h"
+#include "common/qtnumbertext.h"
 
 #include <QTest>
 #include <cmath>

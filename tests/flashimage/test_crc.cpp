@@ -1,6 +1,6 @@
 // The CRC presets against the catalogue's check values and against a CRC computed bit
 // by bit, straight from the parameters.
-#include "flashimage/core/crc.h"
+#include "flashimage/engine/crc.h"
 
 #include <QTest>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "common/qtbytes.h"
-#include "flashimage/core/hexlinereader.h"
-#include "flashimage/core/hexrecord.h"
+#include "flashimage/engine/hexlinereader.h"
+#include "flashimage/engine/hexrecord.h"
 #include "support/hextext.h"
 
 #include <QBuffer>

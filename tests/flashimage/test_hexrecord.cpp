@@ -1,4 +1,4 @@
-#include "flashimage/core/hexrecord.h"
+#include "flashimage/engine/hexrecord.h"
 
 #include <QTest>
 #include <array>

@@ -1,10 +1,11 @@
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 
+#include "support/programrun.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -48,12 +49,9 @@ QList<quint32> elementsOf(const QByteArray& input, int width) {
 }
 
 bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool ok = process.waitForFinished(120000) &&
-                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    const QByteArray text = process.readAll();
+    const ProgramRun r = RunProgram(program, arguments);
+    const bool ok = r.exitCode == 0;
+    const QByteArray text = r.out + r.err;
     if (output)
         *output = text;
     if (!ok)

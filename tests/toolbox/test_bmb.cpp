@@ -1,5 +1,5 @@
 #include "support/testfiles.h"
-#include "toolbox/core/bmb.h"
+#include "toolbox/imaging/bmb.h"
 
 #include <QImageReader>
 #include <QTemporaryDir>

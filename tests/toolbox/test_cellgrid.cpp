@@ -1,5 +1,6 @@
 #include "toolbox/ui/cellgrid.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +28,8 @@ protected:
 class TestCellGrid : public QObject {
     Q_OBJECT
 private slots:
+    // A test leaves no window behind.
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void dragAcrossLines_data() {
         QTest::addColumn<Points>("positions"); // the press, then moves
         QTest::addColumn<Points>("cells");

@@ -1,5 +1,5 @@
 #include "support/testfonts.h"
-#include "toolbox/core/fontmap.h"
+#include "toolbox/imaging/fontmap.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
 #include "support/testfonts.h"
-#include "toolbox/core/fontmap.h"
+#include "toolbox/imaging/fontmap.h"
 #include "toolbox/ui/fontstab.h"
 #include "toolbox/ui/mainwindow.h"
 

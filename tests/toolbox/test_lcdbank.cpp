@@ -1,7 +1,7 @@
+#include "support/programrun.h"
 #include "toolbox/core/lcdbank.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,20 +214,21 @@ private slots:
                               "void loop() {}\n");
         const QString include = QStringLiteral("-I" TARVIK_FIXTURES "/arduino");
         // The flags of the Arduino IDE's AVR builds, warnings as errors.
-        QProcess avr;
-        QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
-        plain.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // plain quotes
-        avr.setProcessEnvironment(plain);
-        avr.start(avrGpp, {"-mmcu=atmega328p", "-std=gnu++11", "-Os", "-Wall", "-Wextra", "-Werror",
-                           include, "-c", sketch, "-o", dir.filePath("sketch.o")});
-        QVERIFY(avr.waitForFinished(60000));
-        const QString diagnostics = QString::fromUtf8(avr.readAllStandardError());
+        ProgramCall plain;
+        plain.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // plain quotes
+        const ProgramRun avr =
+            RunProgram(avrGpp,
+                       {"-mmcu=atmega328p", "-std=gnu++11", "-Os", "-Wall", "-Wextra", "-Werror",
+                        include, "-c", sketch, "-o", dir.filePath("sketch.o")},
+                       plain);
+        QVERIFY(avr.exitCode >= 0);
+        const QString diagnostics = QString::fromUtf8(avr.err);
         if (!arduino) {
-            QVERIFY(avr.exitCode() != 0);
+            QVERIFY(avr.exitCode != 0);
             QVERIFY2(diagnostics.contains("'u8' was not declared"), qPrintable(diagnostics));
             return;
         }
-        QVERIFY2(avr.exitCode() == 0, qPrintable(diagnostics));
+        QVERIFY2(avr.exitCode == 0, qPrintable(diagnostics));
 
         // The same sketch on this machine, with a LiquidCrystal that prints what it loads.
         const QString host = QStandardPaths::findExecutable(QStringLiteral("g++"));
@@ -244,20 +245,17 @@ private slots:
                   "  for (int i = 0; i < 8; ++i) printf(\"%02X\", rows[i]);\n"
                   "  printf(\"\\n\");\n}\n"
                   "void setup();\nint main() { setup(); }\n");
-        QProcess build;
-        build.start(host, {"-std=gnu++11", include, sketch, runner, "-o", dir.filePath("run")});
-        QVERIFY(build.waitForFinished(60000));
-        QVERIFY2(build.exitCode() == 0, build.readAllStandardError().constData());
-        QProcess run;
-        run.start(dir.filePath(QStringLiteral("run")));
-        QVERIFY(run.waitForFinished(10000));
+        const ProgramRun build =
+            RunProgram(host, {"-std=gnu++11", include, sketch, runner, "-o", dir.filePath("run")});
+        QVERIFY2(build.exitCode == 0, build.err.constData());
+        const ProgramRun run = RunProgram(dir.filePath(QStringLiteral("run")), {});
+        QVERIFY(run.exitCode >= 0);
         QStringList expected;
         for (int i = 0; i < kLcdSlots; ++i) {
             if (i != 1)
                 expected << QString::number(i) + ':' + LcdRowsHex(bank[i].cells);
         }
-        QCOMPARE(QString::fromLatin1(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-                 expected);
+        QCOMPARE(QString::fromLatin1(run.out).split('\n', Qt::SkipEmptyParts), expected);
     }
 
     // Pasted from sketches: blank lines, comments, arrays over several lines.

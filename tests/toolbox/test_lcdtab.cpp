@@ -1,5 +1,7 @@
 #include "support/children.h"
 #include "support/scripteddialogs.h"
+#include "toolbox/ui/lcdbankstrip.h"
+#include "toolbox/ui/lcdgrid.h"
 #include "toolbox/ui/lcdtab.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
-#include "toolbox/ui/bintabletab.h"
+#include "toolbox/ui/bintablepanel.h"
 #include "toolbox/ui/colorstab.h"
-#include "toolbox/ui/filespage.h"
+#include "toolbox/ui/filestab.h"
 #include "toolbox/ui/lcdtab.h"
 #include "toolbox/ui/linkstab.h"
 #include "toolbox/ui/listcolor.h"
@@ -70,7 +70,7 @@ constexpr int kSavedLines = 30000;
 // What the user did before the session ended.
 void editBeforeTheEnd(TfrmMain& window) {
     window.PageControl()->setCurrentIndex(5);
-    window.filesPage()->binTable()->edtCol()->setText(QStringLiteral("32"));
+    window.filesTab()->binTable()->edtCol()->setText(QStringLiteral("32"));
     window.ntcFitTab()->memNtcPoints()->setPlainText(pointsTable(5000, 3));
 }
 
@@ -199,7 +199,7 @@ private slots:
         w->PageControl()->setCurrentIndex(1);
         QWidget* tab = w->PageControl()->widget(1);
         QCOMPARE(tab->objectName(), QStringLiteral("TabSheet1"));
-        QCOMPARE(w->filesPage()->geometry(), tab->rect());
+        QCOMPARE(w->filesTab()->geometry(), tab->rect());
         const auto at = [&](const char* name) {
             return w->findChild<QWidget*>(QLatin1String(name))->mapTo(tab, QPoint());
         };
@@ -276,7 +276,7 @@ private slots:
 
     void firstStartShowsTheDefaults() {
         auto w = open({});
-        BinTablePanel* table = w->filesPage()->binTable();
+        BinTablePanel* table = w->filesTab()->binTable();
         QCOMPARE(w->PageControl()->currentIndex(), 0);
         QCOMPARE(table->edtCol()->text(), QStringLiteral("8"));
         QCOMPARE(table->edtTab()->text(), QStringLiteral("1"));
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QByteArray, rg);
         QFETCH(QList<bool>, checked);
         auto w = open("[RG]\n" + rg + "\n");
-        BinTablePanel* t = w->filesPage()->binTable();
+        BinTablePanel* t = w->filesTab()->binTable();
         const QList<QRadioButton*> buttons = {t->rgByte(), t->rgWord(), t->rgDword(), t->rgVHDL(),
                                               t->rgC()};
         for (int i = 0; i < buttons.size(); ++i)
@@ -338,7 +338,7 @@ private slots:
         const QByteArray longText(2048, 'n');
         auto w = open("[EDIT]\r\nCOL=0x10\r\nTAB= 3\r\nEDT_DEST_NAME=" + longText +
                       "\r\nEDT_DEST_DIR=/tmp/a b\r\nEDT_ORG_DIR=$(rm -rf x);\r\n");
-        BinTablePanel* t = w->filesPage()->binTable();
+        BinTablePanel* t = w->filesTab()->binTable();
         QCOMPARE(t->edtCol()->text(), QStringLiteral("0x10"));
         QCOMPARE(t->edtTab()->text(), QStringLiteral("3"));
         QCOMPARE(w->linksTab()->edtDestName()->text(), QString(2047, u'n'));
@@ -487,8 +487,8 @@ private slots:
         writeFile(ini_, "[EDIT]\r\nCOL=8\r\nTAB=1\r\n[USER]\r\nmine=1\r\n");
         auto first = open({});
         auto second = open({});
-        BinTablePanel* firstTable = first->filesPage()->binTable();
-        BinTablePanel* secondTable = second->filesPage()->binTable();
+        BinTablePanel* firstTable = first->filesTab()->binTable();
+        BinTablePanel* secondTable = second->filesTab()->binTable();
         firstTable->edtCol()->setText(QStringLiteral("16"));
         first->ntcFitTab()->memNtcPoints()->setPlainText(QStringLiteral("-40 336098\n25 10000"));
         first->findChild<QLineEdit*>(QStringLiteral("edtMod"))->setText(QStringLiteral("7"));
@@ -499,7 +499,7 @@ private slots:
         second->close();
 
         auto w = open({});
-        BinTablePanel* table = w->filesPage()->binTable();
+        BinTablePanel* table = w->filesTab()->binTable();
         QCOMPARE(table->edtCol()->text(), QStringLiteral("16"));
         QCOMPARE(table->edtTab()->text(), QStringLiteral("4"));
         QVERIFY(table->rgVHDL()->isChecked());

@@ -1,12 +1,13 @@
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/ntcpoints.h"
-#include "toolbox/core/steinhart.h"
+#include "common/qtnumbertext.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/ntcpoints.h"
+#include "toolbox/engine/steinhartsolver.h"
 
 #include <QTest>
-#include <random>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using Points = std::vector<CalibrationPoint>;
 Q_DECLARE_METATYPE(Points)
@@ -512,6 +513,40 @@ private slots:
         o.step = step;
         o.maxError = maxError;
         QCOMPARE(failure([&] { BuildAdcTable(ThermistorModel(kTenK), o); }), message);
+    }
+    // Both fronts warn of the same two faults of a Steinhart-Hart fit, and of none on a
+    // datasheet that has neither.
+    void fitWarnings_data() {
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QStringList>("warnings");
+        const QString negative = QStringLiteral("the Steinhart-Hart C is negative");
+        const QString rising = QStringLiteral(
+            "the Steinhart-Hart temperature does not fall steadily with resistance over the "
+            "points");
+        QTest::newRow("datasheet")
+            << "0 32650\n25 10000\n50 3601\n75 1500\n100 678" << QStringList();
+        // A Beta curve bent by 2 % at the ends.
+        QTest::newRow("C below 0")
+            << "-20 107492.384\n-10 59054.681\n0 33919.454\n10 20275.45\n20 12563.182\n"
+               "30 8041.606\n40 5301.467\n50 3590.176\n60 2491.69\n70 1768.636\n"
+               "80 1281.612\n90 946.543\n100 711.47"
+            << QStringList{negative};
+        QTest::newRow("rising") << "0 10000\n25 20000\n50 30000\n75 40000"
+                                << QStringList{negative, rising};
+    }
+    void fitWarnings() {
+        QFETCH(QString, points);
+        QFETCH(QStringList, warnings);
+        const std::vector<CalibrationPoint> p = ParsePoints(points.toStdString());
+        QStringList found;
+        for (const std::string& w : FitNtcModels(p, NtcModels::SteinhartHart, false).warnings())
+            found << QString::fromStdString(w);
+        QCOMPARE(found, warnings);
+        // Beta alone has nothing to warn of, and the table is built on what was fitted.
+        const NtcFits beta = FitNtcModels(p, NtcModels::Beta, false);
+        QVERIFY(beta.warnings().empty());
+        QVERIFY(beta.tableModel().isBeta());
+        QVERIFY(!FitNtcModels(p, NtcModels::Both, false).tableModel().isBeta());
     }
 };
 

@@ -1,14 +1,16 @@
+#include "common/qtnumbertext.h"
 #include "support/children.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
-#include "toolbox/core/ntcfit.h"
-#include "toolbox/core/steinhart.h"
+#include "toolbox/engine/ntcfit.h"
+#include "toolbox/engine/steinhartsolver.h"
 #include "toolbox/ui/mainwindow.h"
 #include "toolbox/ui/ntcfittab.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,11 +25,12 @@
 namespace {
 
 // A 10 kohm datasheet table as it is pasted: a header, tabs, values to four digits.
-const QString kDatasheet = QStringLiteral("T [°C]\tR [Ohm]\n"
-                                          "-40\t336100\n-30\t176800\n-20\t97010\n-10\t55300\n"
-                                          "0\t32650\n10\t19900\n20\t12490\n25\t10000\n"
-                                          "30\t8056\n40\t5325\n50\t3601\n60\t2487\n70\t1752\n"
-                                          "80\t1256\n90\t916\n100\t678.4\n110\t509.8\n120\t388.3\n");
+const QString kDatasheet =
+    QStringLiteral("T [°C]\tR [Ohm]\n"
+                   "-40\t336100\n-30\t176800\n-20\t97010\n-10\t55300\n"
+                   "0\t32650\n10\t19900\n20\t12490\n25\t10000\n"
+                   "30\t8056\n40\t5325\n50\t3601\n60\t2487\n70\t1752\n"
+                   "80\t1256\n90\t916\n100\t678.4\n110\t509.8\n120\t388.3\n");
 
 } // namespace
 
@@ -47,9 +50,8 @@ class TestNtcFitTab : public QObject {
         click("btnNtcFit");
     }
     std::unique_ptr<TfrmMain> open() {
-        return std::make_unique<TfrmMain>(dialogs_, starter_,
-                                          dir_.filePath(QStringLiteral("tarviktools.ini")),
-                                          dir_.path());
+        return std::make_unique<TfrmMain>(
+            dialogs_, starter_, dir_.filePath(QStringLiteral("tarviktools.ini")), dir_.path());
     }
 
 private slots:
@@ -89,6 +91,22 @@ private slots:
         }
     }
 
+    // The fit's warnings are the command line's, each a sentence, in the warning colour.
+    void warningsInTheNotes() {
+        fit(QStringLiteral("0 10000\n25 20000\n50 30000\n75 40000"));
+        QVERIFY(dialogs_.errors().isEmpty());
+        auto* notes = child<QLabel>(w_.get(), "lblNtcNotes");
+        QVERIFY2(notes->text().endsWith(
+                     "Warning: the Steinhart-Hart C is negative. Warning: the Steinhart-Hart "
+                     "temperature does not fall steadily with resistance over the points."),
+                 qPrintable(notes->text()));
+        QCOMPARE(notes->palette().color(QPalette::WindowText), QColor(0xc6, 0x28, 0x28));
+        fit(kDatasheet);
+        QVERIFY(!notes->text().contains(QStringLiteral("Warning")));
+        QCOMPARE(notes->palette().color(QPalette::WindowText),
+                 w_->palette().color(QPalette::WindowText));
+    }
+
     // The best three land on the three-point page, which then gives the constants the
     // fit tab shows for those three points, to the last digit.
     void bestThreeOnTheSteinhartHartPage() {
@@ -112,11 +130,13 @@ private slots:
     void badInput_data() {
         QTest::addColumn<QString>("points");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bad line") << "25 10000\n30 8056\n40 ohm"
-                                  << "Line 3: expected a temperature and a resistance, found '40 ohm'";
+        QTest::newRow("bad line")
+            << "25 10000\n30 8056\n40 ohm"
+            << "Line 3: expected a temperature and a resistance, found '40 ohm'";
         QTest::newRow("two points") << "25 10000\n30 8056"
                                     << "the Steinhart-Hart model needs at least 3 points, 2 given";
-        QTest::newRow("nothing") << "" << "the Steinhart-Hart model needs at least 3 points, 0 given";
+        QTest::newRow("nothing") << ""
+                                 << "the Steinhart-Hart model needs at least 3 points, 0 given";
     }
     void badInput() {
         QFETCH(QString, points);
@@ -193,7 +213,8 @@ private slots:
         tab->memNtcPoints()->setPlainText(QStringLiteral("25 10000\n50 3601"));
         w_->close();
         w_ = open();
-        QCOMPARE(w_->ntcFitTab()->memNtcPoints()->toPlainText(), QStringLiteral("25 10000\n50 3601"));
+        QCOMPARE(w_->ntcFitTab()->memNtcPoints()->toPlainText(),
+                 QStringLiteral("25 10000\n50 3601"));
     }
 };
 

@@ -12,6 +12,8 @@
 class TestPlacement : public QObject {
     Q_OBJECT
 private slots:
+    // A test leaves no window behind.
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 2); }
 
     void storedPositionChoosesTheScreen_data() {

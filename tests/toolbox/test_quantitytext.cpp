@@ -1,4 +1,4 @@
-#include "toolbox/core/quantitytext.h"
+#include "toolbox/engine/quantitytext.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 #include "common/format.h"
-#include "toolbox/core/steinhart.h"
+#include "common/qtnumbertext.h"
+#include "toolbox/engine/steinhartsolver.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,10 +1,11 @@
+#include "common/qtnumbertext.h"
 #include "common/ui/reportlog.h"
 #include "support/children.h"
 #include "support/recordinglog.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
-#include "toolbox/core/steinhart.h"
+#include "toolbox/engine/steinhartsolver.h"
 #include "toolbox/ui/mainwindow.h"
 #include "toolbox/ui/steinharttab.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quantitytext.h"
+#include "toolbox/engine/quantitytext.h"
 
 #include <QString>
 #include <cstdint>

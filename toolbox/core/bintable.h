@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablegenerator.h"
+#include "toolbox/engine/tablegenerator.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "bitcalc.h"
 
 #include "common/format.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 BitViews ComputeBitViews(uint32_t value) {
     BitViews views;

@@ -1,6 +1,6 @@
 #include "cursorimage.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "common/error.h"
 #include "common/linewriter.h"
 #include "common/wholefile.h"

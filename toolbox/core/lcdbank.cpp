@@ -1,8 +1,8 @@
 #include "lcdbank.h"
 
+#include "common/base/intparse.h"
 #include "common/error.h"
 #include "common/format.h"
-#include "common/intparse.h"
 
 #include <QRegularExpression>
 #include <QSet>

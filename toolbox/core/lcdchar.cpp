@@ -1,8 +1,8 @@
 #include "lcdchar.h"
 
+#include "common/base/intparse.h"
 #include "common/error.h"
-#include "common/intparse.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "persistedvalues.h"
 
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 #include <QStringList>
 

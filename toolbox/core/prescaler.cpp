@@ -1,8 +1,9 @@
 #include "prescaler.h"
 
+#include "common/base/power.h"
 #include "common/error.h"
 #include "common/format.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "settingsfile.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "common/error.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/wholefile.h"
 #include "programfolder.h"
 

@@ -1,7 +1,7 @@
 #include "temperature.h"
 
 #include "common/format.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "imageoutput.h"
 
-#include "common/cnames.h"
+#include "common/base/cnames.h"
 
 #include <algorithm>
 #include <cctype>

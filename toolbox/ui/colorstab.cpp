@@ -1,5 +1,7 @@
 #include "colorstab.h"
 
+#include "controls.h"
+
 #include "listcolor.h"
 #include "toolpanel.h"
 
@@ -33,12 +35,6 @@ QIcon swatch(uint32_t rgb) {
     painter.setPen(Qt::black);
     painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return QIcon(pixmap);
-}
-
-QPushButton* newButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 } // namespace

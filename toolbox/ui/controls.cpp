@@ -1,7 +1,12 @@
 #include "controls.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 QFont pixelFont(const QFont& base, int pixels, bool bold) {
     QFont font = base;
@@ -16,9 +21,49 @@ QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent) {
     return label;
 }
 
-QLineEdit* newCentredEdit(const QString& name, const QString& text, QWidget* parent) {
+QLineEdit* newEdit(const QString& name, const QString& text, QWidget* parent, int width) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
+    if (width > 0)
+        edit->setFixedWidth(width);
+    return edit;
+}
+
+QLineEdit* newCentredEdit(const QString& name, const QString& text, QWidget* parent, int width) {
+    QLineEdit* edit = newEdit(name, text, parent, width);
     edit->setAlignment(Qt::AlignCenter);
     return edit;
+}
+
+QLineEdit* newResultEdit(const QString& name, QWidget* parent) {
+    QLineEdit* edit = newEdit(name, {}, parent);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QRadioButton* newRadio(const QString& name, const QString& caption, QWidget* parent,
+                       QButtonGroup* group) {
+    auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    if (group)
+        group->addButton(button);
+    return button;
+}
+
+QPushButton* newButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QCheckBox* newCheck(const QString& name, const QString& caption, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QFrame* newPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
 }

@@ -1,12 +1,12 @@
 #include "displayimagetab.h"
 
-#include "common/bytefiles.h"
+#include "common/base/bytefiles.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/wholefile.h"
 #include "controls.h"
 #include "pixelview.h"
-#include "toolbox/core/displayimage.h"
+#include "toolbox/imaging/displayimage.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,18 +29,6 @@ namespace {
 
 // The height the Exit button takes at the bottom of every page.
 constexpr int kExitButtonRoom = 80;
-
-QPushButton* newButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QCheckBox* newCheck(const QString& name, const QString& caption, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
 
 // A view under a caption.
 QGroupBox* newViewGroup(const QString& caption, PixelView* view, QLabel* note, QWidget* parent) {

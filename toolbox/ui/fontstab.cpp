@@ -1,15 +1,15 @@
 #include "fontstab.h"
 
 #include "common/logsink.h"
-#include "common/numbertext.h"
 #include "common/outputpath.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/wholefile.h"
 #include "picturebutton.h"
-#include "toolbox/core/bmb.h"
-#include "toolbox/core/fontmap.h"
 #include "toolbox/core/programfolder.h"
+#include "toolbox/imaging/bmb.h"
+#include "toolbox/imaging/fontmap.h"
 #include "toolboxpictures.h"
 
 #include <QDir>

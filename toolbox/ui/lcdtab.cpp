@@ -3,6 +3,8 @@
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"
+#include "lcdbankstrip.h"
+#include "lcdgrid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,121 +13,21 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr QRgb kDark = 0xFF0000FF;
-constexpr QRgb kLit = 0xFFFFFFFF;
 constexpr QSize kPreviewSize(189, 90);
 
-// A slot of the strip: the character at the preview's dot size, with room for the frame.
-constexpr QSize kSlotSize(36, 52);
-constexpr int kSlotGap = 10;
-constexpr int kSlotMargin = 4;
-
-// White dots on blue, as the display lights them.
-void paintCharacter(QPainter& painter, const QRect& area, const LcdCells& cells) {
-    painter.fillRect(area, QColor::fromRgb(kDark));
-    for (int y = 0; y < LcdCells::kRows; ++y) {
-        for (int x = 0; x < LcdCells::kColumns; ++x) {
-            if (cells.lit(x, y))
-                painter.fillRect(LcdDotRect(area.size(), x, y).translated(area.topLeft()),
-                                 QColor::fromRgb(kLit));
-        }
-    }
-}
-
 } // namespace
-
-LcdGrid::LcdGrid(const LcdCells& cells, QWidget* parent)
-    : CellGrid({.columns = LcdCells::kColumns,
-                .rows = LcdCells::kRows,
-                .cellSize = kCell,
-                .gridLines = true,
-                .markCurrent = true},
-               parent),
-      cells_(cells) {}
-
-void LcdGrid::paintCell(QPainter& painter, QPoint cell, QRect rect) {
-    painter.fillRect(rect, QColor::fromRgb(cells_.lit(cell.x(), cell.y()) ? kLit : kDark));
-}
-
-LcdBankStrip::LcdBankStrip(const LcdBank& bank, QWidget* parent) : QWidget(parent), bank_(bank) {
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void LcdBankStrip::setCurrent(int slot) {
-    current_ = slot;
-    update();
-}
-
-QRect LcdBankStrip::slotRect(int slot) const {
-    return QRect(QPoint(kSlotMargin + slot * (kSlotSize.width() + kSlotGap), kSlotMargin),
-                 kSlotSize);
-}
-
-QSize LcdBankStrip::sizeHint() const {
-    const QRect last = slotRect(kLcdSlots - 1);
-    return QSize(last.right() + 1 + kSlotMargin,
-                 last.bottom() + 1 + kSlotMargin + fontMetrics().height());
-}
-
-void LcdBankStrip::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    for (int slot = 0; slot < kLcdSlots; ++slot) {
-        const QRect box = slotRect(slot);
-        paintCharacter(painter, box, bank_[slot].cells);
-        if (slot == current_) {
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-            painter.drawRect(box.adjusted(-2, -2, 1, 1));
-        }
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(
-            QRect(box.left(), box.bottom() + 1 + kSlotMargin, box.width(), fontMetrics().height()),
-            Qt::AlignCenter, QString::number(slot));
-    }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = slotRect(current_).adjusted(-kSlotMargin, -kSlotMargin, kSlotMargin,
-                                                 kSlotMargin + fontMetrics().height());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
-}
-
-void LcdBankStrip::mousePressEvent(QMouseEvent* event) {
-    for (int slot = 0; slot < kLcdSlots; ++slot) {
-        if (slotRect(slot)
-                .adjusted(-kSlotGap / 2, 0, kSlotGap / 2, 0)
-                .contains(event->position().toPoint())) {
-            emit slotPicked(slot);
-            return;
-        }
-    }
-}
-
-void LcdBankStrip::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    if (step == 0 || current_ + step < 0 || current_ + step >= kLcdSlots) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    emit slotPicked(current_ + step);
-}
 
 LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     gridCoord1_ = new LcdGrid(cells_, this);
@@ -135,7 +37,7 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     image_->setObjectName(QStringLiteral("Image"));
     image_->setFixedSize(kPreviewSize);
     QImage blue(kPreviewSize, QImage::Format_RGB32);
-    blue.fill(kDark);
+    blue.fill(kLcdDark);
     image_->setPixmap(QPixmap::fromImage(blue));
 
     edtCharName_ = new QLineEdit(this);
@@ -257,14 +159,8 @@ void LcdTab::ClearLcdChar() {
 
 void LcdTab::UpdateLcdChar() {
     QImage preview(kPreviewSize, QImage::Format_RGB32);
-    preview.fill(kDark);
     QPainter painter(&preview);
-    for (int y = 0; y < LcdCells::kRows; ++y) {
-        for (int x = 0; x < LcdCells::kColumns; ++x) {
-            if (cells_.lit(x, y))
-                painter.fillRect(LcdDotRect(kPreviewSize, x, y), QColor::fromRgb(kLit));
-        }
-    }
+    PaintLcdCharacter(painter, preview.rect(), cells_);
     painter.end();
     image_->setPixmap(QPixmap::fromImage(preview));
     edtArray_->setText(

@@ -1,55 +1,17 @@
 #pragma once
 
-#include "cellgrid.h"
 #include "toolbox/core/lcdbank.h"
 
 #include <QWidget>
 
 class Dialogs;
+class LcdBankStrip;
+class LcdGrid;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-
-// The 5 x 8 dot grid: lit cells white, dark ones blue, between grid lines.
-class LcdGrid : public CellGrid {
-    Q_OBJECT
-public:
-    static constexpr int kCell = 50;
-
-    explicit LcdGrid(const LcdCells& cells, QWidget* parent = nullptr);
-
-protected:
-    void paintCell(QPainter& painter, QPoint cell, QRect rect) override;
-
-private:
-    const LcdCells& cells_;
-};
-
-// The eight slots of the bank side by side, each drawn like the preview, the one being
-// edited framed; a click or an arrow key picks another.
-class LcdBankStrip : public QWidget {
-    Q_OBJECT
-public:
-    explicit LcdBankStrip(const LcdBank& bank, QWidget* parent = nullptr);
-
-    void setCurrent(int slot);
-    QRect slotRect(int slot) const;
-    QSize sizeHint() const override;
-
-signals:
-    void slotPicked(int slot);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    const LcdBank& bank_;
-    int current_ = 0;
-};
 
 // The "LCD CGRAM" page: draws one character and shows it as a preview and as a line of C,
 // and reads such a line back; the character is one slot of a bank of eight, which is

@@ -29,15 +29,8 @@ QLabel* newBand(const QString& name, const QString& caption, const QColor& backg
     return band;
 }
 
-QLineEdit* newEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 QPushButton* newPickButton(const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(name);
+    QPushButton* button = newButton(name, QStringLiteral("..."), parent);
     button->setFixedWidth(32);
     return button;
 }
@@ -60,9 +53,9 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
     notePalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     note->setPalette(notePalette);
 
-    edtDestName_ = newEdit(QStringLiteral("edtDestName"), panel);
-    edtDestDir_ = newEdit(QStringLiteral("edtDestDir"), panel);
-    edtOrgDir_ = newEdit(QStringLiteral("edtOrgDir"), panel);
+    edtDestName_ = newEdit(QStringLiteral("edtDestName"), {}, panel);
+    edtDestDir_ = newEdit(QStringLiteral("edtDestDir"), {}, panel);
+    edtOrgDir_ = newEdit(QStringLiteral("edtOrgDir"), {}, panel);
     QPushButton* btnLinkDest = newPickButton(QStringLiteral("btnLinkDest"), panel);
     QPushButton* btnLinkOrg = newPickButton(QStringLiteral("btnLinkOrg"), panel);
 

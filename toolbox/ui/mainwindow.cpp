@@ -1,15 +1,14 @@
 #include "mainwindow.h"
 
-#include "bintabletab.h"
+#include "avrtab.h"
 #include "colorstab.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
-#include "common/ui/radiogroup.h"
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
 #include "displayimagetab.h"
-#include "filespage.h"
+#include "filestab.h"
 #include "fontstab.h"
 #include "lcdtab.h"
 #include "linkstab.h"
@@ -17,9 +16,9 @@
 #include "modtabletab.h"
 #include "ntcfittab.h"
 #include "picturebutton.h"
-#include "prescalertab.h"
+#include "settingsschema.h"
 #include "steinharttab.h"
-#include "temperaturetab.h"
+#include "temperaturepanel.h"
 #include "toolboxpictures.h"
 #include "worktimetab.h"
 
@@ -29,13 +28,9 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,13 +38,13 @@
 
 namespace {
 
-struct Page {
+struct PageSheet {
     const char* name;
     const char* caption;
 };
 
-// The pages in their order on the page control.
-constexpr Page kPages[TfrmMain::kPageCount] = {
+// The pages in the order of TfrmMain::Page.
+constexpr PageSheet kPages[TfrmMain::kPageCount] = {
     {"TabSheet6", "Calculate Steinhart-Hart"},
     {"TabSheet1", "Files - Converters and Creators"},
     {"TabSheet5", "Links"},
@@ -64,19 +59,6 @@ constexpr Page kPages[TfrmMain::kPageCount] = {
     {"TabSheet12", "NTC Fit"},
     {"TabSheet14", "Display Image"},
 };
-constexpr int kSteinhartPage = 0;
-constexpr int kFilesPage = 1;
-constexpr int kLinksPage = 2;
-constexpr int kCursorsPage = 3;
-constexpr int kLcdPage = 8;
-constexpr int kFontsPage = 4;
-constexpr int kWorkTimePage = 5;
-constexpr int kModPage = 6;
-constexpr int kAvrPage = 7;
-constexpr int kReportPage = 9;
-constexpr int kColorsPage = 10;
-constexpr int kNtcPage = 11;
-constexpr int kDisplayImagePage = 12;
 // The client area the pages and the Exit button are laid out in.
 constexpr QSize kClientSize(917, 791);
 
@@ -131,7 +113,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& set
     setFixedSize(kClientSize);
 
     buildPages();
-    buildPersistedValues();
+    AddToolboxSettings(persisted_, *this);
     settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
     RunGuarded(dialogs_, [this] { FormCreate(); });
 
@@ -162,7 +144,7 @@ void TfrmMain::buildPages() {
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(pageControl_->tabBar());
     pageControl_->tabBar()->setStyle(tabStyle);
-    for (const Page& page : kPages) {
+    for (const PageSheet& page : kPages) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page.name));
         pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
@@ -177,8 +159,8 @@ void TfrmMain::buildPages() {
 
     steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
     placeOnPage(kSteinhartPage, steinhartTab_);
-    filesPage_ = new FilesPage(dialogs_, starter_, *memoLog_, programFolder_);
-    placeOnPage(kFilesPage, filesPage_);
+    filesTab_ = new FilesTab(dialogs_, starter_, *memoLog_, programFolder_);
+    placeOnPage(kFilesPage, filesTab_);
     linksTab_ = new LinksTab(dialogs_);
     placeOnPage(kLinksPage, linksTab_);
     cursorTab_ = new CursorTab(dialogs_);
@@ -192,9 +174,9 @@ void TfrmMain::buildPages() {
     placeOnPage(kWorkTimePage, new WorkTimeTab(dialogs_));
     modTableTab_ = new ModTableTab(dialogs_);
     placeOnPage(kModPage, modTableTab_);
-    placeOnPage(kAvrPage, new PrescalerTab(dialogs_));
+    placeOnPage(kAvrPage, new AvrTab(dialogs_));
     ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
-    placeOnPage(kNtcPage, ntcFitTab_);
+    placeOnPage(kNtcFitPage, ntcFitTab_);
     // The fit's best three go to the three-point page, which then opens.
     connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
         steinhartTab_->setCalibrationPoints(p);
@@ -220,143 +202,6 @@ void TfrmMain::placeOnPage(int index, QWidget* content) {
     layout->addWidget(content);
 }
 
-void TfrmMain::persistText(const QString& section, const QString& key, const QString& fallback,
-                           QLineEdit* edit) {
-    persisted_.addText(
-        section, key, fallback, [edit] { return edit->text(); },
-        [edit](const QString& text) { edit->setText(text); });
-}
-
-void TfrmMain::persistChecked(const QString& section, const QString& key, bool fallback,
-                              QRadioButton* button) {
-    persisted_.addBoolean(
-        section, key, fallback, [button] { return button->isChecked(); },
-        [button](bool checked) { SetRadioChecked(button, checked); });
-}
-
-// The rows in the order they are written at exit. Start-up reads them in the same
-// order; the radio buttons of each group keep their relative order, so the last key
-// of a group that reads true still wins.
-void TfrmMain::buildPersistedValues() {
-    using Phase = PersistedValues::Phase;
-    persisted_.addInteger(
-        QStringLiteral("APP"), QStringLiteral("PC"), 0,
-        [this] { return pageControl_->currentIndex(); },
-        [this](int32_t index) { setActivePage(index); });
-    persisted_.addInteger(
-        QStringLiteral("WINDOWS"), QStringLiteral("LEFT"), 0, [this] { return pos().x(); },
-        [this](int32_t left) { move(left, pos().y()); }, Phase::Show);
-    persisted_.addInteger(
-        QStringLiteral("WINDOWS"), QStringLiteral("TOP"), 0, [this] { return pos().y(); },
-        [this](int32_t top) { move(pos().x(), top); }, Phase::Show);
-
-    const QString edt = QStringLiteral("EDT");
-    persistText(edt, QStringLiteral("MOD_INIT"), QStringLiteral("0"), modTableTab_->edtModInit());
-    persistText(edt, QStringLiteral("MOD_FIM"), QStringLiteral("20"), modTableTab_->edtModFim());
-    persistText(edt, QStringLiteral("MOD"), QStringLiteral("10"), modTableTab_->edtMod());
-
-    const QString edit = QStringLiteral("EDIT");
-    BinTablePanel* table = filesPage_->binTable();
-    persistText(edit, QStringLiteral("COL"), QStringLiteral("8"), table->edtCol());
-    persistText(edit, QStringLiteral("TAB"), QStringLiteral("1"), table->edtTab());
-    persistText(edit, QStringLiteral("EDT_DEST_NAME"), {}, linksTab_->edtDestName());
-    persistText(edit, QStringLiteral("EDT_DEST_DIR"), {}, linksTab_->edtDestDir());
-    persistText(edit, QStringLiteral("EDT_ORG_DIR"), {}, linksTab_->edtOrgDir());
-
-    const QString rg = QStringLiteral("RG");
-    persistChecked(rg, QStringLiteral("BYTE"), true, table->rgByte());
-    persistChecked(rg, QStringLiteral("WORD"), false, table->rgWord());
-    persistChecked(rg, QStringLiteral("DWORD"), false, table->rgDword());
-    persistChecked(rg, QStringLiteral("VHDL"), false, table->rgVHDL());
-    persistChecked(rg, QStringLiteral("C"), true, table->rgC());
-
-    // Written after the RG keys, they land at the end of the existing EDIT section.
-    for (int i = 0; i < 3; ++i)
-        persistText(edit, QStringLiteral("EDT_T%1").arg(i + 1), {}, steinhartTab_->edtT(i));
-    for (int i = 0; i < 3; ++i)
-        persistText(edit, QStringLiteral("EDT_R%1").arg(i + 1), {}, steinhartTab_->edtR(i));
-
-    persistLcdBank();
-    persistNtcInputs();
-    persistDisplayImageInputs();
-}
-
-// The CGRAM bank, in a section after the documented ones: each slot's row bytes and name.
-// Read once the page is prepared, as its start-up clears the character being edited.
-void TfrmMain::persistLcdBank() {
-    const QString lcd = QStringLiteral("LCD");
-    for (int i = 0; i < kLcdSlots; ++i) {
-        persisted_.addText(
-            lcd, QStringLiteral("CHAR%1").arg(i), {},
-            [this, i] { return LcdRowsHex(lcdTab_->bank()[i].cells); },
-            [this, i](const QString& rows) {
-                LcdSlot slot = lcdTab_->bank()[i];
-                slot.cells = LcdCellsFromRowsHex(rows).value_or(LcdCells());
-                lcdTab_->setSlot(i, slot);
-            },
-            PersistedValues::Phase::Prepared);
-        persisted_.addText(
-            lcd, QStringLiteral("NAME%1").arg(i), {}, [this, i] { return lcdTab_->bank()[i].name; },
-            [this, i](const QString& name) {
-                LcdSlot slot = lcdTab_->bank()[i];
-                slot.name = name;
-                lcdTab_->setSlot(i, slot);
-            },
-            PersistedValues::Phase::Prepared);
-    }
-}
-
-// The NTC Fit inputs, in a section after the documented ones.
-void TfrmMain::persistNtcInputs() {
-    const QString ntc = QStringLiteral("NTC");
-    QPlainTextEdit* points = ntcFitTab_->memNtcPoints();
-    persisted_.addLines(
-        ntc, QStringLiteral("POINTS"), [points] { return points->toPlainText(); },
-        [points](const QString& text) { points->setPlainText(text); });
-    persistText(ntc, QStringLiteral("RP"), QStringLiteral("4700"), ntcFitTab_->edtNtcRp());
-    QSpinBox* bits = ntcFitTab_->spiNtcBits();
-    persisted_.addInteger(
-        ntc, QStringLiteral("BITS"), 12, [bits] { return int32_t(bits->value()); },
-        [bits](int32_t value) { bits->setValue(value); });
-    persistChecked(ntc, QStringLiteral("HIGH"), false, ntcFitTab_->rdbNtcHigh());
-    persistText(ntc, QStringLiteral("FROM"), QStringLiteral("-40"), ntcFitTab_->edtNtcFrom());
-    persistText(ntc, QStringLiteral("TO"), QStringLiteral("125"), ntcFitTab_->edtNtcTo());
-    persistText(ntc, QStringLiteral("STEP"), QStringLiteral("5"), ntcFitTab_->edtNtcStep());
-    persistText(ntc, QStringLiteral("MAX_ERROR"), QStringLiteral("0.1"),
-                ntcFitTab_->edtNtcMaxError());
-    persistChecked(ntc, QStringLiteral("BY_STEP"), false, ntcFitTab_->rdbNtcStep());
-    persistChecked(ntc, QStringLiteral("BETA"), false, ntcFitTab_->rdbNtcBeta());
-}
-
-// The Display Image options, in a section after the documented ones.
-void TfrmMain::persistDisplayImageInputs() {
-    const QString section = QStringLiteral("DISPLAY_IMAGE");
-    const auto persistIndex = [this, &section](const QString& key, QComboBox* box) {
-        persisted_.addInteger(
-            section, key, 0, [box] { return int32_t(box->currentIndex()); },
-            [box](int32_t index) {
-                box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
-            });
-    };
-    persistIndex(QStringLiteral("FORMAT"), displayImageTab_->cmbDiFormat());
-    QSpinBox* threshold = displayImageTab_->spiDiThreshold();
-    persisted_.addInteger(
-        section, QStringLiteral("THRESHOLD"), 128,
-        [threshold] { return int32_t(threshold->value()); },
-        [threshold](int32_t value) { threshold->setValue(value); });
-    persistIndex(QStringLiteral("DITHER"), displayImageTab_->cmbDiDither());
-    const auto persistBox = [this, &section](const QString& key, QCheckBox* box) {
-        persisted_.addBoolean(
-            section, key, false, [box] { return box->isChecked(); },
-            [box](bool checked) { box->setChecked(checked); });
-    };
-    persistBox(QStringLiteral("LSB_FIRST"), displayImageTab_->cbxDiLsbFirst());
-    persistBox(QStringLiteral("INVERT"), displayImageTab_->cbxDiInvert());
-    persistText(section, QStringLiteral("NAME"), QStringLiteral("image"),
-                displayImageTab_->edtDiName());
-}
-
-// A page control always shows a page: an index outside the pages opens the first one.
 void TfrmMain::setActivePage(int index) {
     pageControl_->setCurrentIndex(index >= 0 && index < kPageCount ? index : 0);
 }
@@ -369,7 +214,7 @@ void TfrmMain::FormCreate() {
     cursorTab_->btn_CurClearClick();
     memoLog_->memoLogDblClick();
     steinhartTab_->SteinhartConstants() = {};
-    filesPage_->temperature()->edtCelciusChange();
+    filesTab_->temperature()->edtCelciusChange();
     lcdTab_->ClearLcdChar();
     persisted_.read(*settingsFile_, PersistedValues::Phase::Prepared);
 }

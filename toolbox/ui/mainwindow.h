@@ -10,7 +10,7 @@
 class CursorTab;
 class ColorsTab;
 class Dialogs;
-class FilesPage;
+class FilesTab;
 class LcdTab;
 class FontsTab;
 class LinksTab;
@@ -20,9 +20,7 @@ class DisplayImageTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 class TListColor;
 
@@ -37,7 +35,7 @@ public:
 
     QTabWidget* PageControl() const { return pageControl_; }
     ReportLog* memoLog() const { return memoLog_; }
-    FilesPage* filesPage() const { return filesPage_; }
+    FilesTab* filesTab() const { return filesTab_; }
     LinksTab* linksTab() const { return linksTab_; }
     CursorTab* cursorTab() const { return cursorTab_; }
     SteinhartTab* steinhartTab() const { return steinhartTab_; }
@@ -53,8 +51,28 @@ public:
     void FormDestroy();
     void Button2Click();
 
-    // The eleven documented pages and "NTC Fit" after them.
-    static constexpr int kPageCount = 13;
+    // The pages in their order on the page control: the eleven documented ones, then
+    // "NTC Fit" and "Display Image".
+    enum Page {
+        kSteinhartPage,
+        kFilesPage,
+        kLinksPage,
+        kCursorsPage,
+        kFontsPage,
+        kWorkTimePage,
+        kModPage,
+        kAvrPage,
+        kLcdPage,
+        kReportPage,
+        kColorsPage,
+        kNtcFitPage,
+        kDisplayImagePage,
+        kPageCount
+    };
+
+    ModTableTab* modTableTab() const { return modTableTab_; }
+    // A page control always shows a page: an index outside the pages opens the first one.
+    void setActivePage(int index);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,17 +81,8 @@ protected:
 private:
     void buildPages();
     void placeOnPage(int index, QWidget* content);
-    void buildPersistedValues();
-    void persistText(const QString& section, const QString& key, const QString& fallback,
-                     QLineEdit* edit);
-    void persistChecked(const QString& section, const QString& key, bool fallback,
-                        QRadioButton* button);
-    void persistLcdBank();
-    void persistNtcInputs();
-    void persistDisplayImageInputs();
     void FormCreate();
     void FormShow();
-    void setActivePage(int index);
 
     Dialogs& dialogs_;
     ProgramStarter& starter_;
@@ -83,7 +92,7 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
     ReportLog* memoLog_ = nullptr;
-    FilesPage* filesPage_ = nullptr;
+    FilesTab* filesTab_ = nullptr;
     LinksTab* linksTab_ = nullptr;
     CursorTab* cursorTab_ = nullptr;
     SteinhartTab* steinhartTab_ = nullptr;

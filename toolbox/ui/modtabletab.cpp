@@ -1,6 +1,6 @@
 #include "modtabletab.h"
 
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 #include "toolbox/core/modtable.h"

@@ -71,7 +71,9 @@ void NtcErrorPlot::paintEvent(QPaintEvent*) {
     const int legend = fm.height() + 8;
     const QRectF area(left, legend + 6, width() - left - 12,
                       height() - legend - 6 - 2 * fm.height() - 10);
-    const auto x = [&](double t) { return area.left() + (t - tFirst) / (tLast - tFirst) * area.width(); };
+    const auto x = [&](double t) {
+        return area.left() + (t - tFirst) / (tLast - tFirst) * area.width();
+    };
     const auto y = [&](double e) { return area.center().y() - e / eTop * area.height() / 2; };
 
     for (double e = -eTop; e <= eTop + eStep / 2; e += eStep) {

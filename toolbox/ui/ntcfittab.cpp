@@ -1,15 +1,14 @@
 #include "ntcfittab.h"
 
+#include "common/error.h"
 #include "common/format.h"
 #include "common/logsink.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
-#include "common/wholefile.h"
 #include "controls.h"
 #include "ntcerrorplot.h"
-#include "toolbox/core/ntcpoints.h"
-#include "toolbox/core/steinhart.h"
+#include "toolbox/core/qtntcfit.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -33,27 +32,7 @@ namespace {
 const QColor kShColour(0x15, 0x65, 0xc0);
 const QColor kBetaColour(0xd8, 0x43, 0x15);
 
-QLineEdit* newResult(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QLineEdit* newInput(const QString& name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setFixedWidth(80);
-    return edit;
-}
-
-QRadioButton* newRadio(const QString& name, const QString& caption, QButtonGroup* group,
-                       QWidget* parent) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(name);
-    group->addButton(button);
-    return button;
-}
+constexpr int kInputWidth = 80;
 
 // Label and box pairs down a grid, the labels right-aligned.
 void addRows(QGridLayout* grid, QWidget* parent,
@@ -79,27 +58,29 @@ NtcFitTab::NtcFitTab(Dialogs& dialogs, LogSink& log, QWidget* parent)
 }
 
 QWidget* NtcFitTab::newPointsGroup() {
-    auto* group = new QGroupBox(tr("Datasheet points"), this);
+    auto* group = new QGroupBox(QStringLiteral("Datasheet points"), this);
     group->setObjectName(QStringLiteral("grpNtcPoints"));
-    QLabel* hint = newLabel(QStringLiteral("lblNtcPointsHint"),
-                            tr("Paste the datasheet's table: per line a temperature in °C and "
-                               "its resistance in ohms, separated by blanks, tabs, a comma or a "
-                               "semicolon. \"#\" starts a comment; a header line is skipped."),
-                            group);
+    QLabel* hint =
+        newLabel(QStringLiteral("lblNtcPointsHint"),
+                 QStringLiteral("Paste the datasheet's table: per line a temperature in °C and "
+                                "its resistance in ohms, separated by blanks, tabs, a comma or a "
+                                "semicolon. \"#\" starts a comment; a header line is skipped."),
+                 group);
     hint->setWordWrap(true);
     memNtcPoints_ = new QPlainTextEdit(group);
     memNtcPoints_->setObjectName(QStringLiteral("memNtcPoints"));
     memNtcPoints_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memNtcPoints_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memNtcPoints_->setPlaceholderText(QStringLiteral("-40\t336098\n-30\t177000\n..."));
-    auto* fit = new QPushButton(tr("Fit"), group);
+    auto* fit = new QPushButton(QStringLiteral("Fit"), group);
     fit->setObjectName(QStringLiteral("btnNtcFit"));
     connect(fit, &QPushButton::clicked, this, &NtcFitTab::btnNtcFitClick);
 
     stgNtcErrors_ = new QTableWidget(0, 4, group);
     stgNtcErrors_->setObjectName(QStringLiteral("stgNtcErrors"));
-    stgNtcErrors_->setHorizontalHeaderLabels(
-        {tr("T (°C)"), tr("R (ohm)"), tr("SH error"), tr("Beta error")});
+    stgNtcErrors_->setHorizontalHeaderLabels({QStringLiteral("T (°C)"), QStringLiteral("R (ohm)"),
+                                              QStringLiteral("SH error"),
+                                              QStringLiteral("Beta error")});
     stgNtcErrors_->verticalHeader()->hide();
     stgNtcErrors_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stgNtcErrors_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,7 +90,8 @@ QWidget* NtcFitTab::newPointsGroup() {
     column->addWidget(hint);
     column->addWidget(memNtcPoints_, 3);
     column->addWidget(fit, 0, Qt::AlignRight);
-    column->addWidget(newLabel(QStringLiteral("lblNtcErrors"), tr("Each point's error in °C:"), group));
+    column->addWidget(newLabel(QStringLiteral("lblNtcErrors"),
+                               QStringLiteral("Each point's error in °C:"), group));
     column->addWidget(stgNtcErrors_, 2);
     group->setFixedWidth(330);
     return group;
@@ -118,24 +100,28 @@ QWidget* NtcFitTab::newPointsGroup() {
 QWidget* NtcFitTab::newResultsColumn() {
     auto* column = new QWidget(this);
 
-    auto* sh = new QGroupBox(tr("Steinhart-Hart: 1/T = A + B ln R + C (ln R)³"), column);
+    auto* sh =
+        new QGroupBox(QStringLiteral("Steinhart-Hart: 1/T = A + B ln R + C (ln R)³"), column);
     sh->setObjectName(QStringLiteral("grpNtcSh"));
-    edtNtcA_ = newResult(QStringLiteral("edtNtcA"), sh);
-    edtNtcB_ = newResult(QStringLiteral("edtNtcB"), sh);
-    edtNtcC_ = newResult(QStringLiteral("edtNtcC"), sh);
-    edtNtcShMax_ = newResult(QStringLiteral("edtNtcShMax"), sh);
+    edtNtcA_ = newResultEdit(QStringLiteral("edtNtcA"), sh);
+    edtNtcB_ = newResultEdit(QStringLiteral("edtNtcB"), sh);
+    edtNtcC_ = newResultEdit(QStringLiteral("edtNtcC"), sh);
+    edtNtcShMax_ = newResultEdit(QStringLiteral("edtNtcShMax"), sh);
     auto* shGrid = new QGridLayout(sh);
-    addRows(shGrid, sh,
-            {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
+    addRows(
+        shGrid, sh,
+        {{"A", edtNtcA_}, {"B", edtNtcB_}, {"C", edtNtcC_}, {"Largest error (°C)", edtNtcShMax_}});
 
-    auto* beta = new QGroupBox(tr("Beta: R = R25 exp(B (1/T − 1/298.15))"), column);
+    auto* beta = new QGroupBox(QStringLiteral("Beta: R = R25 exp(B (1/T − 1/298.15))"), column);
     beta->setObjectName(QStringLiteral("grpNtcBeta"));
-    edtNtcBeta_ = newResult(QStringLiteral("edtNtcBeta"), beta);
-    edtNtcR25_ = newResult(QStringLiteral("edtNtcR25"), beta);
-    edtNtcBetaMax_ = newResult(QStringLiteral("edtNtcBetaMax"), beta);
+    edtNtcBeta_ = newResultEdit(QStringLiteral("edtNtcBeta"), beta);
+    edtNtcR25_ = newResultEdit(QStringLiteral("edtNtcR25"), beta);
+    edtNtcBetaMax_ = newResultEdit(QStringLiteral("edtNtcBetaMax"), beta);
     auto* betaGrid = new QGridLayout(beta);
     addRows(betaGrid, beta,
-            {{"B (K)", edtNtcBeta_}, {"R25 (ohm)", edtNtcR25_}, {"Largest error (°C)", edtNtcBetaMax_}});
+            {{"B (K)", edtNtcBeta_},
+             {"R25 (ohm)", edtNtcR25_},
+             {"Largest error (°C)", edtNtcBetaMax_}});
     betaGrid->setRowStretch(betaGrid->rowCount(), 1);
 
     auto* models = new QHBoxLayout;
@@ -145,10 +131,11 @@ QWidget* NtcFitTab::newResultsColumn() {
     lblNtcNotes_ = newLabel(QStringLiteral("lblNtcNotes"), {}, column);
     lblNtcNotes_->setWordWrap(true);
 
-    auto* bestGroup = new QGroupBox(tr("Best three points for the Steinhart-Hart page"), column);
+    auto* bestGroup =
+        new QGroupBox(QStringLiteral("Best three points for the Steinhart-Hart page"), column);
     bestGroup->setObjectName(QStringLiteral("grpNtcBest3"));
-    edtNtcBest3_ = newResult(QStringLiteral("edtNtcBest3"), bestGroup);
-    btnNtcUseBest_ = new QPushButton(tr("Use in Steinhart-Hart"), bestGroup);
+    edtNtcBest3_ = newResultEdit(QStringLiteral("edtNtcBest3"), bestGroup);
+    btnNtcUseBest_ = new QPushButton(QStringLiteral("Use in Steinhart-Hart"), bestGroup);
     btnNtcUseBest_->setObjectName(QStringLiteral("btnNtcUseBest"));
     btnNtcUseBest_->setEnabled(false);
     connect(btnNtcUseBest_, &QPushButton::clicked, this, &NtcFitTab::btnNtcUseBestClick);
@@ -170,43 +157,48 @@ QWidget* NtcFitTab::newResultsColumn() {
 }
 
 QWidget* NtcFitTab::newTableGroup() {
-    auto* group = new QGroupBox(tr("ADC lookup table"), this);
+    auto* group = new QGroupBox(QStringLiteral("ADC lookup table"), this);
     group->setObjectName(QStringLiteral("grpNtcTable"));
-    edtNtcRp_ = newInput(QStringLiteral("edtNtcRp"), QStringLiteral("4700"), group);
+    edtNtcRp_ = newEdit(QStringLiteral("edtNtcRp"), QStringLiteral("4700"), group, kInputWidth);
     spiNtcBits_ = new QSpinBox(group);
     spiNtcBits_->setObjectName(QStringLiteral("spiNtcBits"));
     spiNtcBits_->setRange(kMinAdcBits, kMaxAdcBits);
     spiNtcBits_->setValue(12);
     spiNtcBits_->setFixedWidth(80);
-    edtNtcFrom_ = newInput(QStringLiteral("edtNtcFrom"), QStringLiteral("-40"), group);
-    edtNtcTo_ = newInput(QStringLiteral("edtNtcTo"), QStringLiteral("125"), group);
-    edtNtcStep_ = newInput(QStringLiteral("edtNtcStep"), QStringLiteral("5"), group);
-    edtNtcMaxError_ = newInput(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group);
+    edtNtcFrom_ = newEdit(QStringLiteral("edtNtcFrom"), QStringLiteral("-40"), group, kInputWidth);
+    edtNtcTo_ = newEdit(QStringLiteral("edtNtcTo"), QStringLiteral("125"), group, kInputWidth);
+    edtNtcStep_ = newEdit(QStringLiteral("edtNtcStep"), QStringLiteral("5"), group, kInputWidth);
+    edtNtcMaxError_ =
+        newEdit(QStringLiteral("edtNtcMaxError"), QStringLiteral("0.1"), group, kInputWidth);
 
     auto* sides = new QButtonGroup(group);
-    rdbNtcLow_ = newRadio(QStringLiteral("rdbNtcLow"), tr("Thermistor to ground"), sides, group);
-    rdbNtcHigh_ = newRadio(QStringLiteral("rdbNtcHigh"), tr("Thermistor to Vref"), sides, group);
+    rdbNtcLow_ =
+        newRadio(QStringLiteral("rdbNtcLow"), QStringLiteral("Thermistor to ground"), group, sides);
+    rdbNtcHigh_ =
+        newRadio(QStringLiteral("rdbNtcHigh"), QStringLiteral("Thermistor to Vref"), group, sides);
     rdbNtcLow_->setChecked(true);
     auto* spacing = new QButtonGroup(group);
-    rdbNtcStep_ = newRadio(QStringLiteral("rdbNtcStep"), tr("Step (°C)"), spacing, group);
-    rdbNtcMaxError_ =
-        newRadio(QStringLiteral("rdbNtcMaxError"), tr("Fewest entries, error (°C)"), spacing, group);
+    rdbNtcStep_ =
+        newRadio(QStringLiteral("rdbNtcStep"), QStringLiteral("Step (°C)"), group, spacing);
+    rdbNtcMaxError_ = newRadio(QStringLiteral("rdbNtcMaxError"),
+                               QStringLiteral("Fewest entries, error (°C)"), group, spacing);
     rdbNtcMaxError_->setChecked(true);
     auto* models = new QButtonGroup(group);
-    rdbNtcSh_ = newRadio(QStringLiteral("rdbNtcSh"), tr("Steinhart-Hart"), models, group);
-    rdbNtcBeta_ = newRadio(QStringLiteral("rdbNtcBeta"), tr("Beta"), models, group);
+    rdbNtcSh_ =
+        newRadio(QStringLiteral("rdbNtcSh"), QStringLiteral("Steinhart-Hart"), group, models);
+    rdbNtcBeta_ = newRadio(QStringLiteral("rdbNtcBeta"), QStringLiteral("Beta"), group, models);
     rdbNtcSh_->setChecked(true);
 
-    auto* create = new QPushButton(tr("Create table"), group);
+    auto* create = new QPushButton(QStringLiteral("Create table"), group);
     create->setObjectName(QStringLiteral("btnNtcTable"));
     connect(create, &QPushButton::clicked, this, &NtcFitTab::btnNtcTableClick);
 
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(10);
     addRows(grid, group, {{"Rp (ohm)", edtNtcRp_}, {"From (°C)", edtNtcFrom_}});
-    grid->addWidget(new QLabel(tr("ADC bits"), group), 0, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("ADC bits"), group), 0, 2, Qt::AlignRight);
     grid->addWidget(spiNtcBits_, 0, 3);
-    grid->addWidget(new QLabel(tr("To (°C)"), group), 1, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("To (°C)"), group), 1, 2, Qt::AlignRight);
     grid->addWidget(edtNtcTo_, 1, 3);
     grid->addWidget(rdbNtcLow_, 0, 4);
     grid->addWidget(rdbNtcHigh_, 1, 4);
@@ -221,25 +213,17 @@ QWidget* NtcFitTab::newTableGroup() {
     return group;
 }
 
-std::vector<CalibrationPoint> NtcFitTab::points() {
-    try {
-        return ParsePoints(memNtcPoints_->toPlainText().toStdString());
-    } catch (const PointsError& e) {
-        throw std::runtime_error(tr("Line %1: %2").arg(e.line()).arg(QString::fromUtf8(e.what())).toStdString());
-    }
-}
-
 void NtcFitTab::btnNtcFitClick() {
     RunGuarded(dialogs_, [this] {
-        const std::vector<CalibrationPoint> p = points();
-        const SteinhartHartFit sh = FitSteinhartHart(p);
-        const BetaFit beta = FitBeta(p);
-        showFits(p, sh, beta, FindBestThree(p));
+        const std::vector<CalibrationPoint> p = ParseNtcPoints(memNtcPoints_->toPlainText());
+        showFits(p, FitNtcModels(p, NtcModels::Both, true));
     });
 }
 
-void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const SteinhartHartFit& sh,
-                         const BetaFit& beta, const std::optional<BestThree>& best) {
+void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& fits) {
+    const SteinhartHartFit& sh = *fits.sh;
+    const BetaFit& beta = *fits.beta;
+    const std::optional<BestThree>& best = fits.best;
     const QChar separator = log_.decimalSeparator();
     const auto fixed = [separator](const char16_t* format, double value) {
         return Format(format, {value}, separator);
@@ -253,18 +237,16 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
     edtNtcBetaMax_->setText(fixed(u"%0.2f", beta.fit.maxError));
 
     QStringList notes;
-    notes << tr("RMS error: Steinhart-Hart %1 °C, Beta %2 °C.")
+    notes << QStringLiteral("RMS error: Steinhart-Hart %1 °C, Beta %2 °C.")
                  .arg(fixed(u"%0.3f", sh.fit.rmsError), fixed(u"%0.3f", beta.fit.rmsError));
     if (const std::optional<double> span = BetaOfSpan(p))
-        notes << tr("Beta between the coldest and the hottest point: %1 K.").arg(fixed(u"%0.1f", *span));
-    if (sh.constants.C < 0)
-        notes << tr("Warning: C is negative.");
-    if (!sh.falling)
-        notes << tr("Warning: the fitted temperature does not fall steadily with resistance "
-                    "over the points.");
+        notes << QStringLiteral("Beta between the coldest and the hottest point: %1 K.")
+                     .arg(fixed(u"%0.1f", *span));
+    const QStringList warnings = NtcWarnings(fits);
+    notes << warnings;
     lblNtcNotes_->setText(notes.join(QLatin1Char(' ')));
     QPalette palette = lblNtcNotes_->palette();
-    palette.setColor(QPalette::WindowText, sh.falling && sh.constants.C >= 0
+    palette.setColor(QPalette::WindowText, warnings.isEmpty()
                                                ? this->palette().color(QPalette::WindowText)
                                                : QColor(0xc6, 0x28, 0x28));
     lblNtcNotes_->setPalette(palette);
@@ -274,13 +256,12 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return p[a].celsius < p[b].celsius; });
     stgNtcErrors_->setRowCount(int(p.size()));
-    NtcErrorPlot::Series shSeries{tr("Steinhart-Hart"), kShColour, {}};
-    NtcErrorPlot::Series betaSeries{tr("Beta"), kBetaColour, {}};
+    NtcErrorPlot::Series shSeries{QStringLiteral("Steinhart-Hart"), kShColour, {}};
+    NtcErrorPlot::Series betaSeries{QStringLiteral("Beta"), kBetaColour, {}};
     for (size_t i = 0; i < p.size(); ++i) {
-        const QString cells[] = {GeneralText(p[i].celsius, separator),
-                                 GeneralText(p[i].ohms, separator),
-                                 fixed(u"%0.3f", sh.fit.errors[i]),
-                                 fixed(u"%0.3f", beta.fit.errors[i])};
+        const QString cells[] = {
+            GeneralText(p[i].celsius, separator), GeneralText(p[i].ohms, separator),
+            fixed(u"%0.3f", sh.fit.errors[i]), fixed(u"%0.3f", beta.fit.errors[i])};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -299,11 +280,11 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const Steinhart
         CalibrationPoints three{p[best->points[0]], p[best->points[1]], p[best->points[2]]};
         QStringList shown;
         for (const CalibrationPoint& q : three)
-            shown << tr("%1 °C, %2 ohm").arg(GeneralText(q.celsius, separator),
-                                             GeneralText(q.ohms, separator));
-        edtNtcBest3_->setText(tr("%1; largest error %2 °C")
-                                  .arg(shown.join(QStringLiteral("; ")),
-                                       fixed(u"%0.2f", best->maxError)));
+            shown << QStringLiteral("%1 °C, %2 ohm")
+                         .arg(GeneralText(q.celsius, separator), GeneralText(q.ohms, separator));
+        edtNtcBest3_->setText(
+            QStringLiteral("%1; largest error %2 °C")
+                .arg(shown.join(QStringLiteral("; ")), fixed(u"%0.2f", best->maxError)));
         edtNtcBest3_->setCursorPosition(0);
         best_ = three;
     }
@@ -320,53 +301,44 @@ double NtcFitTab::decimalBox(QLineEdit* edit, const QString& what) {
     edit->setText(NormalizeDecimalSeparator(edit->text(), separator));
     const std::optional<double> value = ParseDecimal(edit->text(), separator);
     if (!value)
-        throw std::runtime_error(tr("%1 is not a number: \"%2\"").arg(what, edit->text()).toStdString());
+        ThrowError(QStringLiteral("%1 is not a number: \"%2\"").arg(what, edit->text()));
     return *value;
 }
 
 AdcTableOptions NtcFitTab::tableOptions() {
     AdcTableOptions o;
-    o.pullup = decimalBox(edtNtcRp_, tr("The fixed resistor"));
+    o.pullup = decimalBox(edtNtcRp_, QStringLiteral("The fixed resistor"));
     o.bits = spiNtcBits_->value();
     o.ntcHigh = rdbNtcHigh_->isChecked();
-    o.from = decimalBox(edtNtcFrom_, tr("The first temperature"));
-    o.to = decimalBox(edtNtcTo_, tr("The last temperature"));
+    o.from = decimalBox(edtNtcFrom_, QStringLiteral("The first temperature"));
+    o.to = decimalBox(edtNtcTo_, QStringLiteral("The last temperature"));
     if (rdbNtcStep_->isChecked())
-        o.step = decimalBox(edtNtcStep_, tr("The step"));
+        o.step = decimalBox(edtNtcStep_, QStringLiteral("The step"));
     else
-        o.maxError = decimalBox(edtNtcMaxError_, tr("The largest error"));
+        o.maxError = decimalBox(edtNtcMaxError_, QStringLiteral("The largest error"));
     if (!(o.step > 0 || o.maxError > 0))
-        throw std::runtime_error(tr("The step or the largest error must be above 0").toStdString());
+        ThrowError(QStringLiteral("The step or the largest error must be above 0"));
     return o;
 }
 
 void NtcFitTab::btnNtcTableClick() {
     RunGuarded(dialogs_, [this] {
         const AdcTableOptions options = tableOptions();
-        const std::vector<CalibrationPoint> p = points();
-        std::optional<ThermistorModel> model;
-        if (rdbNtcBeta_->isChecked()) {
-            const BetaFit beta = FitBeta(p);
-            model.emplace(beta.beta, beta.r25);
-        } else {
-            model.emplace(FitSteinhartHart(p).constants);
-        }
-        const AdcTable table = BuildAdcTable(*model, options);
+        const std::vector<CalibrationPoint> p = ParseNtcPoints(memNtcPoints_->toPlainText());
+        const NtcModels chosen =
+            rdbNtcBeta_->isChecked() ? NtcModels::Beta : NtcModels::SteinhartHart;
+        const ThermistorModel model = FitNtcModels(p, chosen, false).tableModel();
+        const AdcTable table = BuildAdcTable(model, options);
 
         FileDialogRequest request;
-        request.title = tr("Save the ADC table");
-        request.filter = tr("C header (*.h);;CSV (*.csv)");
+        request.title = QStringLiteral("Save the ADC table");
+        request.filter = QStringLiteral("C header (*.h);;CSV (*.csv)");
         request.defaultSuffix = QStringLiteral("h");
-        request.presetName = QString::fromStdString(options.name) + QStringLiteral(".h");
+        request.presetName = AdcTableFileName(options);
         const QString path = dialogs_.saveFileName(request);
         if (path.isEmpty())
             return;
-        const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-        // A table the user worked for is synced, as the cursor files are.
-        WriteWholeFile(path,
-                       QByteArray::fromStdString(csv ? AdcTableCsv(table)
-                                                     : AdcTableHeader(table, *model, options)),
-                       Durability::Synced);
+        WriteAdcTable(path, table, model, options);
         LogFmt(log_, clBlue, u"NTC table: %d entries, largest error %0.3f °C, in %s",
                {int(table.entries.size()), StatedError(table), path});
     });

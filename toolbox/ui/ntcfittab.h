@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolbox/core/adctable.h"
-#include "toolbox/core/ntcfit.h"
+#include "toolbox/engine/adctable.h"
+#include "toolbox/engine/ntcfit.h"
 
 #include <QWidget>
 #include <optional>
@@ -50,9 +50,7 @@ private:
     QWidget* newPointsGroup();
     QWidget* newResultsColumn();
     QWidget* newTableGroup();
-    std::vector<CalibrationPoint> points();
-    void showFits(const std::vector<CalibrationPoint>& points, const SteinhartHartFit& sh,
-                  const BetaFit& beta, const std::optional<BestThree>& best);
+    void showFits(const std::vector<CalibrationPoint>& points, const NtcFits& fits);
     AdcTableOptions tableOptions();
     double decimalBox(QLineEdit* edit, const QString& what);
 

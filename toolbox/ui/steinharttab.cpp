@@ -2,7 +2,7 @@
 
 #include "common/format.h"
 #include "common/logsink.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"
@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,24 +34,11 @@ constexpr double kNoTestResistance = -1;
 
 constexpr int kInstructionPixels = 13;
 
-QLineEdit* newEdit(const QString& name, const QString& text, int width, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setFixedWidth(width);
-    return edit;
-}
-
 QLabel* newWrappedLabel(const QString& name, const QString& caption, QWidget* parent) {
     QLabel* label = newLabel(name, caption, parent);
     label->setFont(pixelFont(parent->font(), kInstructionPixels, false));
     label->setWordWrap(true);
     return label;
-}
-
-QFrame* newPanel(QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
 }
 
 } // namespace
@@ -99,9 +85,9 @@ QFrame* SteinhartTab::newConstantsPanel() {
     for (int i = 0; i < 3; ++i) {
         const QString t = QStringLiteral("T%1").arg(i + 1);
         const QString r = QStringLiteral("R%1").arg(i + 1);
-        edtT_[size_t(i)] = newEdit(QStringLiteral("edt") + t, QLatin1String(designT[i]), 90, group);
+        edtT_[size_t(i)] = newEdit(QStringLiteral("edt") + t, QLatin1String(designT[i]), group, 90);
         edtR_[size_t(i)] =
-            newEdit(QStringLiteral("edt") + r, QLatin1String(designR[i]), 130, group);
+            newEdit(QStringLiteral("edt") + r, QLatin1String(designR[i]), group, 130);
         points->addWidget(newLabel(QStringLiteral("lbl") + t, t, group), i + 1, 0);
         points->addWidget(edtT_[size_t(i)], i + 1, 1);
         points->addWidget(newLabel(QStringLiteral("lbl") + r, r, group), i + 1, 3);
@@ -117,9 +103,9 @@ QFrame* SteinhartTab::newConstantsPanel() {
     btnSteinhart->setFixedSize(130, 80);
     auto* results = new QGridLayout;
     results->setVerticalSpacing(6);
-    edtA_ = newEdit(QStringLiteral("edtA"), {}, 220, constantsPanel);
-    edtB_ = newEdit(QStringLiteral("edtB"), {}, 220, constantsPanel);
-    edtC_ = newEdit(QStringLiteral("edtC"), {}, 220, constantsPanel);
+    edtA_ = newEdit(QStringLiteral("edtA"), {}, constantsPanel, 220);
+    edtB_ = newEdit(QStringLiteral("edtB"), {}, constantsPanel, 220);
+    edtC_ = newEdit(QStringLiteral("edtC"), {}, constantsPanel, 220);
     const std::pair<const char*, QLineEdit*> constantBoxes[] = {
         {"A", edtA_}, {"B", edtB_}, {"C", edtC_}};
     int row = 0;
@@ -173,9 +159,9 @@ QFrame* SteinhartTab::newConstantsPanel() {
 QFrame* SteinhartTab::newTestPanel() {
     QFrame* testPanel = newPanel(this);
     testPanel->setObjectName(QStringLiteral("Panel2"));
-    edtRes_ = newEdit(QStringLiteral("edtRes"), {}, 110, testPanel);
-    edtTempK_ = newEdit(QStringLiteral("edtTempK"), {}, 110, testPanel);
-    edtTempC_ = newEdit(QStringLiteral("edtTempC"), {}, 110, testPanel);
+    edtRes_ = newEdit(QStringLiteral("edtRes"), {}, testPanel, 110);
+    edtTempK_ = newEdit(QStringLiteral("edtTempK"), {}, testPanel, 110);
+    edtTempC_ = newEdit(QStringLiteral("edtTempC"), {}, testPanel, 110);
     // The results are padded to ten characters: a fixed font keeps them aligned.
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(12);
@@ -292,13 +278,10 @@ void SteinhartTab::showFitNotes(const CalibrationPoints& points) {
 
 void SteinhartTab::setCalibrationPoints(const CalibrationPoints& points) {
     // The shortest plain text that reads back as the same double.
-    const auto text = [this](double value) {
-        return QString::number(value, 'f', QLocale::FloatingPointShortest)
-            .replace(u'.', log_.decimalSeparator());
-    };
+    const QChar separator = log_.decimalSeparator();
     for (size_t i = 0; i < 3; ++i) {
-        edtT_[i]->setText(text(points[i].celsius));
-        edtR_[i]->setText(text(points[i].ohms));
+        edtT_[i]->setText(ShortestPlainText(points[i].celsius, separator));
+        edtR_[i]->setText(ShortestPlainText(points[i].ohms, separator));
     }
 }
 

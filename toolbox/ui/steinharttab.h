@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolbox/core/steinhart.h"
+#include "toolbox/engine/steinhartsolver.h"
 
 #include <QWidget>
 #include <array>

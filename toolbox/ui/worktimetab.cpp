@@ -1,7 +1,7 @@
 #include "worktimetab.h"
 
 #include "common/error.h"
-#include "common/numbertext.h"
+#include "common/qtnumbertext.h"
 #include "common/ui/guard.h"
 #include "controls.h"
 #include "toolbox/core/worktime.h"
@@ -24,22 +24,10 @@ constexpr int kPanelMargin = 14;
 constexpr int kButtonWidth = 130;
 constexpr int kPageWidth = 2 * kPanelWidth + kButtonWidth + 2 * kSpacing;
 
-QFrame* newPanel(QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
-}
-
 QLabel* newHeading(const QString& name, const QString& caption, QWidget* parent) {
     QLabel* heading = newLabel(name, caption, parent);
     heading->setFont(pixelFont(parent->font(), 13, true));
     return heading;
-}
-
-QLineEdit* newField(const QString& name, const QString& text, QWidget* parent) {
-    QLineEdit* edit = newCentredEdit(name, text, parent);
-    edit->setFixedWidth(kFieldWidth);
-    return edit;
 }
 
 // The pickers only show times; nothing reads them.
@@ -83,8 +71,8 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     // The entry: start, duration, days and the enable flag.
     QFrame* entry = newPanel(this);
     entry->setFixedWidth(kPanelWidth);
-    edtH_ = newField(QStringLiteral("edtH"), QStringLiteral("360"), entry);
-    edtD_ = newField(QStringLiteral("edtD"), QStringLiteral("240"), entry);
+    edtH_ = newCentredEdit(QStringLiteral("edtH"), QStringLiteral("360"), entry, kFieldWidth);
+    edtD_ = newCentredEdit(QStringLiteral("edtD"), QStringLiteral("240"), entry, kFieldWidth);
     auto* numbers = new QGridLayout;
     numbers->addWidget(
         newHeading(QStringLiteral("lblStartTime"), QStringLiteral("Start Time"), entry), 0, 0);
@@ -138,7 +126,8 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     // The word in decimal and hexadecimal, and the times it holds.
     QFrame* word = newPanel(this);
     word->setFixedWidth(kPanelWidth);
-    edtResTime_ = newField(QStringLiteral("edtResTime"), QStringLiteral("0"), word);
+    edtResTime_ =
+        newCentredEdit(QStringLiteral("edtResTime"), QStringLiteral("0"), word, kFieldWidth);
     edtResTime_->setFixedWidth(2 * kFieldWidth);
     lblHex_ = newLabel(QStringLiteral("lblHex"), QStringLiteral("0x0"), word);
     lblHex_->setFont(pixelFont(font(), 16, true));
