@@ -54,6 +54,7 @@ bool underSystemFolder(const fs::path& path) {
 
 // The temporary file a signal handler removes; one output is pending at a time.
 std::atomic<const char*> pendingTemporary{nullptr};
+constexpr std::array kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void removePendingAndRaise(int signal) {
     if (const char* path = pendingTemporary.exchange(nullptr))
@@ -126,7 +127,7 @@ void StartCommandLineTool() {
         }
     }
     // A signal the caller ignores stays ignored.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signal : kStopSignals) {
         if (std::signal(signal, removePendingAndRaise) == SIG_IGN)
             std::signal(signal, SIG_IGN);
     }
@@ -249,17 +250,28 @@ OutputFile::OutputFile(const fs::path& path, Durability durability)
             FailSystem(name_, ec ? ec.value() : ELOOP);
         target_ = next.is_absolute() ? next : target_.parent_path() / next;
     }
+    // A stop is held back until the handler knows the new file's name, or the file would stay.
     std::string pattern = target_.native() + ".XXXXXX";
+    sigset_t stops, before;
+    ::sigemptyset(&stops);
+    for (const int signal : kStopSignals)
+        ::sigaddset(&stops, signal);
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0 && (errno == EACCES || errno == EPERM) && fs::is_regular_file(status)) {
+    const int error = errno;
+    if (fd_ >= 0) {
+        temporary_ = pattern;
+        pendingTemporary = temporary_.c_str();
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (fd_ >= 0)
+        return;
+    if ((error == EACCES || error == EPERM) && fs::is_regular_file(status)) {
         replace_ = false; // a file we may write in a folder we may not: in place
         fd_ = unnamedTemporary();
         return;
     }
-    if (fd_ < 0)
-        FailSystem(name_, errno);
-    temporary_ = pattern;
-    pendingTemporary = temporary_.c_str();
+    FailSystem(name_, error);
 }
 
 OutputFile::~OutputFile() {

@@ -2,7 +2,7 @@
 # The Windows zip as a user gets it: unpacked into a fresh Wine prefix, its hex2bin.exe
 # tells its version and converts a HEX file to the bytes the Linux build makes; no DLL
 # beyond Windows' own is needed, and every manual is there as text.
-# check_zip.sh ZIP LINUX-HEX2BIN FIXTURE-HEX VERSION WINE64
+# check_zip.sh ZIP LINUX-HEX2BIN FIXTURE-HEX VERSION WINE (the command that runs a .exe)
 set -eu
 zip=$1 linux=$2 hex=$3 version=$4 wine64=$5
 work=$(mktemp -d)

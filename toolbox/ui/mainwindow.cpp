@@ -31,6 +31,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -121,7 +122,10 @@ TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& set
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::FormDestroy);
 }
 
-TfrmMain::~TfrmMain() = default;
+// The list goes before the page that hands its keys to it.
+TfrmMain::~TfrmMain() {
+    colorsTab_->setList(nullptr);
+}
 
 void TfrmMain::buildPages() {
     // The client area keeps its size and layout; on a screen too small for it, it
@@ -140,6 +144,7 @@ void TfrmMain::buildPages() {
 
     pageControl_ = new QTabWidget(client);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->setAccessibleName(QStringLiteral("Tools"));
     pageControl_->setGeometry(client->rect());
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(pageControl_->tabBar());
@@ -156,6 +161,7 @@ void TfrmMain::buildPages() {
     memoLog_->setGeometry(9, 26, 872, 583);
     memoLog_->setFrameShape(QFrame::NoFrame);
     memoLog_->setFont(toolboxFont(12));
+    memoLog_->setAccessibleName(QStringLiteral("Report"));
 
     steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
     placeOnPage(kSteinhartPage, steinhartTab_);
@@ -192,6 +198,19 @@ void TfrmMain::buildPages() {
     button2_->raise();
     connect(button2_, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     setTabOrder(pageControl_, button2_);
+
+    // The desktop's keys: Ctrl+PgDn and Ctrl+PgUp step through the pages, wrapping as
+    // Ctrl+Tab does; Ctrl+Q ends the program as "Exit" does.
+    const auto step = [this](int by) {
+        pageControl_->setCurrentIndex((pageControl_->currentIndex() + by + kPageCount) %
+                                      kPageCount);
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+            this, [step] { step(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated,
+            this, [step] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &TfrmMain::Button2Click);
 
     pageControl_->setCurrentIndex(2); // the design's page, replaced at start-up
 }
