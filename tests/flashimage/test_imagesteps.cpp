@@ -116,6 +116,11 @@ private slots:
             << "in2: 2 bytes clash with in1, the first at 0x102 (--overlap identical or last "
                "allows it)"
             << QStringList();
+        QTest::newRow("a clash with two inputs names both")
+            << QStringList{"100:0102", "102:0304", "101:AABBCC"} << int(OverlapRule::Refuse) << ""
+            << "in3: 3 bytes clash with in1 and in2, the first at 0x101 (--overlap identical or "
+               "last allows it)"
+            << QStringList();
         QTest::newRow("equal bytes under identical")
             << QStringList{"100:01020304", "102:0304"} << int(OverlapRule::Identical)
             << "100:01020304"
