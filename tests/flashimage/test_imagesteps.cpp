@@ -244,6 +244,9 @@ SECTIONS
         QTest::newRow("overlapping regions")
             << QByteArray("a 0x100 0x100\nb 0x1FF 1\n") << ""
             << "r: the regions a (0x100-0x1FF) and b (0x1FF-0x1FF) overlap";
+        QTest::newRow("one name twice")
+            << QByteArray("a 0x0 0x10\nb 0x10 0x10\na 0x20 0x10\n") << ""
+            << "r: the region name a stands twice";
         QTest::newRow("a short line") << QByteArray("a 0 1\nb 0x100\n") << ""
                                       << "r:2: expected a number";
         QTest::newRow("MEMORY without ORIGIN")
