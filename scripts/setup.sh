@@ -14,6 +14,9 @@ PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
 PACKAGES="$PACKAGES python3-pil imagemagick python3-luma.oled"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
 PACKAGES="$PACKAGES gcc-avr avr-libc"
+# hex2bin's formats against the peers: ELF files from the ARM and AVR cross compilers
+# (avr-objcopy comes with gcc-avr), merges by python3-intelhex, DFU suffixes by dfu-util.
+PACKAGES="$PACKAGES gcc-arm-none-eabi python3-intelhex dfu-util"
 # The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
 PACKAGES="$PACKAGES clang libclang-rt-14-dev"
 # The style gate: a file clang-format would change fails the test.
@@ -76,13 +79,14 @@ test)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
     # Short libFuzzer runs of the HEX record decoder, of hex2bin's predicted runs
-    # against the general decoder and of img2c's picture decoder and C array reader,
-    # from the committed seeds; new inputs go to a scratch folder so the seeds stay as
+    # against the general decoder, of the image readers (what they read must come back
+    # through the record writers) and of img2c's picture decoder and C array reader, from
+    # the committed seeds; new inputs go to a scratch folder so the seeds stay as
     # committed.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
-    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_imagedecode
-    for target in hexrecord hexrun imagedecode; do
+    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_imagereaders fuzz_imagedecode
+    for target in hexrecord hexrun imagereaders imagedecode; do
         scratch=$(mktemp -d)
         build-fuzz/bin/fuzz_$target -max_total_time=30 -print_final_stats=1 "$scratch" fuzz/corpus/$target
         rm -rf "$scratch"

@@ -160,6 +160,8 @@ InputFile::~InputFile() {
 }
 
 size_t InputFile::read(char* data, size_t size) {
+    if (const size_t n = takePeeked(data, size))
+        return n;
     for (;;) {
         const ssize_t n = ::read(fd_, data, size);
         if (n >= 0)
@@ -196,9 +198,26 @@ void InputFile::spool() {
     rewind();
 }
 
+void InputFile::readAt(uint64_t offset, char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, data, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            FailSystem(name_, errno);
+        if (n == 0)
+            Fail(name_ + ": the file ends sooner than its size said");
+        data += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+}
+
 void InputFile::rewind() {
     if (::lseek(fd_, 0, SEEK_SET) < 0)
         FailSystem(name_, errno);
+    peeked_.clear();
+    peekedAt_ = 0;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Throws the user-facing text.
@@ -83,6 +84,11 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     size_t read(char* data, size_t size) override;
+    // Up to `size` first bytes (fewer only at the end) without taking them: read() still
+    // returns them, so a pipe can be looked at before it is read.
+    std::string_view peek(size_t size);
+    // Fills `size` bytes from `offset` of a regular file, or throws (a file cut short too).
+    void readAt(uint64_t offset, char* data, size_t size);
     // The name for messages.
     const std::string& name() const { return name_; }
     // The size when it is a regular file (or was spooled).
@@ -98,6 +104,10 @@ private:
     NativeFile fd_;
     bool owned_;
     std::string name_;
+    // Bytes peek() read ahead, from peekedAt_ on still to be read; read() takes them first.
+    size_t takePeeked(char* data, size_t size);
+    std::string peeked_;
+    size_t peekedAt_ = 0;
 };
 
 // Synced: commit() waits until the new file and then its folder entry are on the disk, for

@@ -295,6 +295,8 @@ InputFile::~InputFile() {
 }
 
 size_t InputFile::read(char* data, size_t size) {
+    if (const size_t n = takePeeked(data, size))
+        return n;
     DWORD n = 0;
     if (::ReadFile(fd_, data, DWORD(std::min<size_t>(size, kBlock)), &n, nullptr))
         return n;
@@ -330,9 +332,23 @@ void InputFile::spool() {
     rewind();
 }
 
+void InputFile::readAt(uint64_t offset, char* data, size_t size) {
+    while (size > 0) {
+        const DWORD n =
+            readHandleAt(fd_, offset, data, DWORD(std::min<size_t>(size, kBlock)), name_);
+        if (n == 0)
+            Fail(name_ + ": the file ends sooner than its size said");
+        data += n;
+        size -= n;
+        offset += n;
+    }
+}
+
 void InputFile::rewind() {
     if (!::SetFilePointerEx(fd_, LARGE_INTEGER{}, nullptr, FILE_BEGIN))
         FailSystem(name_, int(::GetLastError()));
+    peeked_.clear();
+    peekedAt_ = 0;
 }
 
 OutputFile::OutputFile(const fs::path& path, Durability durability)

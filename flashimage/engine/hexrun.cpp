@@ -335,3 +335,48 @@ RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
     }
     return bestDecoder()(text, offset, data, pieces);
 }
+
+namespace {
+
+// A hex digit's value, or 0x10 and up for any other character.
+struct Nibbles {
+    uint8_t value[256];
+    constexpr Nibbles() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = digitValue(char(c)) < 0 ? uint8_t(0xF0) : uint8_t(digitValue(char(c)));
+    }
+};
+constexpr Nibbles kPairNibbles;
+
+bool pairsScalar(const char* text, size_t count, uint8_t* bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    unsigned bad = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned high = kPairNibbles.value[p[2 * i]];
+        const unsigned low = kPairNibbles.value[p[2 * i + 1]];
+        bad |= high | low;
+        bytes[i] = uint8_t(high << 4 | low);
+    }
+    return (bad & 0xF0) == 0;
+}
+
+#ifdef HEXRUN_X86
+[[gnu::target("avx2")]] bool pairsAvx2(const char* text, size_t count, uint8_t* bytes) {
+    __m256i valid = _mm256_set1_epi8(-1);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), decode32(text + 2 * i, valid));
+    return _mm256_movemask_epi8(valid) == -1 && pairsScalar(text + 2 * i, count - i, bytes + i);
+}
+#endif
+
+} // namespace
+
+bool DecodeHexPairs(const char* text, size_t count, uint8_t* bytes) {
+#ifdef HEXRUN_X86
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return pairsAvx2(text, count, bytes);
+#endif
+    return pairsScalar(text, count, bytes);
+}

@@ -45,3 +45,7 @@ struct RunPiece {
 // segment; the first record too), and the run's records are then in `pieces`.
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
                           Prediction prediction, std::vector<RunPiece>* pieces = nullptr);
+
+// Decodes `count` pairs of hex digits (either case) into bytes, 16 at a time with AVX2
+// where the CPU has it; false, the bytes then undefined, when a character is no digit.
+bool DecodeHexPairs(const char* text, size_t count, uint8_t* bytes);

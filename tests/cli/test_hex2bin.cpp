@@ -1002,7 +1002,8 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
         QTest::newRow("version") << QStringList{"--version"} << 0 << QString();
         QTest::newRow("no input") << QStringList{} << 2 << "expected one INPUT file\n@";
-        QTest::newRow("two inputs") << QStringList{"a", "b"} << 2 << "expected one INPUT file\n@";
+        QTest::newRow("two inputs")
+            << QStringList{"a", "b"} << 2 << "several inputs need -o OUTPUT\n@";
         QTest::newRow("unknown option")
             << QStringList{"--bogus", "a"} << 2 << "unknown option '--bogus'\n@";
         QTest::newRow("unknown short option")

@@ -310,7 +310,10 @@ private slots:
         QVERIFY(starter_.starts.first().program.endsWith(QStringLiteral("hex2bin")));
         QCOMPARE(starter_.starts.first().arguments, QStringList{hex});
         const FileDialogRequest& request = dialogs_.fileRequests.first();
-        QCOMPARE(request.filter, QStringLiteral("hex (*.hex)"));
+        // The documented HEX entry first, then one for each other format hex2bin reads.
+        QCOMPARE(request.filter.split(QStringLiteral(";;")),
+                 (QStringList{"hex (*.hex)", "S-record (*.srec *.s19 *.s28 *.s37 *.mot)",
+                              "TI-TXT (*.txt)", "ELF (*.elf *.axf *.out)"}));
         QCOMPARE(request.defaultSuffix, QStringLiteral("hex"));
         QVERIFY(request.title.isEmpty());
         QVERIFY(dialogs_.messages.isEmpty());

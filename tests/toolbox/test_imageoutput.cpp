@@ -354,6 +354,14 @@ private slots:
         };
         QTest::newRow("too wide") << bmp(20000, 2) << "20000x2 pixels; at most 16384 a side";
         QTest::newRow("too many pixels") << bmp(9000, 9000) << "9000x9000 pixels";
+        // Only the header; the size is told from it whatever the format.
+        QTest::newRow("too wide PNG")
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x40\x01\0\0\0\x01\x08\x02\0\0\0"
+                          "\0\0\0\0",
+                          33)
+            << "16385x1 pixels; at most 16384 a side";
+        QTest::newRow("too tall GIF") << QByteArray("GIF89a\x01\0\x01\x40\0\0\0", 13)
+                                      << "1x16385 pixels; at most 16384 a side";
         QTest::newRow("no pixels") << bmp(0, 5) << "the picture has no pixels";
         QTest::newRow("empty") << QByteArray() << "the file is empty";
         QTest::newRow("not a picture")

@@ -4,7 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-// Only the formats the tool names; the decoder's own ceiling backs up ours.
+// Only the formats the tool names. The decoder keeps its own, higher ceiling: at ours its
+// header reader fails, and a picture too large would be called one it cannot read.
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_JPEG
@@ -13,7 +14,6 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS kMaxImageSide
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>

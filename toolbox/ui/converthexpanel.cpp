@@ -41,7 +41,10 @@ ConvertHexPanel::ConvertHexPanel(Dialogs& dialogs, ProgramStarter& starter, LogS
 
 void ConvertHexPanel::btnConverterClick() {
     FileDialogRequest request;
-    request.filter = QStringLiteral("hex (*.hex)");
+    // The HEX entry first, as it always was; then every other format hex2bin knows by its
+    // content.
+    request.filter = QStringLiteral("hex (*.hex);;S-record (*.srec *.s19 *.s28 *.s37 *.mot);;"
+                                    "TI-TXT (*.txt);;ELF (*.elf *.axf *.out)");
     request.defaultSuffix = QStringLiteral("hex");
     const QString path = dialogs_.openFileName(request);
     if (path.isEmpty() || !QFileInfo(path).isFile())
