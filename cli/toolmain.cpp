@@ -128,8 +128,10 @@ void BadOption(int c, char** argv) {
         throw UsageError(c == ':' ? "option '" + name + "' needs a value"
                                   : "unknown option '" + name + "'");
     }
-    const std::string name(typed.substr(0, typed.find('=')));
-    if (c == ':')
+    const size_t equals = typed.find('=');
+    const std::string name(typed.substr(0, equals));
+    // mingw's getopt_long answers ':' also for a flag given a value; "--name=" gave one.
+    if (c == ':' && equals == std::string_view::npos)
         throw UsageError("option '" + name + "' needs a value");
     // A known option (optopt is its value) that was given one it does not take.
     if (optopt != 0)
