@@ -666,13 +666,16 @@ int writerThreads() {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
-// One output file of the image from `begin` up to `end`: a binary begins at `begin`; the
-// record formats keep the addresses.
-void writeImage(const Options& options, const MemoryImage& image, std::optional<uint64_t> entry,
-                const std::filesystem::path& path, uint64_t begin, uint64_t end) {
+// One output file of the image from `begin` up to `end`, committed by the caller: a binary
+// begins at `begin`; the record formats keep the addresses.
+std::unique_ptr<OutputFile> writeImage(const Options& options, const MemoryImage& image,
+                                       std::optional<uint64_t> entry,
+                                       const std::filesystem::path& path, uint64_t begin,
+                                       uint64_t end) {
     for (const Input& input : options.inputs)
         EnsureNotOwnInput(input.path, path);
-    OutputFile output(path);
+    auto file = std::make_unique<OutputFile>(path);
+    OutputFile& output = *file;
     const std::string header = path.filename().string();
     switch (options.format) {
     case OutputFormat::Binary:
@@ -700,10 +703,10 @@ void writeImage(const Options& options, const MemoryImage& image, std::optional<
         WriteUf2(image, *options.uf2Family, options.fill, output);
         break;
     }
-    output.commit();
     if (options.verbose)
         Report(output.name() + ": " + std::to_string(image.byteCount()) + " bytes of data from " +
                HexAddress(begin) + " to " + HexAddress(end - 1));
+    return file;
 }
 
 // Every input format and output format through the image in memory; `first` is the
@@ -729,6 +732,8 @@ int runImages(const Options& options, InputFile* first) {
         return kSuccess;
     }
     if (options.regions) {
+        // Every region's file is complete before any of them appears.
+        std::vector<std::unique_ptr<OutputFile>> outputs;
         for (const Region& region : regions) {
             MemoryImage part = merged.image.slice(region.origin, region.end());
             if (part.empty())
@@ -742,8 +747,10 @@ int runImages(const Options& options, InputFile* first) {
                 merged.entry && region.origin <= *merged.entry && *merged.entry < region.end()
                     ? merged.entry
                     : std::nullopt;
-            writeImage(options, part, entry, path, region.origin, end);
+            outputs.push_back(writeImage(options, part, entry, path, region.origin, end));
         }
+        for (const std::unique_ptr<OutputFile>& output : outputs)
+            output->commit();
         return kSuccess;
     }
 
@@ -766,7 +773,7 @@ int runImages(const Options& options, InputFile* first) {
     // A padded or stamped image is whole in every format.
     if ((options.padTo || options.crc) && options.format != OutputFormat::Binary)
         image = Flattened(image, begin, end, options.fill);
-    writeImage(options, image, merged.entry, options.output, begin, end);
+    writeImage(options, image, merged.entry, options.output, begin, end)->commit();
     return kSuccess;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -115,10 +116,27 @@ std::vector<char*> TakeToolkitOptions(int& argc, char** argv) {
 }
 
 void BadOption(int c, char** argv) {
-    const std::string shortName = {'-', char(optopt)};
-    const std::string name = optopt > ' ' && optopt < 127 ? shortName : argv[optind - 1];
-    throw UsageError(c == ':' ? "option '" + name + "' needs a value"
-                              : "unknown option '" + name + "'");
+    // getopt_long puts a long option's letter in optopt too: a long option is named as
+    // written, unless getopt still stands in a cluster of letters holding that one.
+    const std::string_view typed = argv[optind - 1];
+    const char* current = argv[optind];
+    const bool letter = optopt > ' ' && optopt < 127;
+    const bool inCluster = letter && current && current[0] == '-' && current[1] != '-' &&
+                           std::strchr(current + 1, optopt);
+    if (letter && (inCluster || !typed.starts_with("--"))) {
+        const std::string name = {'-', char(optopt)};
+        throw UsageError(c == ':' ? "option '" + name + "' needs a value"
+                                  : "unknown option '" + name + "'");
+    }
+    const size_t equals = typed.find('=');
+    const std::string name(typed.substr(0, equals));
+    // mingw's getopt_long answers ':' also for a flag given a value; "--name=" gave one.
+    if (c == ':' && equals == std::string_view::npos)
+        throw UsageError("option '" + name + "' needs a value");
+    // A known option (optopt is its value) that was given one it does not take.
+    if (optopt != 0)
+        throw UsageError("option '" + name + "' takes no value");
+    throw UsageError("unknown option '" + std::string(typed) + "'");
 }
 
 int32_t OptionValue(const char* option, const char* text, int32_t min, int32_t max) {

@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::runtime_error&) {
         return 0; // bad data is refused with a message
     }
-    // Large images take long to write back; the readers were the point. An empty one (a
-    // HEX file of empty data records) writes no data records, which the readers refuse.
+    // Large images take long to write back; the readers were the point. An image without
+    // a byte (a HEX of zero-length records) writes a file the S-record and TI-TXT readers
+    // refuse by design, as an input without data.
     if (loaded.image.byteCount() == 0 || loaded.image.byteCount() > (1u << 16))
         return 0;
     roundTrip(loaded, InputFormat::SRecord, context);

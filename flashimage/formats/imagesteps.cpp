@@ -20,6 +20,14 @@ std::string clashText(const std::string& later, uint64_t count, const std::strin
            earlier + ", the first at " + HexAddress(first) + hint;
 }
 
+// "a", "a and b", "a, b and c".
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
 } // namespace
 
 std::vector<std::string> MergedImage::sourcesOf(uint64_t begin, uint64_t end) const {
@@ -59,9 +67,19 @@ MergedImage MergeImages(std::vector<NamedImage> inputs, OverlapRule rule,
             total.count += c.count;
             total.differing += c.differing;
         }
-        if (total.count && rule == OverlapRule::Refuse)
-            Fail(clashText(input.name, total.count, "clash with", merged.sourceAt(total.first),
-                           total.first, " (--overlap identical or last allows it)"));
+        if (total.count && rule == OverlapRule::Refuse) {
+            // The count covers every earlier input hit, so all of them are named.
+            const std::vector<MemoryImage::Range> ranges = input.loaded.image.ranges();
+            std::vector<std::string> hit;
+            for (const MergedImage::Source& source : merged.sources)
+                for (const MemoryImage::Range& range : ranges)
+                    if (holds(source.ranges, range.begin, range.end)) {
+                        hit.push_back(source.name);
+                        break;
+                    }
+            Fail(clashText(input.name, total.count, "clash with", joinedNames(hit), total.first,
+                           " (--overlap identical or last allows it)"));
+        }
         if (total.differing && rule == OverlapRule::Identical)
             Fail(clashText(input.name, total.differing, "differ from",
                            merged.sourceAt(total.firstDiffering), total.firstDiffering,

@@ -182,6 +182,11 @@ std::vector<Region> ParseRegions(std::string_view text, const std::string& name)
     std::vector<Region> regions = memory ? parser.memoryBlock(*memory) : parser.table();
     if (regions.empty())
         Fail(name + ": no regions");
+    // Each region names its own file.
+    for (size_t i = 0; i < regions.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (regions[i].name == regions[j].name)
+                Fail(name + ": the region name " + regions[i].name + " stands twice");
     std::vector<Region> sorted = regions;
     std::sort(sorted.begin(), sorted.end(),
               [](const Region& a, const Region& b) { return a.origin < b.origin; });

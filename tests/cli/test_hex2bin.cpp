@@ -1010,6 +1010,13 @@ private slots:
             << QStringList{"-x", "a"} << 2 << "unknown option '-x'\n@";
         QTest::newRow("option without its value")
             << QStringList{"a", "--fill"} << 2 << "option '--fill' needs a value\n@";
+        // A long option is named as written, not by its letter.
+        QTest::newRow("long option with a letter, without its value")
+            << QStringList{"a", "--output"} << 2 << "option '--output' needs a value\n@";
+        QTest::newRow("flag given a value")
+            << QStringList{"--verbose=1", "a"} << 2 << "option '--verbose' takes no value\n@";
+        QTest::newRow("unknown letter after a long option")
+            << QStringList{"--fill=1", "-vx", "a"} << 2 << "unknown option '-x'\n@";
         QTest::newRow("fill out of range") << QStringList{"--fill", "256", "a"} << 2
                                            << "--fill needs a whole number from 0 to 255, not "
                                               "'256'\n@";

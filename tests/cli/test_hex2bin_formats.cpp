@@ -385,6 +385,15 @@ private slots:
                                   ": 100 bytes lie outside every region, the first at "
                                   "0x1FFFF000; nothing is written\n");
         QVERIFY(QDir(dir_.path()).entryList({"none-*"}).isEmpty());
+        // A region file that cannot be written: no other region's file is written either.
+        QVERIFY(QDir(dir_.path()).mkpath("late-RAM.bin"));
+        const Result late =
+            run(kHex2Bin, QStringList{"--regions", path("map.ld"), "-o", path("late-%s.bin"),
+                                      "--binary-at", "0x20000000", path("tail.bin")} +
+                              inputs);
+        QCOMPARE(late.exitCode, 1);
+        QVERIFY2(late.err.contains("late-RAM.bin"), qPrintable(late.err));
+        QCOMPARE(QDir(dir_.path()).entryList({"late-*"}), QStringList{"late-RAM.bin"});
     }
 
     // Ranges that touch are one range, naming every input that gave bytes to it.

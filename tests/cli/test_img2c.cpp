@@ -1,3 +1,4 @@
+#include "support/programrun.h"
 #include "support/testfiles.h"
 #include "support/toolpath.h"
 #include "toolbox/engine/imagefiles.h"
@@ -6,29 +7,13 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run img2c(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(ToolPath("img2c"), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+ProgramRun img2c(const QStringList& arguments, const QByteArray& input = {}) {
+    return RunProgram(ToolPath("img2c"), arguments, ProgramCall::withInput(input));
 }
 
 PixelImage picture(int width, int height) {
@@ -76,7 +61,7 @@ private slots:
         QFETCH(QString, output);
         QFETCH(int, lvgl);
         const QString out = dir_.filePath(output);
-        const Run run = img2c(options + QStringList{png_, "-o", out});
+        const ProgramRun run = img2c(options + QStringList{png_, "-o", out});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.isEmpty() && run.out.isEmpty());
         ImageOutputOptions o;
@@ -89,12 +74,12 @@ private slots:
     }
 
     void rawAndStandardStreams() {
-        const Run raw = img2c({"-F", "rgb565-swap", png_, "-o", path("x.bin")});
+        const ProgramRun raw = img2c({"-F", "rgb565-swap", png_, "-o", path("x.bin")});
         QCOMPARE(raw.exitCode, 0);
         ImageOutputOptions o;
         o.format = PixelFormat::Rgb565Swap;
         QCOMPARE(readFile(path("x.bin")), bytesOf(EncodeImage(image_, o)));
-        const Run piped = img2c({"-F", "rgb565-swap", "-", "-o", "-"}, readFile(png_));
+        const ProgramRun piped = img2c({"-F", "rgb565-swap", "-", "-o", "-"}, readFile(png_));
         QCOMPARE(piped.exitCode, 0);
         o.name = "image";
         QCOMPARE(piped.out, QByteArray::fromStdString(ImageSourceText(image_, o)));
@@ -127,7 +112,7 @@ private slots:
         QStringList size;
         if (!input.endsWith(".c") && !input.endsWith(".h"))
             size = {"--size", "11x6"};
-        const Run run =
+        const ProgramRun run =
             img2c(QStringList{"--decode", format} + size + QStringList{in, "-o", path("back.png")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.isEmpty());
@@ -178,7 +163,8 @@ private slots:
     }
 
     void testPattern() {
-        const Run run = img2c({"--test-pattern", "64x32", "-F", "rgb332", "-o", path("p.bin")});
+        const ProgramRun run =
+            img2c({"--test-pattern", "64x32", "-F", "rgb332", "-o", path("p.bin")});
         QCOMPARE(run.exitCode, 0);
         ImageOutputOptions o;
         o.format = PixelFormat::Rgb332;
@@ -222,7 +208,7 @@ private slots:
         QFile::remove(path("out.c"));
         for (QString& a : arguments)
             a = a == "@in" ? png_ : a.startsWith('@') ? dir_.filePath(a.mid(1)) : a;
-        const Run run = img2c(arguments);
+        const ProgramRun run = img2c(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith("img2c: ") && run.err.contains(message.toUtf8()) &&
                      run.err.contains("Try 'img2c --help'"),
@@ -256,7 +242,7 @@ private slots:
         writeFile(in, input);
         const QString out = path(options.contains("--decode") ? "kept.png" : "kept.c");
         writeFile(out, "old");
-        const Run run = img2c(options + QStringList{in, "-o", out});
+        const ProgramRun run = img2c(options + QStringList{in, "-o", out});
         QCOMPARE(run.exitCode, 1);
         const QString wanted = message.startsWith('@') ? in + message.mid(1) : in + ": " + message;
         QCOMPARE(QString::fromUtf8(run.err), "img2c: " + wanted + "\n");
@@ -265,14 +251,14 @@ private slots:
 
     void refusesItsOwnInput() {
         QCOMPARE(img2c({"-F", "rgb565", png_, "-o", path("own.bin")}).exitCode, 0);
-        const Run run =
+        const ProgramRun run =
             img2c({"--decode", "rgb565", "--size", "11x6", path("own.bin"), "-o", path("own.bin")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("would replace its own input"));
     }
 
     void refusesAFolder() {
-        const Run run = img2c({dir_.path(), "-o", path("dir.c")});
+        const ProgramRun run = img2c({dir_.path(), "-o", path("dir.c")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(("img2c: " + dir_.path()).toUtf8()), run.err.constData());
         QVERIFY(!QFileInfo::exists(path("dir.c")));

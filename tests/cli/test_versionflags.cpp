@@ -45,6 +45,9 @@ private slots:
             << "tarvik_tools" << QStringList{"-v"} << 2 << QByteArray()
             << QByteArray("tarvik_tools: unknown option '-v'\n"
                           "Try 'tarvik_tools --help' for more information.\n");
+        QTest::newRow("tarvik_tools --help=x")
+            << "tarvik_tools" << QStringList{"--help=x"} << 2 << QByteArray()
+            << QByteArray("tarvik_tools: option '--help' takes no value\n");
         QTest::newRow("tarvik_tools, a file")
             << "tarvik_tools" << QStringList{"a.ini"} << 2 << QByteArray()
             << QByteArray("tarvik_tools: expected no FILE\n");

@@ -116,6 +116,11 @@ private slots:
             << "in2: 2 bytes clash with in1, the first at 0x102 (--overlap identical or last "
                "allows it)"
             << QStringList();
+        QTest::newRow("a clash with two inputs names both")
+            << QStringList{"100:0102", "102:0304", "101:AABBCC"} << int(OverlapRule::Refuse) << ""
+            << "in3: 3 bytes clash with in1 and in2, the first at 0x101 (--overlap identical or "
+               "last allows it)"
+            << QStringList();
         QTest::newRow("equal bytes under identical")
             << QStringList{"100:01020304", "102:0304"} << int(OverlapRule::Identical)
             << "100:01020304"
@@ -239,6 +244,9 @@ SECTIONS
         QTest::newRow("overlapping regions")
             << QByteArray("a 0x100 0x100\nb 0x1FF 1\n") << ""
             << "r: the regions a (0x100-0x1FF) and b (0x1FF-0x1FF) overlap";
+        QTest::newRow("one name twice")
+            << QByteArray("a 0x0 0x10\nb 0x10 0x10\na 0x20 0x10\n") << ""
+            << "r: the region name a stands twice";
         QTest::newRow("a short line") << QByteArray("a 0 1\nb 0x100\n") << ""
                                       << "r:2: expected a number";
         QTest::newRow("MEMORY without ORIGIN")

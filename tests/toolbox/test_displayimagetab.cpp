@@ -1,4 +1,5 @@
 #include "support/children.h"
+#include "support/programrun.h"
 #include "support/scripteddialogs.h"
 #include "support/scriptedstarter.h"
 #include "support/testfiles.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleFactory>
@@ -42,11 +42,10 @@ QImage testPicture() {
 }
 
 QByteArray img2c(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(TARVIK_BIN_DIR "/img2c"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("img2c failed: %s", process.readAllStandardError().constData());
-    return process.readAllStandardOutput();
+    const ProgramRun run = RunProgram(QStringLiteral(TARVIK_BIN_DIR "/img2c"), arguments);
+    if (run.exitCode != 0)
+        qWarning("img2c failed: %s", run.err.constData());
+    return run.out;
 }
 
 QPalette darkPalette() {

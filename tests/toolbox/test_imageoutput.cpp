@@ -40,6 +40,24 @@ std::span<const uint8_t> spanOf(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// A Qt JPEG of some noise with `segment` put in right after its start marker.
+QByteArray jpegWith(const QByteArray& segment) {
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ToQImageForTest(noise(16, 8)).convertToFormat(QImage::Format_RGB888).save(&buffer, "JPEG");
+    return file.left(2) + segment + file.mid(2);
+}
+
+// A Huffman table segment of one table with `perLength` codes of each length 1..16.
+QByteArray huffmanSegment(int perLength) {
+    const int codes = 16 * perLength;
+    QByteArray segment("\xFF\xC4");
+    segment.append(char((2 + 17 + codes) >> 8)).append(char((2 + 17 + codes) & 0xFF));
+    segment.append('\0').append(QByteArray(16, char(perLength))).append(QByteArray(codes, 1));
+    return segment;
+}
+
 // Just enough of LVGL's image types for the descriptors to compile; the values are ours.
 const char kLvglStandIn[] = R"(#include <stdint.h>
 #define LV_ATTRIBUTE_MEM_ALIGN
@@ -370,6 +388,9 @@ private slots:
         QTest::newRow("truncated PNG")
             << QByteArray::fromStdString(png.substr(0, png.size() / 2)) << "cannot be decoded";
         QTest::newRow("truncated BMP") << bmp(40, 30) + QByteArray(100, 'x') << "cannot be decoded";
+        // The decoder would write those codes past its tables before finding them wrong.
+        QTest::newRow("JPEG with 272 Huffman codes")
+            << jpegWith(huffmanSegment(17)) << "the JPEG's Huffman table is corrupt";
     }
     void badPictures() {
         QFETCH(QByteArray, file);
@@ -414,6 +435,24 @@ private slots:
             QVERIFY2(std::equal(theirs.constScanLine(y), theirs.constScanLine(y) + 13 * 4,
                                 &ours.rgba[size_t(y) * 13 * 4]),
                      qPrintable(QString::number(y)));
+    }
+
+    // Only real Huffman table segments are looked into: the same bytes inside a comment
+    // are no table, and 256 codes fit the decoder's tables (it finds these wrong itself).
+    void jpegTablesWhereTheyAre() {
+        const QByteArray plain = jpegWith({});
+        const PixelImage wanted = DecodeImage(spanOf(plain.toStdString()), "pic");
+        const QByteArray hidden = huffmanSegment(17);
+        const QByteArray comment =
+            QByteArray("\xFF\xFE") + char((hidden.size() + 2) >> 8) + char(hidden.size() + 2);
+        QCOMPARE(DecodeImage(spanOf(jpegWith(comment + hidden).toStdString()), "pic").rgba,
+                 wanted.rgba);
+        try {
+            DecodeImage(spanOf(jpegWith(huffmanSegment(16)).toStdString()), "pic");
+            QFAIL("decoded");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(!QString(e.what()).contains("Huffman"), e.what());
+        }
     }
 
     // Our PNG, read by Qt's decoder, is the picture; the decoder reads back what it wrote.

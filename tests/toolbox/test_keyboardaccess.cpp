@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -230,6 +231,30 @@ private slots:
                                    {TfrmMain::kNtcFitPage, 1},    {TfrmMain::kDisplayImagePage, 2}};
         QCOMPARE(painted, drawn.value(page, 0));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    }
+
+    // A field no label is tied to takes its box's title as its name: right for a box
+    // around one field, but two such fields sound the same to a reader.
+    void noFieldsNamedByTheirBox_data() { tabWalk_data(); }
+    void noFieldsNamedByTheirBox() {
+        QFETCH(int, page);
+        auto w = open();
+        QWidget* shown = w->PageControl()->widget(page);
+        w->PageControl()->setCurrentIndex(page);
+        QMap<const QGroupBox*, QStringList> boxNamed;
+        for (QWidget* control : shown->findChildren<QWidget*>()) {
+            const auto* box = qobject_cast<const QGroupBox*>(control->parentWidget());
+            if (!box || box->title().isEmpty() || !takesTab(control, shown))
+                continue;
+            if (QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name) ==
+                box->title())
+                boxNamed[box] << nameOf(control);
+        }
+        QStringList alike;
+        for (const QStringList& fields : boxNamed)
+            if (fields.size() > 1)
+                alike << fields;
+        QVERIFY2(alike.isEmpty(), qPrintable(alike.join(QLatin1Char(' '))));
     }
 
     // The widgets that paint what they show have a name and tell what they show now.

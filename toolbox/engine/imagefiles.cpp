@@ -1,5 +1,7 @@
 #include "imagefiles.h"
 
+#include "jpegsegments.h"
+
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +99,9 @@ PixelImage toRgba(const Channel* in, int width, int height, int channels) {
 PixelImage DecodeImage(std::span<const uint8_t> bytes, const std::string& name) {
     if (bytes.empty())
         throw std::runtime_error(name + ": the file is empty");
+    // The decoder trusts some of a JPEG's tables before it checks them.
+    if (const std::string fault = JpegSegmentFault(bytes); !fault.empty())
+        throw std::runtime_error(name + ": " + fault);
     int width = 0, height = 0, channels = 0;
     Reader header(bytes);
     if (!stbi_info_from_callbacks(header.callbacks(), &header, &width, &height, &channels))

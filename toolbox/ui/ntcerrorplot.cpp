@@ -76,7 +76,8 @@ void NtcErrorPlot::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     p.setPen(kAxis);
     if (!(tHigh > tLow)) {
-        p.drawText(rect(), Qt::AlignCenter, tr("Fit a table to see each model's error"));
+        p.drawText(rect(), Qt::AlignCenter,
+                   QStringLiteral("Fit a table to see each model's error"));
         return;
     }
     const double eStep = niceStep(eMax > 0 ? 2 * eMax : 0.02, 4);
@@ -109,7 +110,7 @@ void NtcErrorPlot::paintEvent(QPaintEvent*) {
                    tickText(t, tStep));
     }
     p.drawText(QRectF(area.left(), area.bottom() + 3 + fm.height(), area.width(), fm.height()),
-               Qt::AlignCenter, tr("temperature (°C); error (°C) upwards"));
+               Qt::AlignCenter, QStringLiteral("temperature (°C); error (°C) upwards"));
 
     double legendX = area.left();
     for (const Series& s : series_) {

@@ -188,6 +188,9 @@ QWidget* NtcFitTab::newTableGroup() {
     rdbNtcMaxError_ = newRadio(QStringLiteral("rdbNtcMaxError"),
                                QStringLiteral("Fewest entries, error (°C)"), group, spacing);
     rdbNtcMaxError_->setChecked(true);
+    // The option button beside each field is its label; no QLabel can name it.
+    edtNtcStep_->setAccessibleName(rdbNtcStep_->text());
+    edtNtcMaxError_->setAccessibleName(rdbNtcMaxError_->text());
     auto* models = new QButtonGroup(group);
     rdbNtcSh_ =
         newRadio(QStringLiteral("rdbNtcSh"), QStringLiteral("Steinhart-Hart"), group, models);
