@@ -1,5 +1,6 @@
 // fontmap: renders a font into the C font-map header that the toolbox's "Fonts" page
-// writes, for build scripts.
+// writes, for build scripts; or into an LVGL or Adafruit GFX font, as the "Display
+// Font" page does. Those two go without Qt, so that a build step starts fast.
 
 #include "toolmain.h"
 
@@ -8,6 +9,9 @@
 #include "common/outputpath.h"
 #include "common/qtnumbertext.h"
 #include "common/wholefile.h"
+#include "toolbox/engine/displayfont.h"
+#include "toolbox/engine/fontfile.h"
+#include "toolbox/engine/sourceliterals.h"
 #include "toolbox/imaging/fontmap.h"
 
 #include <QDir>
@@ -28,9 +32,11 @@ namespace {
 constexpr int kMaxPoints = 500;
 
 const char kHelp[] = R"(Usage: fontmap [OPTION]... FONT SIZE
+  or:  fontmap --format lvgl|gfx --px N [OPTION]... FONT
 Renders the characters 0 to 255 of FONT at SIZE points (96 dpi, no smoothing) into a
 C header holding a bitmap font: one string of bytes per character, one bit per pixel,
-and a tFONTBIN descriptor.
+and a tFONTBIN descriptor. With --format lvgl or gfx, renders the characters asked
+for at N pixels into an LVGL font (C source) or an Adafruit GFX font (C header).
 
 FONT is a font family name (its regular face), or a font file (.ttf, .otf) for the
 face it holds; SIZE is the size in points, 1 to 500.
@@ -46,6 +52,23 @@ face it holds; SIZE is the size in points, 1 to 500.
                        they are warnings
   -h, --help           print this help
       --version        print the version
+
+Display fonts:
+      --format=F       lvgl, gfx, or tfontbin (the header above, the default)
+      --px=N           the size in pixels, 4 to 255 (needed for lvgl and gfx)
+      --bpp=B          LVGL bits a pixel, 1, 2, 4 or 8 (default 4); GFX is 1
+      --compress       LVGL's run-length compression of the bitmaps
+      --no-kerning     leave the font's kerning out of an LVGL font
+      --name=NAME      the C name (default from the family and size, such as
+                       dejavu_sans_16); the output defaults to NAME.c or NAME.h
+      --range=LIST     code points and ranges: 0x20-0x7E,0xB0,0x400-0x45F
+      --symbols=TEXT   the characters of TEXT (UTF-8)
+      --symbols-from=FILE  every character in the string and character literals
+                       of the C or C++ source FILE (repeatable)
+      --strict         fail (exit 1, nothing written) when the font lacks a
+                       character asked for; without it each is a warning
+The three character options add up; without any, 0x20-0x7E. Control characters
+are left out. A missing character is named with the FILE:LINE of its first use.
 
 Exit status: 0 success, 1 a font or file error, 2 wrong usage.
 )";
@@ -81,6 +104,13 @@ struct Options {
     QString output;
     QString debugImage;
     bool strict = false;
+    // --format lvgl or gfx
+    std::optional<DisplayFormat> display;
+    std::string fontName;
+    std::optional<std::string> displayOutput;
+    DisplayFontOptions displayOptions;
+    std::vector<std::filesystem::path> sources;
+    bool charactersGiven = false;
 };
 
 // Qt's own chatter (a missing runtime folder, font-database notes) is not ours to
@@ -119,12 +149,34 @@ QString resolvedPath(const QString& name) {
 // Nothing when --help or --version was answered. -v is no version here, as in the other
 // tools.
 std::optional<Options> parseOptions(int argc, char** argv) {
-    enum { kId = 256, kDebugImage, kStrict };
+    enum {
+        kId = 256,
+        kDebugImage,
+        kStrict,
+        kFormat,
+        kPx,
+        kBpp,
+        kCompress,
+        kNoKerning,
+        kName,
+        kRange,
+        kSymbols,
+        kSymbolsFrom
+    };
     static const option longOptions[] = {
         {"id", required_argument, nullptr, kId},
         {"output", required_argument, nullptr, 'o'},
         {"debug-image", required_argument, nullptr, kDebugImage},
         {"strict", no_argument, nullptr, kStrict},
+        {"format", required_argument, nullptr, kFormat},
+        {"px", required_argument, nullptr, kPx},
+        {"bpp", required_argument, nullptr, kBpp},
+        {"compress", no_argument, nullptr, kCompress},
+        {"no-kerning", no_argument, nullptr, kNoKerning},
+        {"name", required_argument, nullptr, kName},
+        {"range", required_argument, nullptr, kRange},
+        {"symbols", required_argument, nullptr, kSymbols},
+        {"symbols-from", required_argument, nullptr, kSymbolsFrom},
         kHelpEntry,
         kVersionEntry,
         kEndEntry,
@@ -133,19 +185,79 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
     QString id = QStringLiteral("0");
     std::optional<QString> output;
+    bool classicOption = false;          // --id, --debug-image
+    const char* displayOption = nullptr; // the first option only display fonts take
+    bool pxGiven = false;
+    bool bppGiven = false;
+    DisplayFontOptions& d = options.displayOptions;
     for (int c; (c = getopt_long(argc, argv, ":o:h", longOptions, nullptr)) != -1;) {
+        for (const option& o : longOptions)
+            if (o.name && o.val == c && c >= kPx && c <= kSymbolsFrom && !displayOption)
+                displayOption = o.name;
         switch (c) {
         case kId:
             id = argumentText(optarg);
+            classicOption = true;
             break;
         case 'o':
             output = argumentText(optarg);
+            options.displayOutput = optarg;
             break;
         case kDebugImage:
             options.debugImage = argumentText(optarg);
+            classicOption = true;
             break;
         case kStrict:
             options.strict = true;
+            break;
+        case kFormat:
+            if (optarg == std::string_view("lvgl"))
+                options.display = DisplayFormat::Lvgl;
+            else if (optarg == std::string_view("gfx"))
+                options.display = DisplayFormat::Gfx;
+            else if (optarg == std::string_view("tfontbin"))
+                options.display.reset();
+            else
+                throw UsageError(std::string("--format must be lvgl, gfx or tfontbin, not '") +
+                                 optarg + "'");
+            break;
+        case kPx:
+            d.px = OptionValue("--px", optarg, kMinDisplayPx, kMaxDisplayPx);
+            pxGiven = true;
+            break;
+        case kBpp:
+            d.bpp = OptionValue("--bpp", optarg, 1, 8);
+            if (d.bpp != 1 && d.bpp != 2 && d.bpp != 4 && d.bpp != 8)
+                throw UsageError(std::string("--bpp must be 1, 2, 4 or 8, not '") + optarg + "'");
+            bppGiven = true;
+            break;
+        case kCompress:
+            d.compress = true;
+            break;
+        case kNoKerning:
+            d.kerning = false;
+            break;
+        case kName:
+            if (!IsTableName(optarg))
+                throw UsageError(std::string("--name needs a letter, then letters, digits or "
+                                             "single underscores, not '") +
+                                 optarg + "'");
+            if (const char* language = ReservedIn(optarg);
+                language && language == std::string_view("C"))
+                throw UsageError(std::string("--name '") + optarg + "' is a reserved word in C");
+            d.name = optarg;
+            break;
+        case kRange:
+            AddRanges(d.characters, optarg);
+            options.charactersGiven = true;
+            break;
+        case kSymbols:
+            AddSymbols(d.characters, optarg);
+            options.charactersGiven = true;
+            break;
+        case kSymbolsFrom:
+            options.sources.emplace_back(optarg);
+            options.charactersGiven = true;
             break;
         default:
             // "-1" reads as an option; it is a SIZE out of range.
@@ -157,6 +269,21 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 return std::nullopt;
         }
     }
+    if (options.display) {
+        if (classicOption)
+            throw UsageError("--id and --debug-image are for the tFONTBIN header, not --format "
+                             "lvgl or gfx");
+        if (!pxGiven)
+            throw UsageError("--format lvgl and gfx need --px");
+        if (options.display == DisplayFormat::Gfx && (bppGiven || d.compress || !d.kerning))
+            throw UsageError("an Adafruit GFX font is 1 bit a pixel, uncompressed, without "
+                             "kerning: --bpp, --compress and --no-kerning are for lvgl");
+        d.format = *options.display;
+        options.fontName = Operands(argc, argv, 1, 1, "one FONT (the size goes in --px)")[0];
+        return options;
+    }
+    if (displayOption)
+        throw UsageError("--" + std::string(displayOption) + " needs --format lvgl or gfx");
     const std::span<char*> operands = Operands(argc, argv, 2, 2, "a FONT and a SIZE");
     options.font = argumentText(operands[0]);
     options.size = wholeNumber(argumentText(operands[1]), 1, kMaxPoints, QStringLiteral("SIZE"));
@@ -248,14 +375,45 @@ int run(const Options& options) {
     return kSuccess;
 }
 
+// Reads the characters asked for, renders, names what the font lacks, writes.
+int runDisplayFont(Options& options) {
+    DisplayFontOptions& d = options.displayOptions;
+    const std::filesystem::path file = FontFileOf(options.fontName);
+    for (const std::filesystem::path& source : options.sources)
+        AddSourceLiterals(d.characters, ReadRegularFile(source), source.string());
+    if (!options.charactersGiven)
+        d.characters = DefaultCharacters();
+    const FontFace face(file);
+    if (d.name.empty())
+        d.name = DefaultFontName(face.family(), d.px);
+    const std::filesystem::path output =
+        options.displayOutput.value_or(d.name + (d.format == DisplayFormat::Lvgl ? ".c" : ".h"));
+    if (output != "-") {
+        EnsureNotOwnInput(file, output);
+        for (const std::filesystem::path& source : options.sources)
+            EnsureNotOwnInput(source, output);
+    }
+    const DisplayFont font = MakeDisplayFont(face, d);
+    for (const auto& [code, origin] : font.missing)
+        Report(MissingText(options.fontName, origin, code, options.strict));
+    if (options.strict && !font.missing.empty())
+        return kFailure;
+    OutputFile out(output);
+    out.write(font.text.data(), font.text.size());
+    out.commit();
+    return kSuccess;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     std::vector<char*> toolkit = TakeToolkitOptions(argc, argv);
     return RunTool("fontmap", argc, argv, [&toolkit](int argc, char** argv) -> int {
-        const std::optional<Options> options = parseOptions(argc, argv);
+        std::optional<Options> options = parseOptions(argc, argv);
         if (!options)
             return kSuccess;
+        if (options->display)
+            return runDisplayFont(*options);
         // Rendering needs no display: without one named, draw off screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

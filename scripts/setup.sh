@@ -10,6 +10,9 @@ PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xv
 PACKAGES="$PACKAGES libstb-dev"
 # The tests: the fonts they render with and the peer tools they compare against.
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
+# fontmap's display fonts: FreeType renders them, fontconfig finds a family's file; the
+# tests compare with lv_font_conv (npm, below) on these fonts.
+PACKAGES="$PACKAGES libfreetype-dev libfontconfig-dev fonts-liberation fonts-roboto-unhinted"
 # The picture decoders and the SSD1306 driver img2c's bytes are checked against.
 PACKAGES="$PACKAGES python3-pil imagemagick python3-luma.oled"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
@@ -40,6 +43,19 @@ install_missing() {
     fi
 }
 
+# lv_font_conv 1.5.3, the LVGL font converter the display-font tests compare with. A
+# Node.js from elsewhere brings its own npm (Debian's npm conflicts with it).
+install_lv_font_conv() {
+    if [ "$(lv_font_conv --version 2>/dev/null)" = "1.5.3" ]; then
+        return
+    fi
+    if ! command -v npm >/dev/null 2>&1; then
+        apt-get update -q
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs npm
+    fi
+    npm install -g lv_font_conv@1.5.3
+}
+
 # Compiler cache: paths are taken relative to this folder, so a fresh clone elsewhere
 # reuses what an earlier build compiled.
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
@@ -64,6 +80,7 @@ run)
     ;;
 test)
     install_missing
+    install_lv_font_conv
     # Style first: every C++ file as clang-format writes it. A compiler warning fails the
     # builds below (-Werror, on by default).
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
@@ -80,13 +97,14 @@ test)
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
     # Short libFuzzer runs of the HEX record decoder, of hex2bin's predicted runs
     # against the general decoder, of the image readers (what they read must come back
-    # through the record writers) and of img2c's picture decoder and C array reader, from
-    # the committed seeds; new inputs go to a scratch folder so the seeds stay as
-    # committed.
+    # through the record writers), of the display fonts' source and GPOS readers and of
+    # img2c's picture decoder and C array reader, from the committed seeds; new inputs go
+    # to a scratch folder so the seeds stay as committed.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
-    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_imagereaders fuzz_imagedecode
-    for target in hexrecord hexrun imagereaders imagedecode; do
+    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_imagereaders \
+        fuzz_sourceliterals fuzz_gposkerning fuzz_imagedecode
+    for target in hexrecord hexrun imagereaders sourceliterals gposkerning imagedecode; do
         scratch=$(mktemp -d)
         build-fuzz/bin/fuzz_$target -max_total_time=30 -print_final_stats=1 "$scratch" fuzz/corpus/$target
         rm -rf "$scratch"

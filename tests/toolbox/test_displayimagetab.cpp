@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kPage = 12;
+constexpr int kPage = TfrmMain::kDisplayImagePage;
 
 // Gradients, a disc and a transparent corner: every setting shows in it.
 QImage testPicture() {
@@ -125,13 +125,14 @@ private slots:
                          "gray1",    "alpha8",      "alpha4", "alpha2",      "alpha1",    "index1",
                          "index2",   "index4",      "index8", "mono",        "mono-pages"}));
         QCOMPARE(get<QComboBox>("cmbDiDither")->count(), 3);
-        // Thirteen captions fit the bar: no scroll arrows hide the first or the last.
+        // Every caption fits the bar: no scroll arrows hide the first or the last.
         QTabBar* bar = w_->PageControl()->tabBar();
         w_->show();
         QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+        const int last = bar->count() - 1;
         QVERIFY(bar->tabRect(0).left() >= 0);
-        QVERIFY2(bar->tabRect(kPage).right() < bar->width(),
-                 qPrintable(QString("%1 %2").arg(bar->tabRect(kPage).right()).arg(bar->width())));
+        QVERIFY2(bar->tabRect(last).right() < bar->width(),
+                 qPrintable(QString("%1 %2").arg(bar->tabRect(last).right()).arg(bar->width())));
         QVERIFY(get<QPushButton>("btnDiCopy") && get<QPushButton>("btnDiReadBack"));
     }
 

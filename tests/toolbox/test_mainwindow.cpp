@@ -179,6 +179,7 @@ private slots:
                                       "Report",
                                       "TabSheet3",
                                       "NTC Fit",
+                                      "Display Font",
                                       "Display Image"};
         QCOMPARE(w->PageControl()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
@@ -214,9 +215,10 @@ private slots:
         QTest::newRow("hex") << QByteArray("0x3") << 3;
         QTest::newRow("last documented page") << QByteArray("10") << 10;
         QTest::newRow("NTC Fit") << QByteArray("11") << 11;
+        QTest::newRow("Display Font") << QByteArray("12") << 12;
+        QTest::newRow("Display Image") << QByteArray("13") << 13;
         QTest::newRow("letters") << QByteArray("abc") << 0;
-        QTest::newRow("Display Image") << QByteArray("12") << 12;
-        QTest::newRow("beyond the pages") << QByteArray("13") << 0;
+        QTest::newRow("beyond the pages") << QByteArray("14") << 0;
         QTest::newRow("negative") << QByteArray("-1") << 0;
         QTest::newRow("empty") << QByteArray("") << 0;
     }
@@ -270,6 +272,9 @@ private slots:
                                 "[NTC]\r\nPOINTS=0\r\nRP=4700\r\nBITS=12\r\nHIGH=0\r\n"
                                 "FROM=-40\r\nTO=125\r\nSTEP=5\r\nMAX_ERROR=0.1\r\n"
                                 "BY_STEP=0\r\nBETA=0\r\n"
+                                "[DISPLAYFONT]\r\nFONT=DejaVu Sans\r\nPX=16\r\nBPP=4\r\nGFX=0\r\n"
+                                "RANGES=0x20-0x7E\r\nSYMBOLS=\r\nSOURCES=0\r\nNAME=\r\n"
+                                "SAMPLE=Temp 23.5 °C, OK!\r\n"
                                 "[DISPLAY_IMAGE]\r\nFORMAT=0\r\nTHRESHOLD=128\r\nDITHER=0\r\n"
                                 "LSB_FIRST=0\r\nINVERT=0\r\nNAME=image\r\n"));
     }
@@ -355,8 +360,9 @@ private slots:
         auto w = open("[WINDOWS]\nTOP=0\nLEFT=0\nMINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n");
         w->close();
         const QByteArray ini = readFile(ini_);
-        QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]",
-                                             "[RG]", "[LCD]", "[NTC]", "[DISPLAY_IMAGE]"}));
+        QCOMPARE(sections(ini),
+                 QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]", "[RG]", "[LCD]",
+                              "[NTC]", "[DISPLAYFONT]", "[DISPLAY_IMAGE]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }

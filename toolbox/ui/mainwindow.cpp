@@ -7,6 +7,7 @@
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
+#include "displayfonttab.h"
 #include "displayimagetab.h"
 #include "filestab.h"
 #include "fontstab.h"
@@ -58,6 +59,7 @@ constexpr PageSheet kPages[TfrmMain::kPageCount] = {
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
     {"TabSheet12", "NTC Fit"},
+    {"TabSheet13", "Display Font"},
     {"TabSheet14", "Display Image"},
 };
 // The client area the pages and the Exit button are laid out in.
@@ -90,14 +92,26 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Thirteen captions must fit the fixed width without scroll arrows, in fonts wider
-// than Tahoma too: the tabs get a little less padding than the desktop style gives.
+// Every caption must fit the fixed width without scroll arrows, in fonts wider than
+// Tahoma too: a tab gets the desktop style's padding less 16 pixels, and less again
+// where the captions in the font at hand would otherwise not fit, down to 2.
 class CompactTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? std::max(value - 16, 6) : value;
+        if (metric != PM_TabBarTabHSpace)
+            return value;
+        const int padding = std::max(value - 16, 4);
+        const auto* bar = qobject_cast<const QTabBar*>(widget);
+        if (!bar || bar->count() == 0)
+            return padding;
+        // One pixel a tab more than the captions' advances: their rounding.
+        int captions = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            captions += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 1;
+        const int room = (kClientSize.width() - captions) / bar->count();
+        return std::clamp(room, 2, padding);
     }
 };
 
@@ -183,6 +197,8 @@ void TfrmMain::buildPages() {
     placeOnPage(kAvrPage, new AvrTab(dialogs_));
     ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
     placeOnPage(kNtcFitPage, ntcFitTab_);
+    displayFontTab_ = new DisplayFontTab(dialogs_);
+    placeOnPage(kDisplayFontPage, displayFontTab_);
     // The fit's best three go to the three-point page, which then opens.
     connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
         steinhartTab_->setCalibrationPoints(p);

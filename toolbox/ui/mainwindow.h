@@ -8,6 +8,8 @@
 #include <memory>
 
 class CursorTab;
+class DisplayFontTab;
+class DisplayImageTab;
 class ColorsTab;
 class Dialogs;
 class FilesTab;
@@ -16,7 +18,6 @@ class FontsTab;
 class LinksTab;
 class ModTableTab;
 class NtcFitTab;
-class DisplayImageTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
@@ -24,7 +25,7 @@ class QPushButton;
 class QScrollArea;
 class TListColor;
 
-// The toolbox window: thirteen pages, the "Exit" button above them, and the settings
+// The toolbox window: fourteen pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
     TListColor* listColor() const { return listColor_.get(); }
     FontsTab* fontsTab() const { return fontsTab_; }
     NtcFitTab* ntcFitTab() const { return ntcFitTab_; }
+    DisplayFontTab* displayFontTab() const { return displayFontTab_; }
     DisplayImageTab* displayImageTab() const { return displayImageTab_; }
 
     // Writes the settings; runs once, on the first request to end the program.
@@ -52,7 +54,7 @@ public:
     void Button2Click();
 
     // The pages in their order on the page control: the eleven documented ones, then
-    // "NTC Fit" and "Display Image".
+    // "NTC Fit", "Display Font" and "Display Image".
     enum Page {
         kSteinhartPage,
         kFilesPage,
@@ -66,6 +68,7 @@ public:
         kReportPage,
         kColorsPage,
         kNtcFitPage,
+        kDisplayFontPage,
         kDisplayImagePage,
         kPageCount
     };
@@ -102,6 +105,7 @@ private:
     FontsTab* fontsTab_ = nullptr;
     ModTableTab* modTableTab_ = nullptr;
     NtcFitTab* ntcFitTab_ = nullptr;
+    DisplayFontTab* displayFontTab_ = nullptr;
     DisplayImageTab* displayImageTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     bool shown_ = false;

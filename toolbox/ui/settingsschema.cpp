@@ -2,6 +2,7 @@
 
 #include "bintablepanel.h"
 #include "common/ui/radiogroup.h"
+#include "displayfonttab.h"
 #include "displayimagetab.h"
 #include "filestab.h"
 #include "lcdtab.h"
@@ -128,6 +129,37 @@ void persistNtcInputs(PersistedValues& values, NtcFitTab* tab) {
     persistChecked(values, ntc, QStringLiteral("BETA"), false, tab->rdbNtcBeta());
 }
 
+void persistDisplayFont(PersistedValues& values, DisplayFontTab* tab) {
+    const QString df = QStringLiteral("DISPLAYFONT");
+    persistText(values, df, QStringLiteral("FONT"), QStringLiteral("DejaVu Sans"),
+                tab->edtDfFont());
+    QSpinBox* px = tab->spiDfPx();
+    values.addInteger(
+        df, QStringLiteral("PX"), 16, [px] { return int32_t(px->value()); },
+        [px](int32_t value) { px->setValue(value); });
+    QComboBox* bpp = tab->cmbDfBpp();
+    values.addInteger(
+        df, QStringLiteral("BPP"), 4, [bpp] { return int32_t(bpp->currentText().toInt()); },
+        [bpp](int32_t value) {
+            const int index = bpp->findText(QString::number(value));
+            bpp->setCurrentIndex(index >= 0 ? index : 2);
+        });
+    QComboBox* format = tab->cmbDfFormat();
+    values.addBoolean(
+        df, QStringLiteral("GFX"), false, [format] { return format->currentIndex() == 1; },
+        [format](bool gfx) { format->setCurrentIndex(gfx ? 1 : 0); });
+    persistText(values, df, QStringLiteral("RANGES"), QStringLiteral("0x20-0x7E"),
+                tab->edtDfRanges());
+    persistText(values, df, QStringLiteral("SYMBOLS"), {}, tab->edtDfSymbols());
+    QPlainTextEdit* sources = tab->memDfSources();
+    values.addLines(
+        df, QStringLiteral("SOURCES"), [sources] { return sources->toPlainText(); },
+        [sources](const QString& text) { sources->setPlainText(text); });
+    persistText(values, df, QStringLiteral("NAME"), {}, tab->edtDfName());
+    persistText(values, df, QStringLiteral("SAMPLE"), QStringLiteral("Temp 23.5 °C, OK!"),
+                tab->edtDfSample());
+}
+
 void persistDisplayImageInputs(PersistedValues& values, DisplayImageTab* tab) {
     const QString section = QStringLiteral("DISPLAY_IMAGE");
     const auto persistIndex = [&values, &section](const QString& key, QComboBox* box) {
@@ -160,5 +192,6 @@ void AddToolboxSettings(PersistedValues& values, TfrmMain& window) {
     persistDocumented(values, window);
     persistLcdBank(values, window.lcdTab());
     persistNtcInputs(values, window.ntcFitTab());
+    persistDisplayFont(values, window.displayFontTab());
     persistDisplayImageInputs(values, window.displayImageTab());
 }
