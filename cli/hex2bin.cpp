@@ -588,19 +588,19 @@ private:
 
 // `opened`: the input, already looked at. Text formats stream through in blocks; an
 // ELF file's segments and a raw binary are read where they go.
-NamedImage loadInput(const Options& options, const Input& spec, InputFile* opened) {
+NamedImage loadInput(const Options& options, const Input& given, InputFile* opened) {
     std::optional<InputFile> own;
-    InputFile& input = opened ? *opened : own.emplace(spec.path);
+    InputFile& input = opened ? *opened : own.emplace(given.path);
     const std::optional<uint64_t> size = input.size();
     ReadContext context{input.name(), options.strict, Report, nullptr, size.value_or(0)};
     if (options.debug)
         context.debug = Report;
     NamedImage named{input.name(), {}};
-    if (spec.binaryAt) {
+    if (given.binaryAt) {
         const WholeFile whole = readWhole(input);
         if (whole.size == 0)
             Fail(input.name() + ": the binary is empty");
-        named.loaded.image.place(*spec.binaryAt,
+        named.loaded.image.place(*given.binaryAt,
                                  reinterpret_cast<const uint8_t*>(whole.bytes.get()), whole.size);
         return named;
     }
