@@ -223,8 +223,8 @@ void AvrTab::showTimerChoices() {
         lblAvrTimers_->setText(kTimersHint);
         return;
     }
-    const auto clock = ParseQuantity(clockText.toStdString(), kFrequencyUnits, 0);
-    const auto period = ParseQuantity(periodText.toStdString(), kPeriodUnits, -3);
+    const auto clock = ParseQuantity(clockText, kFrequencyUnits, 0);
+    const auto period = ParseQuantity(periodText, kPeriodUnits, -3);
     // The box keeps what was typed, to be mended.
     if (!clock) {
         lblAvrTimers_->setText(
