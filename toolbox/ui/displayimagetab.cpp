@@ -122,8 +122,7 @@ QWidget* DisplayImageTab::newOptionsGroup() {
     cbxDiLsbFirst_ =
         newCheck(QStringLiteral("cbxDiLsbFirst"), QStringLiteral("LSB first (XBM order)"), group);
     cbxDiInvert_ = newCheck(QStringLiteral("cbxDiInvert"), QStringLiteral("Invert"), group);
-    edtDiName_ = new QLineEdit(QStringLiteral("image"), group);
-    edtDiName_->setObjectName(QStringLiteral("edtDiName"));
+    edtDiName_ = newEdit(QStringLiteral("edtDiName"), QStringLiteral("image"), group);
     lblDiLayout_ = newLabel(QStringLiteral("lblDiLayout"), QString(), group);
     lblDiLayout_->setWordWrap(true);
     lblDiLayout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
