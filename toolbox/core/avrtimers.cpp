@@ -65,6 +65,11 @@ QString decimalText(ExactDecimal value, int shift, QChar separator) {
 
 } // namespace
 
+std::optional<ExactDecimal> ParseQuantity(QStringView text, std::span<const QuantityUnit> units,
+                                          int bareExponent) {
+    return ParseQuantity(text.toUtf8().toStdString(), units, bareExponent);
+}
+
 AvrTimerTable AvrTimerChoices(ExactDecimal clockHz, ExactDecimal periodSeconds,
                               QChar decimalSeparator) {
     if (clockHz.digits <= 0)

@@ -3,6 +3,7 @@
 #include "toolbox/engine/quantitytext.h"
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct AvrTimerTable {
     std::vector<AvrTimerChoice> choices;
     QString reason; // why there is no choice; empty when there are some
 };
+
+// A clock or period typed in the tab, read by the engine's quantity rule.
+std::optional<ExactDecimal> ParseQuantity(QStringView text, std::span<const QuantityUnit> units,
+                                          int bareExponent);
 
 // Every choice whose count per period, clock * period / prescaler rounded half to even as
 // on the rest of the page, fits the timer (1 to 256, Timer1 1 to 65,536). The clock is in

@@ -5,6 +5,7 @@
 #include "toolbox/engine/imagefiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +18,23 @@ std::span<const uint8_t> asBytes(const std::string& text) {
 constexpr size_t kMaxPictureFile = size_t(1) << 30;
 
 } // namespace
+
+std::string CNameText(const QString& typed) {
+    return typed.toStdString();
+}
+
+QString NameProblemText(const std::string& name) {
+    return QString::fromStdString(NameProblem(name));
+}
+
+QString CNameForPicture(const QString& path) {
+    return QString::fromStdString(
+        CNameFrom(QFile::encodeName(QFileInfo(path).completeBaseName()).toStdString()));
+}
+
+QString LayoutText(PixelFormat format, const PixelOptions& options) {
+    return QString::fromStdString(DescribeLayout(format, options));
+}
 
 PixelImage ReadPicture(const QString& path) {
     const std::filesystem::path file = QFile::encodeName(path).toStdString();

@@ -10,6 +10,15 @@
 #include <QSize>
 #include <QString>
 
+// The C name typed in the tab, as the options carry it.
+std::string CNameText(const QString& typed);
+// Why `name` cannot name the output's declarations, or empty.
+QString NameProblemText(const std::string& name);
+// The name the tab proposes for a picture: its file's base name made a C name.
+QString CNameForPicture(const QString& path);
+// How the format lays the pixels out in bytes, in a sentence.
+QString LayoutText(PixelFormat format, const PixelOptions& options);
+
 // The picture in a regular file; throws "PATH: reason".
 PixelImage ReadPicture(const QString& path);
 

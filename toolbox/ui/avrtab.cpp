@@ -66,13 +66,10 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     edtMS_ = newCentredEdit(QStringLiteral("edtMS"), QStringLiteral("1"), panel, kFieldWidth);
     auto* rdgCont = new QGroupBox(QStringLiteral("  Counrter  "), panel);
     rdgCont->setObjectName(QStringLiteral("rdgCont"));
-    counter8_ = new QRadioButton(QStringLiteral("8 bits"), rdgCont);
-    counter8_->setObjectName(QStringLiteral("rdgCont8"));
-    auto* counter16 = new QRadioButton(QStringLiteral("16 bits"), rdgCont);
-    counter16->setObjectName(QStringLiteral("rdgCont16"));
     auto* group = new QButtonGroup(rdgCont);
-    group->addButton(counter8_);
-    group->addButton(counter16);
+    counter8_ = newRadio(QStringLiteral("rdgCont8"), QStringLiteral("8 bits"), rdgCont, group);
+    QRadioButton* counter16 =
+        newRadio(QStringLiteral("rdgCont16"), QStringLiteral("16 bits"), rdgCont, group);
     counter8_->setChecked(true);
     auto* counterColumns = new QHBoxLayout(rdgCont);
     counterColumns->addWidget(counter8_);
@@ -87,8 +84,8 @@ AvrTab::AvrTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     inputs->addWidget(rdgCont, 2, 0, 1, 2);
     inputs->setRowStretch(3, 1);
 
-    auto* btnCalcTimer = new QPushButton(QStringLiteral("Calculate >>"), panel);
-    btnCalcTimer->setObjectName(QStringLiteral("btnCalcTimer"));
+    QPushButton* btnCalcTimer =
+        newButton(QStringLiteral("btnCalcTimer"), QStringLiteral("Calculate >>"), panel);
     btnCalcTimer->setMinimumSize(120, 34);
 
     // What it takes, and what that really gives.
@@ -188,8 +185,8 @@ QWidget* AvrTab::buildTimerPanel() {
     memAvrCode_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memAvrCode_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memAvrCode_->setFixedHeight(112);
-    auto* btnCopyAvrCode = new QPushButton(QStringLiteral("Copy"), panel);
-    btnCopyAvrCode->setObjectName(QStringLiteral("btnCopyAvrCode"));
+    QPushButton* btnCopyAvrCode =
+        newButton(QStringLiteral("btnCopyAvrCode"), QStringLiteral("Copy"), panel);
     btnCopyAvrCode->setToolTip(QStringLiteral("Put the register set-up on the clipboard"));
 
     auto* codeRow = new QHBoxLayout;
@@ -223,8 +220,8 @@ void AvrTab::showTimerChoices() {
         lblAvrTimers_->setText(kTimersHint);
         return;
     }
-    const auto clock = ParseQuantity(clockText.toStdString(), kFrequencyUnits, 0);
-    const auto period = ParseQuantity(periodText.toStdString(), kPeriodUnits, -3);
+    const auto clock = ParseQuantity(clockText, kFrequencyUnits, 0);
+    const auto period = ParseQuantity(periodText, kPeriodUnits, -3);
     // The box keeps what was typed, to be mended.
     if (!clock) {
         lblAvrTimers_->setText(

@@ -35,12 +35,12 @@ BinTablePanel::BinTablePanel(Dialogs& dialogs, LogSink& log, QWidget* parent)
                    edtTab_);
 
     auto* widths = new QButtonGroup(this);
-    rgByte_ = addRadio(widths, QStringLiteral("rgByte"), QStringLiteral("Byte"));
-    rgWord_ = addRadio(widths, QStringLiteral("rgWord"), QStringLiteral("Word"));
-    rgDword_ = addRadio(widths, QStringLiteral("rgDword"), QStringLiteral("DWord"));
+    rgByte_ = newRadio(QStringLiteral("rgByte"), QStringLiteral("Byte"), this, widths);
+    rgWord_ = newRadio(QStringLiteral("rgWord"), QStringLiteral("Word"), this, widths);
+    rgDword_ = newRadio(QStringLiteral("rgDword"), QStringLiteral("DWord"), this, widths);
     auto* formats = new QButtonGroup(this);
-    rgVHDL_ = addRadio(formats, QStringLiteral("rgVHDL"), QStringLiteral("HEX - VHDL"));
-    rgC_ = addRadio(formats, QStringLiteral("rgC"), QStringLiteral("HEX - C"));
+    rgVHDL_ = newRadio(QStringLiteral("rgVHDL"), QStringLiteral("HEX - VHDL"), this, formats);
+    rgC_ = newRadio(QStringLiteral("rgC"), QStringLiteral("HEX - C"), this, formats);
     rgByte_->setChecked(true);
     rgVHDL_->setChecked(true);
 
@@ -62,14 +62,6 @@ BinTablePanel::BinTablePanel(Dialogs& dialogs, LogSink& log, QWidget* parent)
     btnCreateTable_ = addBottomButton(QStringLiteral("btnCreateTable"), QStringLiteral("Create"));
     addButtonShortcut(btnCreateTable_, QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(btnCreateTable_, &QPushButton::clicked, this, &BinTablePanel::btnCreateTableClick);
-}
-
-QRadioButton* BinTablePanel::addRadio(QButtonGroup* group, const QString& name,
-                                      const QString& caption) {
-    auto* button = new QRadioButton(caption, this);
-    button->setObjectName(name);
-    group->addButton(button);
-    return button;
 }
 
 void BinTablePanel::btnCreateTableClick() {

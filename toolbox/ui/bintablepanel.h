@@ -4,7 +4,6 @@
 
 class Dialogs;
 class LogSink;
-class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -29,8 +28,6 @@ public slots:
     void btnCreateTableClick();
 
 private:
-    QRadioButton* addRadio(QButtonGroup* group, const QString& name, const QString& caption);
-
     Dialogs& dialogs_;
     LogSink& log_;
     QLineEdit* edtCol_;

@@ -93,8 +93,7 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
     };
     auto* shapes = new QHBoxLayout;
     for (const ShapeButton& b : shapeButtons) {
-        auto* button = new QPushButton(QLatin1String(b.caption), this);
-        button->setObjectName(QLatin1String(b.name));
+        QPushButton* button = newButton(QLatin1String(b.name), QLatin1String(b.caption), this);
         button->setFixedSize(40, 28);
         shapes->addWidget(button);
         connect(button, &QPushButton::clicked, this, b.handler);

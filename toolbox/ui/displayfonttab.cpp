@@ -1,6 +1,7 @@
 #include "displayfonttab.h"
 
 #include "common/error.h"
+#include "common/outputpath.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/wholefile.h"
@@ -231,7 +232,7 @@ void DisplayFontTab::btnDfSaveClick() {
             return;
         for (const QString& source : request.sources + QStringList{request.font})
             if (QFileInfo::exists(source))
-                EnsureNotOwnInput(source.toStdString(), path.toStdString());
+                EnsureNotOwnInput(source, path);
         WriteWholeFile(path, font.bytes);
     });
 }

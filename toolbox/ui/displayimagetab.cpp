@@ -1,6 +1,6 @@
 #include "displayimagetab.h"
 
-#include "common/base/bytefiles.h"
+#include "common/outputpath.h"
 #include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -41,10 +40,6 @@ QGroupBox* newViewGroup(const QString& caption, PixelView* view, QLabel* note, Q
     if (note)
         column->addWidget(note);
     return group;
-}
-
-std::filesystem::path fsPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -127,8 +122,7 @@ QWidget* DisplayImageTab::newOptionsGroup() {
     cbxDiLsbFirst_ =
         newCheck(QStringLiteral("cbxDiLsbFirst"), QStringLiteral("LSB first (XBM order)"), group);
     cbxDiInvert_ = newCheck(QStringLiteral("cbxDiInvert"), QStringLiteral("Invert"), group);
-    edtDiName_ = new QLineEdit(QStringLiteral("image"), group);
-    edtDiName_->setObjectName(QStringLiteral("edtDiName"));
+    edtDiName_ = newEdit(QStringLiteral("edtDiName"), QStringLiteral("image"), group);
     lblDiLayout_ = newLabel(QStringLiteral("lblDiLayout"), QString(), group);
     lblDiLayout_->setWordWrap(true);
     lblDiLayout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -168,7 +162,7 @@ ImageOutputOptions DisplayImageTab::options() const {
         o.pixels.dither = Dither(cmbDiDither_->currentIndex());
     if (IsPacked(o.format))
         o.pixels.lsbFirst = cbxDiLsbFirst_->isChecked();
-    o.name = edtDiName_->text().toStdString();
+    o.name = CNameText(edtDiName_->text());
     return o;
 }
 
@@ -178,12 +172,12 @@ void DisplayImageTab::convert() {
     cbxDiInvert_->setEnabled(IsMono(o.format));
     cmbDiDither_->setEnabled(TakesDither(o.format));
     cbxDiLsbFirst_->setEnabled(IsPacked(o.format));
-    lblDiLayout_->setText(QString::fromStdString(DescribeLayout(o.format, o.pixels)));
-    const std::string nameProblem = NameProblem(o.name);
-    if (!picture_ || !nameProblem.empty()) {
+    lblDiLayout_->setText(LayoutText(o.format, o.pixels));
+    const QString nameProblem = NameProblemText(o.name);
+    if (!picture_ || !nameProblem.isEmpty()) {
         memDiCode_->clear();
         imgDiPreview_->setImage({});
-        lblDiPreview_->setText(QString::fromStdString(nameProblem));
+        lblDiPreview_->setText(nameProblem);
         return;
     }
     RunGuarded(dialogs_, [this, &o] {
@@ -217,8 +211,7 @@ void DisplayImageTab::btnDiOpenClick() {
                                 .arg(QFileInfo(path).fileName())
                                 .arg(picture_->width)
                                 .arg(picture_->height));
-        const QString name = QString::fromStdString(
-            CNameFrom(QFile::encodeName(QFileInfo(path).completeBaseName()).toStdString()));
+        const QString name = CNameForPicture(path);
         if (name == edtDiName_->text())
             convert();
         else
@@ -245,7 +238,7 @@ void DisplayImageTab::btnDiSaveClick() {
         const QString path = dialogs_.saveFileName(request);
         if (path.isEmpty())
             return;
-        EnsureNotOwnInput(fsPath(picturePath_), fsPath(path));
+        EnsureNotOwnInput(picturePath_, path);
         WriteWholeFile(path, OutputFor(*picture_, o, path));
     });
 }

@@ -42,8 +42,7 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     blue.fill(kLcdDark);
     image_->setPixmap(QPixmap::fromImage(blue));
 
-    edtCharName_ = new QLineEdit(this);
-    edtCharName_->setObjectName(QStringLiteral("edtCharName"));
+    edtCharName_ = newEdit(QStringLiteral("edtCharName"), {}, this);
 
     auto* baseBox = new QGroupBox(QStringLiteral("  Base"), this);
     baseBox->setObjectName(QStringLiteral("rgBase"));
@@ -52,21 +51,19 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     const QStringList bases = {QStringLiteral("Binary"), QStringLiteral("Hexadecimal"),
                                QStringLiteral("Decimal")};
     for (int i = 0; i < bases.size(); ++i) {
-        auto* button = new QRadioButton(bases[i], baseBox);
-        button->setObjectName(QStringLiteral("rgBase") + bases[i]);
+        QRadioButton* button = newRadio(QStringLiteral("rgBase") + bases[i], bases[i], baseBox);
         rgBase_->addButton(button, i);
         baseLayout->addWidget(button);
     }
     rgBase_->button(0)->setChecked(true);
 
-    auto* btnClearChar = new QPushButton(QStringLiteral("Clean"), this);
-    btnClearChar->setObjectName(QStringLiteral("btnClearChar"));
+    QPushButton* btnClearChar =
+        newButton(QStringLiteral("btnClearChar"), QStringLiteral("Clean"), this);
 
-    edtArray_ = new QLineEdit(this);
-    edtArray_->setObjectName(QStringLiteral("edtArray"));
+    edtArray_ = newEdit(QStringLiteral("edtArray"), {}, this);
     edtArray_->setFont(pixelFont(font(), 16, false));
-    auto* btnReadArray = new QPushButton(QStringLiteral("Read"), this);
-    btnReadArray->setObjectName(QStringLiteral("btnReadArray"));
+    QPushButton* btnReadArray =
+        newButton(QStringLiteral("btnReadArray"), QStringLiteral("Read"), this);
     btnReadArray->setToolTip(QStringLiteral("Read a pasted array line back into the grid"));
 
     auto* side = new QVBoxLayout;
@@ -112,12 +109,11 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     memLcdBank_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memLcdBank_->setTabChangesFocus(true); // Tab leaves the box
     memLcdBank_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    cbxLcdArduino_ = new QCheckBox(QStringLiteral("Arduino"), this);
-    cbxLcdArduino_->setObjectName(QStringLiteral("cbxLcdArduino"));
+    cbxLcdArduino_ = newCheck(QStringLiteral("cbxLcdArduino"), QStringLiteral("Arduino"), this);
     cbxLcdArduino_->setToolTip(
         QStringLiteral("Write the slots in use as lines to paste into a sketch's setup()"));
-    auto* btnLcdBankRead = new QPushButton(QStringLiteral("Read Bank"), this);
-    btnLcdBankRead->setObjectName(QStringLiteral("btnLcdBankRead"));
+    QPushButton* btnLcdBankRead =
+        newButton(QStringLiteral("btnLcdBankRead"), QStringLiteral("Read Bank"), this);
     btnLcdBankRead->setToolTip(QStringLiteral(
         "Read pasted arrays into the slots their createChar lines name, or 0, 1 and on"));
     // Beside the box, above the window's Exit button.

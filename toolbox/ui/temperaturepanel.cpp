@@ -49,10 +49,8 @@ TemperaturePanel::TemperaturePanel(Dialogs& dialogs, QWidget* parent)
         label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         label->setGeometry(kScales[s].left, 35, 93, 18);
 
-        auto* edit = new QLineEdit(QStringLiteral("0"), this);
-        edit->setObjectName(QLatin1String(kScales[s].edit));
+        QLineEdit* edit = newCentredEdit(QLatin1String(kScales[s].edit), QStringLiteral("0"), this);
         edit->setFont(pixelFont(font(), 16, true));
-        edit->setAlignment(Qt::AlignCenter);
         edit->setGeometry(kScales[s].left, 55, 93, 27);
         label->setBuddy(edit);
         edits_[s] = edit;
