@@ -9,29 +9,6 @@
 #include <QTest>
 #include <stdexcept>
 
-namespace {
-
-MemoryImage imageOf(const QString& pieces) {
-    MemoryImage image;
-    for (const QString& piece : pieces.split(' ', Qt::SkipEmptyParts)) {
-        const QByteArray bytes = QByteArray::fromHex(piece.section(':', 1).toLatin1());
-        image.place(piece.section(':', 0, 0).toULongLong(nullptr, 16),
-                    reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    }
-    return image;
-}
-
-QString errorOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
-} // namespace
-
 class TestImagePlacement : public QObject {
     Q_OBJECT
 
@@ -54,12 +31,12 @@ private slots:
         QFETCH(QString, image);
         QFETCH(QString, warning);
         QFETCH(QString, error);
-        MemoryImage m = imageOf("f:010203 20:0405");
+        MemoryImage m = ImageFromText("f:010203 20:0405");
         PlacementRules rules;
         rules.range = AddressRange{0x10, 0x20};
         rules.strict = strict;
         QString warned;
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(ErrorText([&] {
                      KeepRange(m, rules, "in",
                                [&](const std::string& w) { warned = QString::fromStdString(w); });
                  }),
@@ -67,9 +44,9 @@ private slots:
         QCOMPARE(warned, warning);
         if (error.isEmpty())
             QCOMPARE(ImageText(m), image);
-        MemoryImage outside = imageOf("40:01");
+        MemoryImage outside = ImageFromText("40:01");
         rules.strict = false;
-        QCOMPARE(errorOf([&] { KeepRange(outside, rules, "in", nullptr); }),
+        QCOMPARE(ErrorText([&] { KeepRange(outside, rules, "in", nullptr); }),
                  "in: no data inside --range 0x10:0x20");
     }
 
@@ -99,7 +76,7 @@ private slots:
     void outputSpan() {
         QFETCH(QString, rule);
         QFETCH(QString, span);
-        const MemoryImage m = imageOf("1000:01020304");
+        const MemoryImage m = ImageFromText("1000:01020304");
         PlacementRules rules;
         const QStringList words = rule.split(' ');
         const uint64_t value = words.size() > 1 ? words[1].toULongLong(nullptr, 16) : 0;
@@ -117,7 +94,7 @@ private slots:
         if (words[0] == "max")
             rules.maxSize = value;
         AddressRange got{};
-        const QString error = errorOf([&] { got = OutputSpan(m, rules, "in"); });
+        const QString error = ErrorText([&] { got = OutputSpan(m, rules, "in"); });
         QCOMPARE(error.isEmpty() ? QString("%1:%2").arg(got.begin, 0, 16).arg(got.end, 0, 16)
                                  : error,
                  span);
@@ -146,7 +123,7 @@ private slots:
         QFETCH(bool, replace);
         QFETCH(QString, warning);
         QFETCH(QString, error);
-        MemoryImage m = imageOf("100:01020304");
+        MemoryImage m = ImageFromText("100:01020304");
         PlacementRules rules;
         rules.crc = FindCrcPreset("crc16-xmodem");
         rules.crcAddress = address;
@@ -155,7 +132,7 @@ private slots:
         rules.fromLowest = true;
         const AddressRange span = OutputSpan(m, rules, "in");
         QString warned;
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(ErrorText([&] {
                      StampRuleCrc(m, rules, span, "in", [&](const std::string& w) {
                          warned = QString::fromStdString(w);
                      });
@@ -164,7 +141,8 @@ private slots:
         QCOMPARE(warned, warning);
         if (!error.isEmpty())
             return;
-        const std::vector<uint8_t> before = imageOf("100:01020304").flat(0x100, address, 0xFF);
+        const std::vector<uint8_t> before =
+            ImageFromText("100:01020304").flat(0x100, address, 0xFF);
         Crc crc(*rules.crc);
         crc.add(before.data(), before.size());
         const uint32_t value = crc.value();
@@ -199,7 +177,7 @@ private slots:
     }
 
     void find() {
-        const MemoryImage m = imageOf("0:313233343536373839"); // "123456789"
+        const MemoryImage m = ImageFromText("0:313233343536373839"); // "123456789"
         const AddressRange all{0, 9};
         QCOMPARE(FindCrcs(m, 0xCBF43926, all, 0), "crc32 0xCBF43926\n");
         QCOMPARE(FindCrcs(m, 0x2639F4CB, all, 0), "crc32 0xCBF43926 reversed\n");

@@ -11,30 +11,11 @@
 
 namespace {
 
-// "ADDRESS:HEX ADDRESS:HEX ..." placed in order.
-MemoryImage imageOf(const QString& pieces) {
-    MemoryImage image;
-    for (const QString& piece : pieces.split(' ', Qt::SkipEmptyParts)) {
-        const QByteArray bytes = QByteArray::fromHex(piece.section(':', 1).toLatin1());
-        image.place(piece.section(':', 0, 0).toULongLong(nullptr, 16),
-                    reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-    }
-    return image;
-}
-
-QString errorOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
 std::vector<NamedImage> named(const QStringList& images) {
     std::vector<NamedImage> inputs;
     for (qsizetype i = 0; i < images.size(); ++i)
-        inputs.push_back({QString("in%1").arg(i + 1).toStdString(), {imageOf(images[i]), {}}});
+        inputs.push_back(
+            {QString("in%1").arg(i + 1).toStdString(), {ImageFromText(images[i]), {}}});
     return inputs;
 }
 
@@ -91,7 +72,7 @@ private slots:
     }
 
     void sliceAndFlat() {
-        const MemoryImage m = imageOf("10:01020304 20:0506");
+        const MemoryImage m = ImageFromText("10:01020304 20:0506");
         QCOMPARE(ImageText(m.slice(0x12, 0x21)), "12:0304 20:05");
         QCOMPARE(m.flat(0x0E, 0x22, 0xEE),
                  (std::vector<uint8_t>{0xEE, 0xEE, 1,    2,    3,    4,    0xEE, 0xEE, 0xEE, 0xEE,
@@ -144,7 +125,7 @@ private slots:
         QFETCH(QStringList, warnings);
         QStringList warned;
         MergedImage merged;
-        const QString got = errorOf([&] {
+        const QString got = ErrorText([&] {
             merged = MergeImages(named(inputs), OverlapRule(rule), [&](const std::string& w) {
                 warned << QString::fromStdString(w);
             });
@@ -179,7 +160,7 @@ private slots:
     }
 
     void crop() {
-        MemoryImage m = imageOf("10:0102 20:03040506 40:07");
+        MemoryImage m = ImageFromText("10:0102 20:03040506 40:07");
         const Cropped cropped = CropImage(m, 0x11, 0x22);
         QCOMPARE(ImageText(m), "11:02 20:0304");
         QCOMPARE(cropped.below.count, uint64_t(1));
@@ -201,7 +182,7 @@ private slots:
         QFETCH(QString, preset);
         QFETCH(int, fill);
         const CrcPreset& p = *FindCrcPreset(preset.toStdString());
-        const MemoryImage m = imageOf("1003:0102 1010:030405");
+        const MemoryImage m = ImageFromText("1003:0102 1010:030405");
         const std::vector<uint8_t> flat = m.flat(0x1000, 0x1020, uint8_t(fill));
         QCOMPARE(CrcOver(m, p, 0x1000, 0x1020, uint8_t(fill)),
                  ImageCrc(p, flat, 0x1000, 0x1000, 0x1020, uint8_t(fill)));
@@ -260,7 +241,7 @@ SECTIONS
         QFETCH(QString, regions);
         QFETCH(QString, error);
         std::vector<Region> parsed;
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(ErrorText([&] {
                      parsed =
                          ParseRegions(std::string_view(text.constData(), size_t(text.size())), "r");
                  }),
@@ -278,10 +259,10 @@ SECTIONS
         const std::vector<Region> regions{{"A", 0x100, 0x100}, {"B", 0x200, 0x10}};
         const MergedImage fits =
             MergeImages(named({"100:01", "1FF:0203"}), OverlapRule::Refuse, nullptr);
-        QCOMPARE(errorOf([&] { CheckInsideRegions(fits, regions); }), QString());
+        QCOMPARE(ErrorText([&] { CheckInsideRegions(fits, regions); }), QString());
         const MergedImage outside =
             MergeImages(named({"100:01", "20E:020304050607"}), OverlapRule::Refuse, nullptr);
-        QCOMPARE(errorOf([&] { CheckInsideRegions(outside, regions); }),
+        QCOMPARE(ErrorText([&] { CheckInsideRegions(outside, regions); }),
                  "in2: 4 bytes lie outside every region, the first at 0x210; nothing is written");
     }
 };

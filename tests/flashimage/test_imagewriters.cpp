@@ -21,15 +21,6 @@ MemoryImage imageOf(const QList<QPair<uint64_t, QByteArray>>& pieces) {
     return image;
 }
 
-QString errorOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return QString::fromStdString(e.what());
-    }
-    return {};
-}
-
 uint32_t little(const QByteArray& bytes, qsizetype at) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -218,7 +209,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, error);
         const MemoryImage m = imageOf({{address, "\x01\x02"}});
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(ErrorText([&] {
                      if (format == 0)
                          intelHexText(m, std::nullopt, 16);
                      else if (format == 1)

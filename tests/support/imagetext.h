@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <stdexcept>
 
 // An image as "ADDRESS:BYTES" ranges in hex, for comparing in one line.
 inline QString ImageText(const MemoryImage& image) {
@@ -15,6 +17,27 @@ inline QString ImageText(const MemoryImage& image) {
                                  qsizetype(bytes.size()))
                           .toHex();
     return ranges.join(' ');
+}
+
+// The other way: "ADDRESS:HEX ADDRESS:HEX ..." placed in order.
+inline MemoryImage ImageFromText(const QString& pieces) {
+    MemoryImage image;
+    for (const QString& piece : pieces.split(' ', Qt::SkipEmptyParts)) {
+        const QByteArray bytes = QByteArray::fromHex(piece.section(':', 1).toLatin1());
+        image.place(piece.section(':', 0, 0).toULongLong(nullptr, 16),
+                    reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    }
+    return image;
+}
+
+// The message `body` fails with; empty when it does not.
+inline QString ErrorText(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::runtime_error& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
 }
 
 // One S-record line with a correct count and checksum; `addressBytes` by its type.
