@@ -40,19 +40,9 @@ public:
         : set_(set), s_(text), file_(file) {}
 
     void run() {
-        while (i_ < s_.size()) {
+        while (skipToNextToken() < s_.size()) {
             const char c = s_[i_];
-            if (c == '\n') {
-                ++line_;
-                ++i_;
-                lineStart_ = true;
-            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-                ++i_;
-            } else if (startsWith("//")) {
-                skipLineComment();
-            } else if (startsWith("/*")) {
-                skipBlockComment();
-            } else if (c == '#' && lineStart_) {
+            if (c == '#' && lineStart_) {
                 directive();
             } else if (literalAhead()) {
                 literalGroup();
