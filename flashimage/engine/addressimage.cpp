@@ -68,6 +68,33 @@ bool AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
     return true;
 }
 
+bool AddressImage::placeAscending(std::span<const Piece> pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::span<const Piece> rest = pieces.subspan(i);
+        if (appendsAfterAll(rest)) {
+            for (const Piece& piece : rest) {
+                if (piece.size == 0)
+                    continue;
+                continueAfterLast(piece.address, piece.address + piece.size);
+                writer_.write(piece.address - origin_, piece.data, piece.size);
+            }
+            end_ = std::max(end_, rest.back().address + rest.back().size);
+            return true;
+        }
+        if (!place(pieces[i].address, pieces[i].data, pieces[i].size))
+            return false;
+    }
+    return true;
+}
+
+// Pieces after every range placed, with room for a range each: nothing to overlap and
+// no merge on the way, so each goes straight to the tail and the writer.
+bool AddressImage::appendsAfterAll(std::span<const Piece> pieces) const {
+    return followingBegin_ == UINT64_MAX &&
+           inGapAfterLast(pieces.front().address, pieces.back().address + pieces.back().size) &&
+           rangeCount() + pieces.size() <= maxRanges_;
+}
+
 // Records in address order: no tree walk, and after the last range no tree node.
 void AddressImage::continueAfterLast(uint64_t begin, uint64_t end) {
     Span& last = lastSpan();
@@ -129,7 +156,10 @@ template <typename Visit> void AddressImage::forEachRange(Visit visit) const {
 
 void AddressImage::mergeNarrowGaps() {
     // Merged in place in one list, which then is the tail: at most half of the ranges
-    // are left. The list and the widths keep their memory for the next merge.
+    // are left. The list and the widths keep their memory for the next merge. A range
+    // placed last after all others stays last, so the records that follow it still
+    // join the writer's bytes.
+    const bool lastOfAll = hasLast() && followingBegin_ == UINT64_MAX;
     tail_.insert(tail_.begin(), placed_.begin(), placed_.end());
     placed_.clear();
     widths_.clear();
@@ -152,7 +182,7 @@ void AddressImage::mergeNarrowGaps() {
     }
     tail_.resize(kept);
     last_ = placed_.end();
-    lastInTail_ = false;
+    lastInTail_ = lastOfAll;
 }
 
 void AddressImage::fillGap(uint64_t begin, uint64_t end) {
