@@ -79,8 +79,10 @@ private:
     const Span& lastSpan() const { return lastInTail_ ? tail_.back().second : last_->second; }
     bool inGapAfterLast(uint64_t begin, uint64_t end) const;
     bool appendsAfterAll(std::span<const Piece> pieces) const;
+    void appendAfterAll(std::span<const Piece> pieces);
     void continueAfterLast(uint64_t begin, uint64_t end);
     void settleTail();
+    void reserveTail(size_t more);
     void appendToTail(uint64_t begin, Span span);
     void markPlaced(uint64_t begin, uint64_t end);
     void fillGap(uint64_t begin, uint64_t end);

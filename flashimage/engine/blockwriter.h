@@ -17,12 +17,25 @@ public:
 
     void write(uint64_t offset, const uint8_t* data, size_t size);
     void fill(uint64_t offset, uint8_t byte, uint64_t count);
+    // Where `size` more bytes right after the last ones go in the buffer, for the caller
+    // to write there (no call per piece for many small ones); nullptr when the buffer
+    // lacks the room.
+    uint8_t* extend(size_t size) {
+        if (size > kBufferSize - used_)
+            return nullptr;
+        uint8_t* const to = buffer_.get() + used_;
+        used_ += size;
+        return to;
+    }
     // The offset after the last byte written or buffered.
     uint64_t end() const { return start_ + used_; }
     // Throws as the target does.
     void flush();
 
 private:
+    // Large enough for few writes, small enough to stay in the cache until it is written.
+    static constexpr size_t kBufferSize = size_t(1) << 17;
+
     template <typename Copy> void append(uint64_t offset, uint64_t size, Copy copy);
 
     ByteTarget& file_;

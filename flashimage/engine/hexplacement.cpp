@@ -146,11 +146,11 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                                                   prediction, &runPieces);
             if (run.lines > 0) {
                 const uint32_t first = lines.lineNumber() + 1;
-                pieces.clear();
+                pieces.resize(runPieces.size());
                 const uint8_t* at = runData.get();
-                for (const RunPiece& piece : runPieces) {
-                    pieces.push_back({uint64_t(base) + piece.offset, at, piece.size});
-                    at += piece.size;
+                for (size_t i = 0; i < runPieces.size(); ++i) {
+                    pieces[i] = {uint64_t(base) + runPieces[i].offset, at, runPieces[i].size};
+                    at += runPieces[i].size;
                 }
                 DataRecord record{first, {pieces[0], {}}, 1, false, run.lines};
                 if (pieces.size() > 1)
