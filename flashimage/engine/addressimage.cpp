@@ -97,29 +97,31 @@ bool AddressImage::appendsAfterAll(std::span<const Piece> pieces) const {
 
 // What continueAfterLast and a write do for each piece, the last range being the last
 // of all: the tail grows once, and a piece after a narrow gap goes with its fill into
-// the writer's buffer where it has room.
+// the writer's buffer where it has room. The last range's end and state stay in
+// registers from piece to piece.
 void AddressImage::appendAfterAll(std::span<const Piece> pieces) {
     reserveTail(pieces.size());
     Span* last = &lastSpan();
+    uint64_t lastEnd = last->end;
+    bool lastFilled = last->filledAfter;
     for (const Piece& piece : pieces) {
         if (piece.size == 0)
             continue;
-        const uint64_t gap = piece.address - last->end;
-        uint8_t* const to = gap > 0 && gap <= kMaxBridge && writer_.end() == last->end - origin_
-                                ? writer_.extend(size_t(gap) + piece.size)
-                                : nullptr;
-        if (to) {
-            std::memset(to, fill_, size_t(gap));
-            std::memcpy(to + gap, piece.data, piece.size);
-            const bool filled = last->filledAfter;
+        const uint64_t gap = piece.address - lastEnd;
+        if (gap > 0 && gap <= kMaxBridge && writer_.end() == lastEnd - origin_ &&
+            writer_.appendAfterFill(fill_, size_t(gap), piece.data, piece.size)) {
+            // The new range takes the state of the gap it lands in.
             last->filledAfter = true;
-            tail_.push_back({piece.address, Span{piece.address + piece.size, filled}});
+            lastEnd = piece.address + piece.size;
+            last = &tail_.emplace_back(piece.address, Span{lastEnd, lastFilled}).second;
             lastInTail_ = true;
         } else {
             continueAfterLast(piece.address, piece.address + piece.size);
             writer_.write(piece.address - origin_, piece.data, piece.size);
+            last = &lastSpan();
+            lastEnd = last->end;
+            lastFilled = last->filledAfter;
         }
-        last = &lastSpan();
     }
     end_ = std::max(end_, pieces.back().address + pieces.back().size);
 }

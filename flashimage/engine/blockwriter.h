@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class ByteTarget;
@@ -17,15 +18,17 @@ public:
 
     void write(uint64_t offset, const uint8_t* data, size_t size);
     void fill(uint64_t offset, uint8_t byte, uint64_t count);
-    // Where `size` more bytes right after the last ones go in the buffer, for the caller
-    // to write there (no call per piece for many small ones); nullptr when the buffer
-    // lacks the room.
-    uint8_t* extend(size_t size) {
-        if (size > kBufferSize - used_)
-            return nullptr;
+    // `count` bytes of `byte`, then the data, right after the buffered bytes when the
+    // buffer has room for them (no call on the way, for callers that place many small
+    // pieces); false, writing nothing, when it has not.
+    bool appendAfterFill(uint8_t byte, size_t count, const uint8_t* data, size_t size) {
+        if (count + size > kBufferSize - used_)
+            return false;
         uint8_t* const to = buffer_.get() + used_;
-        used_ += size;
-        return to;
+        std::memset(to, byte, count);
+        std::memcpy(to + count, data, size);
+        used_ += count + size;
+        return true;
     }
     // The offset after the last byte written or buffered.
     uint64_t end() const { return start_ + used_; }
