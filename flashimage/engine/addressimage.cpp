@@ -193,17 +193,19 @@ void AddressImage::mergeNarrowGaps() {
     const bool lastOfAll = hasLast() && followingBegin_ == UINT64_MAX;
     tail_.insert(tail_.begin(), placed_.begin(), placed_.end());
     placed_.clear();
-    widths_.resize(tail_.size() - 1);
+    const auto gapBefore = [this](size_t i) { return tail_[i].first - tail_[i - 1].second.end; };
     uint64_t narrowest = UINT64_MAX;
     uint64_t widest = 0;
     for (size_t i = 1; i < tail_.size(); ++i) {
-        widths_[i - 1] = tail_[i].first - tail_[i - 1].second.end;
-        narrowest = std::min(narrowest, widths_[i - 1]);
-        widest = std::max(widest, widths_[i - 1]);
+        narrowest = std::min(narrowest, gapBefore(i));
+        widest = std::max(widest, gapBefore(i));
     }
     // The median width; a file with a gap after every record often has gaps all alike,
     // and then nothing needs to be sorted.
     if (narrowest != widest) {
+        widths_.resize(tail_.size() - 1);
+        for (size_t i = 1; i < tail_.size(); ++i)
+            widths_[i - 1] = gapBefore(i);
         const auto middle = widths_.begin() + ptrdiff_t(widths_.size() / 2);
         std::nth_element(widths_.begin(), middle, widths_.end());
         widest = *middle;

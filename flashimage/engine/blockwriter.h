@@ -25,9 +25,18 @@ public:
         if (count + size > kBufferSize - used_)
             return false;
         uint8_t* const to = buffer_.get() + used_;
+        used_ += count + size;
+        // A narrow gap and a record of 16 to 32 bytes, the usual piece, as fixed-size
+        // moves the compiler makes inline: 16 fill bytes, then the data as two halves
+        // that may overlap.
+        if (count <= 16 && size >= 16 && size <= 32) {
+            std::memset(to, byte, 16);
+            std::memcpy(to + count, data, 16);
+            std::memcpy(to + count + size - 16, data + size - 16, 16);
+            return true;
+        }
         std::memset(to, byte, count);
         std::memcpy(to + count, data, size);
-        used_ += count + size;
         return true;
     }
     // The offset after the last byte written or buffered.
