@@ -3,7 +3,6 @@
 #include "common/base/bytefiles.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace {

@@ -19,8 +19,8 @@ public:
     void write(uint64_t offset, const uint8_t* data, size_t size);
     void fill(uint64_t offset, uint8_t byte, uint64_t count);
     // `count` bytes of `byte`, then the data, right after the buffered bytes when the
-    // buffer has room for them (no call on the way, for callers that place many small
-    // pieces); false, writing nothing, when it has not.
+    // buffer has room for them; false, writing nothing, when it has not. Inline, for
+    // callers that place many small pieces.
     bool appendAfterFill(uint8_t byte, size_t count, const uint8_t* data, size_t size) {
         if (count + size > kBufferSize - used_)
             return false;
