@@ -24,6 +24,18 @@ xxd_ms=$(best_ms "$work/xxd.txt" xxd -i "$work/in.bin" "$work/xxd.txt")
 c_ms=$(best_ms "$work/c.txt" "$bin" -o "$work/c.txt" "$work/in.bin")
 vhdl_ms=$(best_ms "$work/vhdl.txt" "$bin" --width 4 --format vhdl -o "$work/vhdl.txt" "$work/in.bin")
 
+# The floor: reading the input and writing a file as large as the table, in the same
+# rounds as bin2table.
+set -- $(python3 bench/walltime.py 7 - cat "$work/in.bin" \
+    -- "$work/copy.txt" sh -c 'cat "$1" >"$2"' sh "$work/c.txt" "$work/copy.txt" \
+    -- "$work/c.txt" "$bin" -o "$work/c.txt" "$work/in.bin" \
+    -- "$work/copy.txt" sh -c 'cat "$1" >"$2"' sh "$work/vhdl.txt" "$work/copy.txt" \
+    -- "$work/vhdl.txt" "$bin" --width 4 --format vhdl -o "$work/vhdl.txt" "$work/in.bin")
+floor_c=$(awk -v a="$1" -v b="$2" 'BEGIN { print a + b }')
+floor_vhdl=$(awk -v a="$1" -v b="$4" 'BEGIN { print a + b }')
+floor_line="against the floor (cat the input, cat a file of the table's size into a file):"
+floor_line="$floor_line C $(ratio2 "$3" "$floor_c")x, VHDL $(ratio2 "$5" "$floor_vhdl")x (goal: at most 1.3)"
+
 # Same bytes in the same order: the hex tokens of both C tables, in one case.
 grep -o '0x[0-9a-fA-F][0-9a-fA-F]' "$work/xxd.txt" | tr a-f A-F >"$work/xxd.tok"
 grep -o '0x[0-9A-F][0-9A-F]' "$work/c.txt" >"$work/c.tok"
@@ -47,6 +59,7 @@ echo "input: $mib MiB of random bytes"
 echo "xxd -i                     : $xxd_ms ms ($(mbps "$xxd_ms") MB/s)"
 echo "bin2table (byte, C)        : $c_ms ms ($(mbps "$c_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$c_ms")x (goal: at least 10)"
 echo "bin2table (dword, VHDL)    : $vhdl_ms ms ($(mbps "$vhdl_ms") MB/s)  ratio xxd/bin2table = $(ratio "$xxd_ms" "$vhdl_ms")x"
+echo "$floor_line"
 echo "values against xxd         : $check ($elements elements)"
 echo "peak memory, $mib MiB / $((mib * 4)) MiB : $rss_small KiB / $rss_big KiB"
 [ "$check" = same ] && [ "$elements" -eq $((mib * 1024 * 1024)) ]

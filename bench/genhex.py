@@ -27,8 +27,14 @@ def main():
     parser.add_argument("--gap", type=int, default=0, help="bytes left out after each record")
     args = parser.parse_args()
 
-    image = bytearray(random.Random(args.seed).randbytes(args.size))
-    lines = []
+    # randbytes() takes at most 2**28 bytes at once; an image up to a chunk is the same
+    # as one drawn whole.
+    rng = random.Random(args.seed)
+    chunk = 1 << 26
+    image = bytearray()
+    while len(image) < args.size:
+        image += rng.randbytes(min(chunk, args.size - len(image)))
+    out = open(args.hex, "w", newline="")
     offset = 0
     sizes = [int(n) for n in args.sizes.split(",")]
     n = 0
@@ -37,17 +43,16 @@ def main():
         address = args.base + offset
         if address >> 16 != page:
             page = address >> 16
-            lines.append(record(4, 0, bytes([page >> 8, page & 0xFF])))
+            out.write(record(4, 0, bytes([page >> 8, page & 0xFF])))
         count = min(sizes[n % len(sizes)], args.size - offset, 0x10000 - (address & 0xFFFF))
-        lines.append(record(0, address & 0xFFFF, bytes(image[offset:offset + count])))
+        out.write(record(0, address & 0xFFFF, bytes(image[offset:offset + count])))
         offset += count
         end = offset
         image[offset:offset + args.gap] = bytes(len(image[offset:offset + args.gap]))
         offset += args.gap
         n += 1
-    lines.append(record(1, 0, b""))
-    with open(args.hex, "w", newline="") as f:
-        f.writelines(lines)
+    out.write(record(1, 0, b""))
+    out.close()
     if args.bin:
         with open(args.bin, "wb") as f:
             f.write(image[:end])

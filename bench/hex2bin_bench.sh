@@ -1,8 +1,8 @@
 #!/bin/sh
 # hex2bin and the flashimage window against objcopy and srec_cat on the same random
 # firmware image as Intel HEX: speed ratios, peak memory, and cmp of every output.
-# Then hex2bin against cat of the same file (the read ceiling) on 16- and 32-byte
-# records, with what each stage costs; 200 short runs on a typical firmware file against objcopy and srec_cat (start-up
+# Then hex2bin against the read+write floor (cat the HEX, cat the image into a file) on
+# 16- and 32-byte records, with what each stage costs; 200 short runs on a typical firmware file against objcopy and srec_cat (start-up
 # dominates), hex2bin on a fragmented image against the same records without gaps, and
 # the window's debug log against the naive way of filling a log.
 #   sh bench/hex2bin_bench.sh [build-folder] [MiB]   (defaults: build, 16)
@@ -65,36 +65,50 @@ for row in "objcopy $t_objcopy" "srec_cat $t_srec" "hex2bin $t_ours" \
 done
 echo "window run / hex2bin: $(ratio "$t_window" "$t_ours") (goal: at most 1.5)"
 
-# The read ceiling: hex2bin --from-lowest against `cat FILE >/dev/null` (and against cat
-# into a file, which pays for writing too) and objcopy, on one record size at a time.
-# Best of seven rounds, then what read, decode and write cost inside one process.
-echo "read ceiling: ms, best of 7 rounds; cat to /dev/null is the goal's reference"
-printf '%-10s %9s %8s %11s %8s %8s %11s %11s %8s\n' records "HEX bytes" cat "cat>file" hex2bin \
-    objcopy "vs cat" "vs objcopy" "peak KiB"
+# One stage of hex2bin_stages, each run in a fresh process as a real run is: the
+# median of 7.
+stage_ms() { # stage file output
+    for _ in 1 2 3 4 5 6 7; do "$bindir/hex2bin_stages" "$@"; done | sort -n | sed -n 4p
+}
+
+# The floor: hex2bin --from-lowest against reading the HEX (`cat FILE >/dev/null`) plus
+# writing the image (`cat IMAGE >file`), and objcopy, on one record size at a time.
+# Best of seven rounds, then what each stage costs.
+echo "read+write floor: ms, best of 7 rounds; floor = cat HEX + cat image >file"
+printf '%-10s %9s %8s %11s %8s %8s %11s %11s %8s\n' records "HEX bytes" cat "cat img>f" hex2bin \
+    objcopy "vs floor" "vs objcopy" "peak KiB"
 for records in 16 32; do
     file=$work/r$records.hex
     python3 bench/genhex.py $((mib * 1024 * 1024)) "$file" --sizes $records --bin "$work/r.image"
     # In turn in each of 7 rounds, so a slow moment of the machine falls on all four.
     set -- $(python3 bench/walltime.py 7 - cat "$file" \
-        -- "$work/cat.out" sh -c 'cat "$1" >"$2"' sh "$file" "$work/cat.out" \
+        -- "$work/cat.out" sh -c 'cat "$1" >"$2"' sh "$work/r.image" "$work/cat.out" \
         -- "$work/r.bin" "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin" \
         -- "$work/r.objcopy" objcopy -I ihex -O binary "$file" "$work/r.objcopy")
     t_cat=$1 t_catfile=$2 t_hex=$3 t_obj=$4
+    floor=$(awk -v a="$t_cat" -v b="$t_catfile" 'BEGIN { print a + b }')
     cmp "$work/r.bin" "$work/r.image"
     cmp "$work/r.objcopy" "$work/r.image"
     peak=$(peak_kib "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
     printf '%-10s %9s %8s %11s %8s %8s %10sx %10sx %8s\n' "$records-byte" "$(stat -c %s "$file")" \
-        "$t_cat" "$t_catfile" "$t_hex" "$t_obj" "$(ratio "$t_hex" "$t_cat")" \
+        "$t_cat" "$t_catfile" "$t_hex" "$t_obj" "$(ratio2 "$t_hex" "$floor")" \
         "$(ratio "$t_obj" "$t_hex")" "$peak"
-    echo "  stages ($records-byte records, in-process, best of 7):" \
-        "$("$bindir/hex2bin_stages" "$file" "$work/r.bin")"
+    # The read alone, into a block at a page boundary (as hex2bin's) and 16 bytes past one
+    # (where malloc puts a large block): a copy into the second is slower on some CPUs.
+    echo "  stages ($records-byte records, ms, median of 7 fresh processes):" \
+        "read_aligned=$(stage_ms read-aligned "$file" "$work/r.bin")" \
+        "read_unaligned=$(stage_ms read-unaligned "$file" "$work/r.bin")" \
+        "read_decode=$(stage_ms decode "$file" "$work/r.bin")" \
+        "read_decode_general=$(stage_ms decode-general "$file" "$work/r.bin")" \
+        "whole=$(stage_ms whole "$file" "$work/r.bin")"
     # The output is written to a temporary file renamed over the old one: replacing an
     # image frees the old file's pages, which a new output does not pay for.
     t_replace=$(best_ms - "$bindir/hex2bin" -q --from-lowest "$file" -o "$work/r.bin")
     echo "  replacing an existing output: $t_replace ms (a new output: $t_hex ms)"
     rm -f "$file" "$work"/r.* "$work/cat.out"
 done
-echo "goals: hex2bin at most 2.0x cat, objcopy at least 20x hex2bin, peak memory flat" \
+echo "goals: hex2bin at most 1.3x the floor up to 16 MiB and 1.5x at 256 MiB, objcopy at least" \
+    "20x hex2bin, peak memory flat" \
     "(outputs cmp equal to the image and to objcopy's)"
 
 # A typical firmware file, about 113 KB of HEX from address 0: start-up dominates.
@@ -137,7 +151,7 @@ echo "fragmented ($(grep -c '^:10' "$work/frag.hex") records, 1-byte gaps): hex2
     "$(peak_kib "$bindir/hex2bin" -q --from-lowest "$work/frag.hex" -o "$work/frag.bin") KiB;" \
     "contiguous $t_contig ms," \
     "$(peak_kib "$bindir/hex2bin" -q --from-lowest "$work/contig.hex" -o "$work/contig.bin") KiB;" \
-    "ratio $(ratio "$t_frag" "$t_contig") (outputs cmp equal to the images)"
+    "ratio $(ratio2 "$t_frag" "$t_contig") (goal: at most 2.0; outputs cmp equal to the images)"
 rm -f "$work"/contig.* "$work"/frag.*
 
 # Debug log: two lines per 16-byte record of a 1 MiB image.

@@ -40,9 +40,14 @@ echo "outputs: plain = the image; crc32 and stm32 stamps = srec_cat's (cmp)"
 
 printf '%-26s %8s %12s\n' run ms ratio
 printf '%-26s %8s %12s\n' "cat HEX >file (floor)" "$t_cat" -
-printf '%-26s %8s %11sx\n' "hex2bin plain" "$t_plain" "$(ratio "$t_plain" "$t_cat")"
-printf '%-26s %8s %11sx\n' "hex2bin --crc crc32" "$t_ours32" "$(ratio "$t_ours32" "$t_plain")"
+printf '%-26s %8s %11sx\n' "hex2bin plain" "$t_plain" "$(ratio2 "$t_plain" "$t_cat")"
+printf '%-26s %8s %11sx\n' "hex2bin --crc crc32" "$t_ours32" "$(ratio2 "$t_ours32" "$t_plain")"
 printf '%-26s %8s %11sx\n' "srec_cat -CRC32" "$t_srec32" "$(ratio "$t_srec32" "$t_ours32")"
-printf '%-26s %8s %11sx\n' "hex2bin --crc stm32" "$t_oursstm" "$(ratio "$t_oursstm" "$t_plain")"
+printf '%-26s %8s %11sx\n' "hex2bin --crc stm32" "$t_oursstm" "$(ratio2 "$t_oursstm" "$t_plain")"
 printf '%-26s %8s %11sx\n' "srec_cat -STM32" "$t_srecstm" "$(ratio "$t_srecstm" "$t_oursstm")"
-echo "ratios: plain against the floor; a stamp against plain; srec_cat against hex2bin"
+echo "ratios: plain against the floor; a stamp against plain (goal: at most 1.2); srec_cat" \
+    "against hex2bin"
+# The stamp reads the image back from the output: no copy of it in memory.
+echo "peak memory, KiB: plain $(peak_kib "$bindir/hex2bin" --from-lowest "$hex" -o "$work/plain.bin")," \
+    "--crc crc32 $(peak_kib "$bindir/hex2bin" --from-lowest --crc "crc32@$end" "$hex" -o "$work/ours32.bin")" \
+    "(goal: no more than plain plus the image, $((size / 1024)) KiB)"

@@ -1,20 +1,23 @@
-// What each stage of hex2bin's path costs on a HEX file, best of several runs in one
-// process (the file in the page cache):
-//   hex2bin_stages FILE.hex OUTPUT.bin
-// read: the input read in the line reader's blocks; decode: read and placed into an
-// image that discards its bytes, minus read (with and without the predicted runs);
-// write: the whole conversion into a new OUTPUT.bin through the temporary file and
-// rename, minus read and decode. Prints "key=value" figures for bench/hex2bin_bench.sh.
+// What one stage of hex2bin's path costs on a HEX file (in the page cache), run once in
+// a fresh process, so every buffer is the first the process reads into, as in a real
+// run (later buffers of one process land elsewhere, and would hide where the first
+// one lies):
+//   hex2bin_stages STAGE FILE.hex OUTPUT.bin
+// read-aligned, read-unaligned: the input read into a block at a page boundary (as the
+// line reader's) or 16 bytes past one (where malloc puts a large block); decode and
+// decode-general: read and placed into an image that discards its bytes, with and
+// without the predicted runs; whole: the whole conversion into a new OUTPUT.bin through
+// the temporary file and rename. Prints the stage's milliseconds.
 #include "common/base/bytefiles.h"
+#include "common/base/pagebuffer.h"
 #include "flashimage/engine/addressimage.h"
 #include "flashimage/engine/hexlinereader.h"
 #include "flashimage/engine/hexplacement.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -23,20 +26,6 @@ public:
     void writeAt(uint64_t, const char*, size_t) override {}
     void resize(uint64_t) override {}
 };
-
-double bestMs(const std::function<void()>& stage, const std::function<void()>& before = {}) {
-    double best = 1e9;
-    for (int i = 0; i < 7; ++i) {
-        if (before)
-            before();
-        const auto start = std::chrono::steady_clock::now();
-        stage();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
 
 void convert(const char* input, ByteTarget& target, Prediction prediction) {
     InputFile file(input);
@@ -48,36 +37,45 @@ void convert(const char* input, ByteTarget& target, Prediction prediction) {
     image.finish();
 }
 
+void readAll(const char* input, size_t misalignment) {
+    InputFile file(input);
+    const PageBuffer<char> memory =
+        AllocatePageBuffer<char>(HexLineReader::kBlockSize + misalignment);
+    char* const block = memory.get() + misalignment;
+    while (file.read(block, HexLineReader::kBlockSize) > 0) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hex2bin_stages FILE.hex OUTPUT.bin\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: hex2bin_stages read-aligned|read-unaligned|decode|"
+                             "decode-general|whole FILE.hex OUTPUT.bin\n");
         return 2;
     }
-    const char* input = argv[1];
-    const char* output = argv[2];
+    const std::string_view stage = argv[1];
+    const char* input = argv[2];
+    const char* output = argv[3];
     try {
-        const double read = bestMs([&] {
-            InputFile file(input);
-            auto block = std::make_unique_for_overwrite<char[]>(HexLineReader::kBlockSize);
-            while (file.read(block.get(), HexLineReader::kBlockSize) > 0) {
-            }
-        });
+        std::filesystem::remove(output);
         Discard discard;
-        const double decoded = bestMs([&] { convert(input, discard, Prediction::Best); });
-        const double general = bestMs([&] { convert(input, discard, Prediction::Off); });
-        // A new output each time, as the bench gives every tool.
-        const double whole = bestMs(
-            [&] {
-                OutputFile file(output);
-                convert(input, file, Prediction::Best);
-                file.commit();
-            },
-            [&] { std::filesystem::remove(output); });
-        std::printf("read_ms=%.1f decode_ms=%.1f decode_general_ms=%.1f write_ms=%.1f "
-                    "total_ms=%.1f\n",
-                    read, decoded - read, general - read, whole - decoded, whole);
+        const auto start = std::chrono::steady_clock::now();
+        if (stage == "read-aligned" || stage == "read-unaligned") {
+            readAll(input, stage == "read-aligned" ? 0 : 16);
+        } else if (stage == "decode" || stage == "decode-general") {
+            convert(input, discard, stage == "decode" ? Prediction::Best : Prediction::Off);
+        } else if (stage == "whole") {
+            OutputFile file(output);
+            convert(input, file, Prediction::Best);
+            file.commit();
+        } else {
+            std::fprintf(stderr, "hex2bin_stages: unknown stage '%s'\n", argv[1]);
+            return 2;
+        }
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        std::printf("%.2f\n", took.count());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hex2bin_stages: %s\n", e.what());
         return 1;

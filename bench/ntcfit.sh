@@ -34,6 +34,26 @@ peer_fit_ms=$(best_ms "$work/peer_fit.txt" sh -c "python3 bench/ntc_script.py '$
 table_ms=$(best_ms "$work/table.h" "$bin" --table --pullup 4700 --adc-bits 12 --from -40 --to 300 \
     --max-error 0.1 -o "$work/table.h" "$work/points.txt")
 peer_table_ms=$(best_ms "$work/peer.h" sh -c "python3 bench/ntc_script.py '$work/points.txt' table 4700 12 -40 300 > '$work/peer.h'")
+# Longer tables of the same thermistor: the best three come from 200 of their points,
+# measured against all of them, so the time grows at most linearly.
+for n in 400 800; do
+    python3 - "$work/points$n.txt" $n <<'PY'
+import math, sys
+A, B, C = 1.129148e-3, 2.34125e-4, 8.76741e-8
+n = int(sys.argv[2])
+with open(sys.argv[1], "w") as out:
+    out.write("T;R\n")
+    for i in range(n):
+        t = -40 + 340 * i / (n - 1)
+        y = 1 / (t + 273.15)
+        l = 9.0
+        for _ in range(60):
+            l -= (A + B * l + C * l ** 3 - y) / (B + 3 * C * l * l)
+        out.write("%.2f;%s\n" % (t, "%.4g" % math.exp(l)))
+PY
+done
+fit400_ms=$(best_ms "$work/fit400.txt" sh -c "'$bin' '$work/points400.txt' > '$work/fit400.txt'")
+fit800_ms=$(best_ms "$work/fit800.txt" sh -c "'$bin' '$work/points800.txt' > '$work/fit800.txt'")
 start_ms=$(best_ms "$work/v.txt" sh -c "'$bin' --version > '$work/v.txt'")
 
 entries=$(grep -c '^    {' "$work/table.h")
@@ -41,6 +61,8 @@ held=$(sed -n 's/.*stays within \([0-9.]*\) degrees.*/\1/p' "$work/table.h")
 echo "200-point fit: ntcfit $fit_ms ms (Steinhart-Hart, Beta and the best of 1,313,400 triples;"
 echo "  $(sed -n 's/.*largest error \([0-9.]*\) .*RMS.*/\1/p' "$work/fit.txt" | head -n 1) degrees largest SH error),"
 echo "  script $peer_fit_ms ms (Steinhart-Hart alone): ratio script/ntcfit = $(ratio "$peer_fit_ms" "$fit_ms")x"
+echo "  (goal: at least 3x); 400 and 800 points: $fit400_ms and $fit800_ms ms (goal: at most" \
+    "2x and 4x the 200-point fit)"
 echo "12-bit table, -40...300 degrees: ntcfit $table_ms ms ($entries entries, within $held degrees at every code),"
 echo "  script $peer_table_ms ms (341 entries, error unknown): ratio script/ntcfit = $(ratio "$peer_table_ms" "$table_ms")x"
 echo "ntcfit start-up alone (--version): $start_ms ms"

@@ -27,3 +27,7 @@ peak_kib() { # command...
 ratio() { # slower-ms faster-ms
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 1) }'
 }
+
+ratio2() { # slower-ms faster-ms, to two decimals
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }'
+}

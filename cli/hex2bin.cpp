@@ -443,8 +443,9 @@ void checkCrcPlace(const Options& options, const std::string& name,
     Report(text + "warning: " + what);
 }
 
-// Writes the CRC into the image at its address.
-void stampCrc(const Options& options, const std::string& name, MemoryTarget& image, uint64_t origin,
+// Writes the CRC into the image at its address. The image is read back from the output,
+// where it lies whole, in the page cache: no second copy of it is held.
+void stampCrc(const Options& options, const std::string& name, OutputFile& image, uint64_t origin,
               const std::optional<RecordBytes>& replaced) {
     const CrcPreset& preset = *options.crc;
     const AddressRange range = options.crcRange.value_or(AddressRange{origin, options.crcAddress});
@@ -452,17 +453,23 @@ void stampCrc(const Options& options, const std::string& name, MemoryTarget& ima
     if (range.begin >= range.end)
         Fail(name + ": no bytes before the CRC at " + HexAddress(options.crcAddress) +
              " to check; give --crc-range");
+    const ImageReader reader = [&image](uint64_t offset, size_t size, uint8_t* buffer) {
+        return std::span<const uint8_t>(
+            buffer, image.readAt(offset, reinterpret_cast<char*>(buffer), size));
+    };
     const std::optional<uint32_t> value =
-        ImageCrc(preset, image.bytes, origin, range.begin, range.end, options.fill);
+        ImageCrc(preset, reader, origin, range.begin, range.end, options.fill);
     if (!value)
         Fail(name + ": " + preset.name + " takes whole 32-bit words, and " + rangeText(range) +
              " holds " + std::to_string(range.end - range.begin) + " bytes");
     checkCrcPlace(options, name, replaced);
     const int size = preset.width / 8;
+    char stamp[4];
     for (int i = 0; i < size; ++i) {
         const int shift = 8 * (options.crcBigEndian ? size - 1 - i : i);
-        image.bytes[options.crcAddress - origin + uint64_t(i)] = uint8_t(*value >> shift);
+        stamp[i] = char(*value >> shift);
     }
+    image.writeAt(options.crcAddress - origin, stamp, size_t(size));
 }
 
 int run(const Options& options) {
@@ -483,7 +490,7 @@ int run(const Options& options) {
     ByteTarget* target = &memory;
     if (options.info)
         target = &noImage;
-    else if (!options.crc && !options.crcFind)
+    else if (!options.crcFind)
         target = &*output;
 
     PlacementOptions placement;
@@ -557,11 +564,8 @@ int run(const Options& options) {
         if (options.crcFind)
             return findCrc(options, name, memory, begin,
                            options.crcRange.value_or(AddressRange{begin, end}));
-        if (options.crc) {
-            stampCrc(options, name, memory, begin, placed.reservedData);
-            output->writeAt(0, reinterpret_cast<const char*>(memory.bytes.data()),
-                            memory.bytes.size());
-        }
+        if (options.crc)
+            stampCrc(options, name, *output, begin, placed.reservedData);
         if (!options.range)
             reportWideFill(name, image, begin);
         output->commit();

@@ -1,5 +1,7 @@
 #include "bytefiles.h"
 
+#include "pagebuffer.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -179,7 +181,7 @@ void InputFile::spool() {
         return;
     const int spool = unnamedTemporary();
     try {
-        auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
+        auto block = AllocatePageBuffer<char>(1 << 20);
         for (size_t n; (n = read(block.get(), 1 << 20)) > 0;)
             writeAll(spool, block.get(), n, name_);
     } catch (...) {
@@ -288,6 +290,21 @@ void OutputFile::write(const char* data, size_t size) {
     position_ += size;
 }
 
+size_t OutputFile::readAt(uint64_t offset, char* data, size_t size) const {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, data + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            FailSystem(name_, errno);
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return done;
+}
+
 void OutputFile::resize(uint64_t size) {
     if (::ftruncate(fd_, off_t(size)) != 0)
         FailSystem(name_, errno);
@@ -306,7 +323,7 @@ void OutputFile::copyOut() {
             FailSystem(name_, errno);
         if (regular)
             reserve(out, size, name_);
-        auto block = std::make_unique_for_overwrite<char[]>(1 << 20);
+        auto block = AllocatePageBuffer<char>(1 << 20);
         for (off_t at = 0;;) {
             const ssize_t n = ::pread(fd_, block.get(), 1 << 20, at);
             if (n < 0 && errno == EINTR)

@@ -122,6 +122,9 @@ public:
     void resize(uint64_t size) override;
     // Appends after the last byte written by write().
     void write(const char* data, size_t size);
+    // Reads back what was written, up to `size` bytes from `offset`; fewer at the end.
+    // Safe from several threads at once.
+    size_t readAt(uint64_t offset, char* data, size_t size) const;
     void commit();
     const std::string& name() const { return name_; }
 

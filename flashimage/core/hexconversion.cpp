@@ -2,6 +2,7 @@
 
 #include "flashimage/engine/hexlinereader.h"
 #include "flashimage/engine/hexrecord.h"
+#include "flashimage/engine/hexrun.h"
 #include "imagefile.h"
 
 #include "common/error.h"
@@ -10,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -21,6 +24,7 @@ public:
     // False when the line ends the loop.
     bool line(std::string_view text) {
         ++lineNumber_;
+        nextOffset_.reset();
         const uint8_t result = DecodeHexRecord(text, byteCount_, address_, record_);
         switch (int8_t(result)) {
         case 0:
@@ -55,6 +59,29 @@ public:
         }
     }
 
+    // After a data record, the records that continue it in its segment are taken as one
+    // run: their bytes land right after it, as record by record, with no fill and no
+    // went-back. Not while debug lines are wanted, nor under a base whose low half
+    // would change the offsets it is OR-ed with. False when no record was taken.
+    bool run(HexLineReader& lines) {
+        if (!nextOffset_ || hooks_.debug())
+            return false;
+        const RecordRun run =
+            DecodeRecordRun(lines.unsplit(), *nextOffset_, runData_.get(), Prediction::Best);
+        if (run.lines == 0) {
+            nextOffset_.reset();
+            return false;
+        }
+        lines.skipLines(run.chars, run.lines);
+        image_.write(runData_.get(), run.size);
+        outputPosition_ += int64_t(run.size);
+        counts_.type0 += run.lines;
+        lineNumber_ += run.lines;
+        previousTarget_ = int32_t(run.lastOffset) | base_;
+        *nextOffset_ += uint32_t(run.size);
+        return true;
+    }
+
     const RecordCounts& counts() const { return counts_; }
     const std::vector<FillGap>& wideFills() const { return wideFills_; }
 
@@ -78,8 +105,11 @@ private:
         previousTarget_ = target;
         if (target < previousTarget)
             ++counts_.wentBack;
-        if (!hooks_.debug())
+        if (!hooks_.debug()) {
+            if ((base_ & 0xFFFF) == 0)
+                nextOffset_ = uint32_t(address_ + byteCount_);
             return;
+        }
         if (target < previousTarget)
             LogWentBack(log_, uint32_t(previousTarget), uint32_t(target));
         LogDataRecord(log_, byteCount_, uint32_t(target), uint32_t(base_), address_, record_);
@@ -99,6 +129,8 @@ private:
     int32_t address_ = 0;
     // Zeroed so a short type 2 or 4 record in the first line reads zeros.
     uint8_t record_[kMaxRecordBytes] = {};
+    std::optional<uint32_t> nextOffset_; // where a run may continue the last data record
+    std::unique_ptr<uint8_t[]> runData_ = std::make_unique_for_overwrite<uint8_t[]>(kRunBufferSize);
 };
 
 } // namespace
@@ -111,6 +143,12 @@ ConversionResult ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink
     // bad line has its own red line, and a stopped run ends where the user wanted.
     bool ranOut = false;
     for (;;) {
+        if (conversion.run(lines)) {
+            hooks.processMessages(qint64(lines.position()));
+            if (!hooks.running())
+                break;
+            continue;
+        }
         if (!lines.next(text)) {
             ranOut = true;
             break;

@@ -11,10 +11,12 @@ class ImageSink;
 
 // How the window takes part in a run.
 struct RunHooks {
-    std::function<bool()> running; // the run flag, checked after every line that goes on
-    std::function<bool()> debug;   // read once per data record
+    // The run flag, checked after every line that goes on, or run of data records that
+    // continue each other (a few thousand at most) while there are no debug lines.
+    std::function<bool()> running;
+    std::function<bool()> debug; // read once per data record or run
     // Lets the window handle its pending messages; gets the input bytes up to the end
-    // of the line just done.
+    // of the line (or run) just done.
     std::function<void(qint64 position)> processMessages;
 };
 

@@ -17,26 +17,42 @@ AddressImage::AddressImage(ByteTarget& file, std::optional<uint64_t> origin, uin
       fill_(fill), maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin_) {
 }
 
+void AddressImage::appendToTail(uint64_t begin, Span span) {
+    // Room for every range up to the limit at once, when the tail grows past a few: no
+    // copies as it grows, and only the pages it fills are touched.
+    if (tail_.size() == tail_.capacity() && tail_.size() >= 64)
+        tail_.reserve(std::max(tail_.size() * 2, std::min(maxRanges_, kMaxRanges) + 1));
+    tail_.push_back({begin, span});
+}
+
 bool AddressImage::inGapAfterLast(uint64_t begin, uint64_t end) const {
-    return last_ != placed_.end() && begin >= last_->second.end && end < followingBegin_;
+    return hasLast() && begin >= lastSpan().end && end < followingBegin_;
 }
 
 std::optional<AddressImage::Range> AddressImage::overlap(uint64_t address, size_t size) const {
     const uint64_t end = address + size;
     if (size == 0 || inGapAfterLast(address, end))
         return std::nullopt;
+    // The tree's ranges lie below the tail's: a range that holds `address` comes first,
+    // then the first that begins before `end`.
     auto it = placed_.upper_bound(address);
+    const auto at = std::upper_bound(tail_.begin(), tail_.end(), address,
+                                     [](uint64_t a, const auto& range) { return a < range.first; });
     if (it != placed_.begin() && std::prev(it)->second.end > address)
         return Range{address, std::min(std::prev(it)->second.end, end) - 1};
+    if (at != tail_.begin() && std::prev(at)->second.end > address)
+        return Range{address, std::min(std::prev(at)->second.end, end) - 1};
     if (it != placed_.end() && it->first < end)
         return Range{it->first, std::min(it->second.end, end) - 1};
+    if (at != tail_.end() && at->first < end)
+        return Range{at->first, std::min(at->second.end, end) - 1};
     return std::nullopt;
 }
 
 bool AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
     if (size == 0)
         return true;
-    if (originFromData_ && placed_.empty())
+    if (originFromData_ && placed_.empty() && tail_.empty())
         origin_ = end_ = address;
     if (address < origin_)
         return false;
@@ -47,14 +63,14 @@ bool AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
         markPlaced(address, end);
     writer_.write(address - origin_, data, size);
     end_ = std::max(end_, end);
-    if (placed_.size() > maxRanges_)
+    if (placed_.size() + tail_.size() > maxRanges_)
         mergeNarrowGaps();
     return true;
 }
 
-// Records in address order: no tree walk.
+// Records in address order: no tree walk, and after the last range no tree node.
 void AddressImage::continueAfterLast(uint64_t begin, uint64_t end) {
-    Span& last = last_->second;
+    Span& last = lastSpan();
     const uint64_t gap = begin - last.end;
     if (gap == 0) {
         last.end = end;
@@ -66,10 +82,24 @@ void AddressImage::continueAfterLast(uint64_t begin, uint64_t end) {
         writer_.fill(writer_.end(), fill_, gap);
         last.filledAfter = true;
     }
+    if (followingBegin_ == UINT64_MAX) {
+        // The last range is the last of all (and, in the tree, the tail is empty).
+        appendToTail(begin, Span{end, filled});
+        lastInTail_ = true;
+        return;
+    }
     last_ = placed_.emplace_hint(std::next(last_), begin, Span{end, filled});
 }
 
+void AddressImage::settleTail() {
+    for (const auto& [begin, span] : tail_)
+        placed_.emplace_hint(placed_.end(), begin, span);
+    tail_.clear();
+    lastInTail_ = false;
+}
+
 void AddressImage::markPlaced(uint64_t begin, uint64_t end) {
+    settleTail();
     // Grow the range that reaches `begin`, else start one in the gap it lands in (whose
     // state it takes); then swallow the ranges the grown one now reaches.
     auto it = placed_.upper_bound(begin);
@@ -90,25 +120,39 @@ void AddressImage::markPlaced(uint64_t begin, uint64_t end) {
     followingBegin_ = following == placed_.end() ? UINT64_MAX : following->first;
 }
 
+template <typename Visit> void AddressImage::forEachRange(Visit visit) const {
+    for (const auto& [begin, span] : placed_)
+        visit(begin, span);
+    for (const auto& [begin, span] : tail_)
+        visit(begin, span);
+}
+
 void AddressImage::mergeNarrowGaps() {
-    std::vector<uint64_t> widths;
-    widths.reserve(placed_.size());
-    for (auto it = placed_.begin(), next = std::next(it); next != placed_.end(); it = next++)
-        widths.push_back(next->first - it->second.end);
-    const auto middle = widths.begin() + ptrdiff_t(widths.size() / 2);
-    std::nth_element(widths.begin(), middle, widths.end());
+    // Merged in place in one list, which then is the tail: at most half of the ranges
+    // are left. The list and the widths keep their memory for the next merge.
+    tail_.insert(tail_.begin(), placed_.begin(), placed_.end());
+    placed_.clear();
+    widths_.clear();
+    widths_.reserve(tail_.size());
+    for (size_t i = 1; i < tail_.size(); ++i)
+        widths_.push_back(tail_[i].first - tail_[i - 1].second.end);
+    const auto middle = widths_.begin() + ptrdiff_t(widths_.size() / 2);
+    std::nth_element(widths_.begin(), middle, widths_.end());
     mergedGap_ = std::max(mergedGap_, *middle);
-    // Merging gaps up to the median width leaves at most half of the ranges.
-    for (auto it = placed_.begin(); it != placed_.end(); ++it) {
-        for (auto next = std::next(it);
-             next != placed_.end() && next->first - it->second.end <= *middle;) {
-            if (!it->second.filledAfter)
-                fillGap(it->second.end, next->first);
-            it->second = next->second;
-            next = placed_.erase(next);
+    size_t kept = 0;
+    for (size_t i = 0; i < tail_.size(); ++i) {
+        if (kept > 0 && tail_[i].first - tail_[kept - 1].second.end <= *middle) {
+            Span& merged = tail_[kept - 1].second;
+            if (!merged.filledAfter)
+                fillGap(merged.end, tail_[i].first);
+            merged = tail_[i].second;
+        } else {
+            tail_[kept++] = tail_[i];
         }
     }
+    tail_.resize(kept);
     last_ = placed_.end();
+    lastInTail_ = false;
 }
 
 void AddressImage::fillGap(uint64_t begin, uint64_t end) {
@@ -119,21 +163,22 @@ void AddressImage::fillGap(uint64_t begin, uint64_t end) {
 
 std::vector<AddressImage::Range> AddressImage::ranges() const {
     std::vector<Range> ranges;
-    ranges.reserve(placed_.size());
-    for (const auto& [begin, span] : placed_)
+    ranges.reserve(placed_.size() + tail_.size());
+    forEachRange([&](uint64_t begin, const Span& span) {
         ranges.push_back({begin, span.end - 1});
+    });
     return ranges;
 }
 
 void AddressImage::finish() {
     uint64_t gapBegin = origin_;
     bool filled = false;
-    for (const auto& [begin, span] : placed_) {
+    forEachRange([&](uint64_t begin, const Span& span) {
         if (!filled)
             fillGap(gapBegin, begin);
         gapBegin = span.end;
         filled = span.filledAfter;
-    }
+    });
     if (!filled)
         fillGap(gapBegin, end_);
     writer_.flush();

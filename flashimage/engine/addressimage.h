@@ -33,12 +33,15 @@ public:
     // below the origin.
     bool place(uint64_t address, const uint8_t* data, size_t size);
 
+    size_t rangeCount() const { return placed_.size() + tail_.size(); }
+    size_t maxRanges() const { return maxRanges_; }
+
     // 0 while every gap is known; else the widest gap that was merged into its
     // neighbours to bound memory: its fill bytes count as placed from then on.
     uint64_t mergedGap() const { return mergedGap_; }
     // Where the image begins once a byte is placed at `address`.
     uint64_t originWith(uint64_t address) const {
-        return originFromData_ && placed_.empty() ? address : origin_;
+        return originFromData_ && placed_.empty() && tail_.empty() ? address : origin_;
     }
 
     // The placed ranges in address order, each as wide as it can be.
@@ -59,12 +62,20 @@ private:
         bool filledAfter;
     };
     using Spans = std::map<uint64_t, Span>; // by begin; merged, apart
+    using Tail = std::vector<std::pair<uint64_t, Span>>;
 
+    bool hasLast() const { return lastInTail_ || last_ != placed_.end(); }
+    Span& lastSpan() { return lastInTail_ ? tail_.back().second : last_->second; }
+    const Span& lastSpan() const { return lastInTail_ ? tail_.back().second : last_->second; }
     bool inGapAfterLast(uint64_t begin, uint64_t end) const;
     void continueAfterLast(uint64_t begin, uint64_t end);
+    void settleTail();
+    void appendToTail(uint64_t begin, Span span);
     void markPlaced(uint64_t begin, uint64_t end);
     void fillGap(uint64_t begin, uint64_t end);
     void mergeNarrowGaps();
+    // Every range in address order, the tree's then the tail's.
+    template <typename Visit> void forEachRange(Visit visit) const;
 
     BlockWriter writer_;
     ByteTarget& file_;
@@ -73,7 +84,12 @@ private:
     uint8_t fill_;
     size_t maxRanges_;
     Spans placed_;
-    Spans::iterator last_;                 // the range placed last, or end()
+    // Ranges placed in address order after all of placed_'s: appended here, not one tree
+    // node each (a file with a gap after every record makes a range per record).
+    Tail tail_;
+    Spans::iterator last_; // the range placed last, or end(); tail_'s last with lastInTail_
+    bool lastInTail_ = false;
+    std::vector<uint64_t> widths_;         // the gaps between ranges, while they are merged
     uint64_t followingBegin_ = UINT64_MAX; // where the range after it begins
     uint64_t end_;
     uint64_t mergedGap_ = 0;

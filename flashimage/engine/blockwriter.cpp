@@ -11,9 +11,15 @@ constexpr size_t kBufferSize = 1 << 17;
 } // namespace
 
 BlockWriter::BlockWriter(ByteTarget& file)
-    : file_(file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
+    : file_(file), buffer_(AllocatePageBuffer<uint8_t>(kBufferSize)) {}
 
 template <typename Copy> void BlockWriter::append(uint64_t offset, uint64_t size, Copy copy) {
+    // Most pieces continue the buffered bytes and fit: a record, a narrow gap.
+    if (offset == end() && size <= kBufferSize - used_) {
+        copy(buffer_.get() + used_, size_t(size));
+        used_ += size_t(size);
+        return;
+    }
     if (offset != end()) {
         flush();
         start_ = offset;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/base/pagebuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,7 +26,7 @@ private:
     template <typename Copy> void append(uint64_t offset, uint64_t size, Copy copy);
 
     ByteTarget& file_;
-    std::unique_ptr<uint8_t[]> buffer_;
+    PageBuffer<uint8_t> buffer_;
     size_t used_ = 0;
     uint64_t start_ = 0; // the file offset of the buffer's first byte
 };

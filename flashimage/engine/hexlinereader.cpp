@@ -9,7 +9,7 @@
 // Room for the byte order mark in the first block, however small the blocks.
 HexLineReader::HexLineReader(ByteSource& input, size_t blockSize)
     : input_(input), blockSize_(blockSize), capacity_(std::max<size_t>(blockSize, 3)),
-      block_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
+      block_(AllocatePageBuffer<char>(capacity_)) {}
 
 void HexLineReader::readFirstBlock() {
     if (atStart_)

@@ -2,6 +2,8 @@
 
 #include "hexrecord.h"
 
+#include "common/base/pagebuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,8 +63,7 @@ private:
     ByteSource& input_;
     size_t blockSize_;
     size_t capacity_;
-    // Not zeroed first: a small file touches only the pages it is read into.
-    std::unique_ptr<char[]> block_;
+    PageBuffer<char> block_;
     ptrdiff_t pos_ = 0;
     ptrdiff_t end_ = 0;
     ptrdiff_t nextLf_ = -1; // the first LF at or after pos_ in the block, or end_

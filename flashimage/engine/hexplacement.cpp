@@ -114,19 +114,30 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
     if (reports.debug)
         prediction = Prediction::Off;
     std::unique_ptr<uint8_t[]> runData;
+    std::vector<RunPiece> runPieces;
+    std::vector<DataRecord::Piece> pieces;
     if (prediction != Prediction::Off)
         runData = std::make_unique_for_overwrite<uint8_t[]>(kRunBufferSize);
     std::optional<uint32_t> nextOffset; // where the data record just walked ends
     uint32_t generalThrough = 0;        // lines of a split run
     for (;;) {
         if (nextOffset && lines.lineNumber() >= generalThrough) {
-            const RecordRun run =
-                DecodeRecordRun(lines.unsplit(), *nextOffset, runData.get(), prediction);
+            // A run may also begin past a gap after the record before, and hold gaps, in
+            // its segment: a piece each.
+            const RecordRun run = DecodeRecordRun(lines.unsplit(), *nextOffset, runData.get(),
+                                                  prediction, &runPieces);
             if (run.lines > 0) {
                 const uint32_t first = lines.lineNumber() + 1;
-                const uint64_t address = uint64_t(base) + *nextOffset;
-                switch (onData(
-                    {first, {{address, runData.get(), run.size}, {}}, 1, false, run.lines})) {
+                pieces.clear();
+                const uint8_t* at = runData.get();
+                for (const RunPiece& piece : runPieces) {
+                    pieces.push_back({uint64_t(base) + piece.offset, at, piece.size});
+                    at += piece.size;
+                }
+                DataRecord record{first, {pieces[0], {}}, 1, false, run.lines};
+                if (pieces.size() > 1)
+                    record.gapped = pieces;
+                switch (onData(record)) {
                 case WalkOn::Stop:
                     ++counts.type0;
                     return counts;
@@ -137,7 +148,7 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                     lines.skipLines(run.chars, run.lines);
                     counts.type0 += run.lines;
                     previous = uint64_t(base) + run.lastOffset;
-                    *nextOffset += uint32_t(run.size);
+                    *nextOffset = runPieces.back().offset + runPieces.back().size;
                     continue;
                 }
             }
@@ -286,27 +297,49 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         // A run names its first line: what would be said of one of its records is said
         // by the record itself.
         const bool run = whole.records > 1;
-        // Counted once the record is placed, not when a run is handed back.
-        LeftOut below = placement.below;
-        LeftOut above = placement.above;
-        const DataRecord record =
-            options.keep ? keptPart(whole, *options.keep, below, above) : whole;
+        // Runs with gaps make a range each: where they may reach the limit of ranges, the
+        // records go one by one, so a merge is named at its own record. A range to keep
+        // takes them one by one too.
+        if (!whole.gapped.empty() &&
+            (options.keep || image.rangeCount() + whole.gapped.size() > image.maxRanges()))
+            return WalkOn::Split;
+        // Counted once the record is placed, not when a run is handed back. Without a
+        // range to keep the record is taken as it is: no copies on the way of every
+        // record.
+        LeftOut below;
+        LeftOut above;
+        DataRecord kept;
+        if (options.keep) {
+            below = placement.below;
+            above = placement.above;
+            kept = keptPart(whole, *options.keep, below, above);
+        }
+        const DataRecord& record = options.keep ? kept : whole;
         uint64_t lowest = placement.lowest;
         uint64_t end = placement.end;
-        std::optional<RecordBytes> reservedData = placement.reservedData;
-        for (const DataRecord::Piece& piece : record.pieces()) {
+        std::optional<RecordBytes> reservedFound; // set on the placement once it is placed
+        // The pieces of runs with gaps, in address order, that all lie where nothing was
+        // placed are asked about at once.
+        const std::span<const DataRecord::Piece> pieces = record.pieces();
+        const bool noOverlap = !record.gapped.empty() &&
+                               !image.overlap(pieces.front().address,
+                                              size_t(pieces.back().address + pieces.back().size -
+                                                     pieces.front().address));
+        for (const DataRecord::Piece& piece : pieces) {
             if (piece.size == 0)
                 continue;
             lowest = std::min(lowest, piece.address);
             end = std::max(end, piece.address + piece.size);
-            if (options.reserved && !reservedData) {
+            if (options.reserved && !placement.reservedData && !reservedFound) {
                 const uint64_t first = std::max(piece.address, options.reserved->begin);
                 const uint64_t last = std::min(piece.address + piece.size, options.reserved->end);
                 if (first < last && run)
                     return WalkOn::Split;
                 if (first < last)
-                    reservedData = RecordBytes{record.lineNumber, first, last - 1};
+                    reservedFound = RecordBytes{record.lineNumber, first, last - 1};
             }
+            if (noOverlap)
+                continue;
             const auto overlap = image.overlap(piece.address, piece.size);
             if (!overlap)
                 continue;
@@ -336,9 +369,12 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         }
         placement.lowest = lowest;
         placement.end = end;
-        placement.below = below;
-        placement.above = above;
-        placement.reservedData = reservedData;
+        if (options.keep) {
+            placement.below = below;
+            placement.above = above;
+        }
+        if (reservedFound)
+            placement.reservedData = reservedFound;
         if (image.mergedGap() != mergedGap) {
             mergedGap = image.mergedGap();
             reports.warn(record.lineNumber, "too many separate ranges to track; gaps of up to " +

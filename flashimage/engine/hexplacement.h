@@ -32,10 +32,14 @@ struct DataRecord {
     Piece storage[2];
     int count;
     bool wrapped; // past 4 GiB
-    // More than 1: the records of a run from lineNumber on, in one piece.
+    // More than 1: the records of a run from lineNumber on, in one piece, or in
+    // `gapped`, a piece for each part between gaps.
     uint32_t records;
+    std::span<const Piece> gapped = {};
 
-    std::span<const Piece> pieces() const { return {storage, size_t(count)}; }
+    std::span<const Piece> pieces() const {
+        return gapped.empty() ? std::span<const Piece>(storage, size_t(count)) : gapped;
+    }
 };
 
 // What a walk does after a data record. Split hands a run's records over again one

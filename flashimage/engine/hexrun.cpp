@@ -20,28 +20,35 @@ constexpr int digitValue(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// The checks below are made once for a byte count, then asked of line after line:
-// does `line` (from ':' to the checksum, the length of a record of that count) hold a
-// data record of that count at `offset`? faults() is 0 when it does, and its bytes are
-// then in `data`; a check may write up to 16 bytes past them. An integer rather than a
-// truth value, so the walk joins it with its own tests into one branch.
-
-// The portable check is the general decoder itself.
-struct ScalarLines {
-    explicit ScalarLines(size_t count) : count(count) {}
-    uint64_t faults(const char* line, uint32_t offset, uint8_t* data) const {
-        int32_t byteCount = 0;
-        int32_t address = 0;
-        return DecodeHexRecord({line, 11 + 2 * count}, byteCount, address, data) != 0 ||
-               size_t(byteCount) != count || uint32_t(address) != offset;
-    }
-    size_t count;
-};
-
 // Count, address high and low, and type 0 as the first four bytes of a line decode.
 inline uint32_t dataHeader(size_t count, uint32_t offset) {
     return uint32_t(count) | (offset >> 8) << 8 | (offset & 0xFF) << 16;
 }
+
+// The offset a decoded header holds.
+inline uint32_t headerOffset(uint32_t header) {
+    return (header & 0xFF00) | (header >> 16 & 0xFF);
+}
+
+// The checks below are made once for a byte count, then asked of line after line:
+// does `line` (from ':' to the checksum, the length of a record of that count) hold a
+// record whose digits and checksum are right? check() is 0 when it does, and its bytes
+// are then in `data` and its first four (count, address, type) in `header`; a check
+// may write up to 16 bytes past them. An integer rather than a truth value, so the walk
+// joins it with its own tests into one branch.
+
+// The portable check is the general decoder itself.
+struct ScalarLines {
+    explicit ScalarLines(size_t count) : count(count) {}
+    uint64_t check(const char* line, uint8_t* data, uint32_t& header) const {
+        int32_t byteCount = 0;
+        int32_t address = 0;
+        const uint8_t type = DecodeHexRecord({line, 11 + 2 * count}, byteCount, address, data);
+        header = dataHeader(size_t(byteCount), uint32_t(address));
+        return type;
+    }
+    size_t count;
+};
 
 // Walks the lines, each checked by Lines; inlined into each entry below so the check
 // is compiled for that entry's instruction set. Lines of one shape (byte count and
@@ -49,11 +56,17 @@ inline uint32_t dataHeader(size_t count, uint32_t offset) {
 // text only when the one before had another, and the check is made for it once.
 template <typename Lines>
 [[gnu::always_inline]] inline RecordRun walkRun(std::string_view text, uint32_t offset,
-                                                uint8_t* data) {
+                                                uint8_t* data, std::vector<RunPiece>* pieces) {
     size_t at = 0;
     size_t size = 0;
     uint32_t records = 0;
     uint32_t lastOffset = 0;
+    if (pieces) {
+        pieces->clear();
+        pieces->push_back({offset, 0});
+    }
+    const uint8_t* pieceData = data; // where the data of the last piece begins
+    size_t lengthBefore = 0;         // the line length the check before was made for
     for (;;) {
         if (text.size() - at < 3 || text[at] != ':')
             break;
@@ -65,10 +78,15 @@ template <typename Lines>
         // Empty records go the general way.
         if (count == 0)
             break;
-        const Lines lines(count);
         const size_t digits = 11 + 2 * count; // where the terminator begins
         const bool crlf = digits < text.size() - at && text[at + digits] == '\r';
         const size_t length = digits + (crlf ? 2 : 1);
+        // The check before stopped at this line, made for the same count and terminator:
+        // it would stop here again (a record after a gap, say).
+        if (length == lengthBefore)
+            break;
+        lengthBefore = length;
+        const Lines lines(count);
         // The lines that may join: whole in the text (a cut one may go on in the next
         // block), no offset wrapping (a linear record may have ended past 64 KiB), the
         // run not full.
@@ -79,12 +97,31 @@ template <typename Lines>
         // Start code, terminator and check are asked at once (each line lies whole in
         // the text), so a line costs one branch.
         const char* const first = text.data() + at;
-        const char* const last = first + fit * length;
+        const char* last = first + fit * length;
         const char* line = first;
         uint8_t* out = data + size;
-        while (line != last &&
-               (uint8_t(line[0] ^ ':') | uint8_t(line[length - 1] ^ '\n') |
-                (crlf ? uint8_t(line[digits] ^ '\r') : 0) | lines.faults(line, offset, out)) == 0) {
+        while (line != last) {
+            uint32_t header = 0;
+            const uint64_t fault = uint8_t(line[0] ^ ':') | uint8_t(line[length - 1] ^ '\n') |
+                                   (crlf ? uint8_t(line[digits] ^ '\r') : 0) |
+                                   lines.check(line, out, header);
+            if ((fault | (header ^ dataHeader(count, offset))) != 0) {
+                // With pieces, a right data record of this count past the end of the one
+                // before (in its segment) begins the next piece.
+                const uint32_t next = headerOffset(header);
+                if (!pieces || fault != 0 || (header & 0xFF0000FF) != count || next <= offset ||
+                    next + count > 0x10000)
+                    break;
+                pieces->back().size = uint32_t(out - pieceData);
+                if (pieces->back().size == 0)
+                    pieces->pop_back();
+                pieces->push_back({next, 0});
+                pieceData = out;
+                offset = next;
+                // The segment may now end before `last` (compared without a division).
+                if (size_t(last - line) * count > size_t(0x10000 - next) * length)
+                    last = line + (0x10000 - next) / count * length;
+            }
             line += length;
             out += count;
             offset += uint32_t(count);
@@ -97,11 +134,17 @@ template <typename Lines>
         records += uint32_t(taken);
         lastOffset = offset - uint32_t(count);
     }
+    if (pieces) {
+        pieces->back().size = uint32_t(data + size - pieceData);
+        if (pieces->back().size == 0)
+            pieces->pop_back();
+    }
     return {at, records, size, lastOffset};
 }
 
-RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
-    return walkRun<ScalarLines>(text, offset, data);
+RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data,
+                    std::vector<RunPiece>* pieces) {
+    return walkRun<ScalarLines>(text, offset, data, pieces);
 }
 
 #ifdef HEXRUN_X86
@@ -131,10 +174,10 @@ RecordRun runScalar(std::string_view text, uint32_t offset, uint8_t* data) {
 struct Avx2Lines {
     explicit Avx2Lines(size_t count) : count(count), pairs(count + 5) {}
 
-    [[gnu::target("avx2")]] uint64_t faults(const char* line, uint32_t offset,
-                                            uint8_t* data) const {
+    [[gnu::target("avx2")]] uint64_t check(const char* line, uint8_t* data,
+                                           uint32_t& header) const {
         if (count < 15)
-            return ScalarLines(count).faults(line, offset, data);
+            return ScalarLines(count).check(line, data, header);
         // 0xFF from the 16th byte on: loaded at the count of new pairs, it keeps those.
         static constexpr uint8_t kNewPairs[32] = {0,    0,    0,    0,    0,    0,    0,    0,
                                                   0,    0,    0,    0,    0,    0,    0,    0,
@@ -160,16 +203,17 @@ struct Avx2Lines {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(data + pairs - 20), bytes);
         }
         const unsigned sum = unsigned(_mm_cvtsi128_si32(sums) + _mm_extract_epi32(sums, 2));
-        return ~uint32_t(_mm256_movemask_epi8(valid)) | (sum & 0xFF) |
-               (uint32_t(_mm_cvtsi128_si32(head)) ^ dataHeader(count, offset));
+        header = uint32_t(_mm_cvtsi128_si32(head));
+        return ~uint32_t(_mm256_movemask_epi8(valid)) | (sum & 0xFF);
     }
 
     size_t count;
     size_t pairs;
 };
 
-[[gnu::target("avx2")]] RecordRun runAvx2(std::string_view text, uint32_t offset, uint8_t* data) {
-    return walkRun<Avx2Lines>(text, offset, data);
+[[gnu::target("avx2")]] RecordRun runAvx2(std::string_view text, uint32_t offset, uint8_t* data,
+                                          std::vector<RunPiece>* pieces) {
+    return walkRun<Avx2Lines>(text, offset, data, pieces);
 }
 
 #define HEXRUN_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"
@@ -213,8 +257,8 @@ struct Avx512Lines {
         return _mm512_cvtepi16_epi8(words);
     }
 
-    [[gnu::target(HEXRUN_AVX512)]] uint64_t faults(const char* line, uint32_t offset,
-                                                   uint8_t* data) const {
+    [[gnu::target(HEXRUN_AVX512)]] uint64_t check(const char* line, uint8_t* data,
+                                                  uint32_t& header) const {
         const char* in = line + 1;
         const __m256i zero = _mm256_setzero_si256();
         __m512i signs = _mm512_setzero_si512();
@@ -229,8 +273,8 @@ struct Avx512Lines {
         const __m128i halves =
             _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
         const unsigned sum = unsigned(_mm_cvtsi128_si32(halves) + _mm_extract_epi32(halves, 2));
-        return _mm512_movepi8_mask(signs) | (sum & 0xFF) |
-               (uint32_t(_mm256_cvtsi256_si32(head)) ^ dataHeader(count, offset));
+        header = uint32_t(_mm256_cvtsi256_si32(head));
+        return _mm512_movepi8_mask(signs) | (sum & 0xFF);
     }
 
     size_t count;
@@ -242,13 +286,13 @@ struct Avx512Lines {
 };
 
 [[gnu::target(HEXRUN_AVX512)]] RecordRun runAvx512(std::string_view text, uint32_t offset,
-                                                   uint8_t* data) {
-    return walkRun<Avx512Lines>(text, offset, data);
+                                                   uint8_t* data, std::vector<RunPiece>* pieces) {
+    return walkRun<Avx512Lines>(text, offset, data, pieces);
 }
 
 #endif
 
-using RunDecoder = RecordRun (*)(std::string_view, uint32_t, uint8_t*);
+using RunDecoder = RecordRun (*)(std::string_view, uint32_t, uint8_t*, std::vector<RunPiece>*);
 
 RunDecoder avx2Decoder() {
 #ifdef HEXRUN_X86
@@ -276,16 +320,18 @@ RunDecoder bestDecoder() {
 } // namespace
 
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
-                          Prediction prediction) {
+                          Prediction prediction, std::vector<RunPiece>* pieces) {
     switch (prediction) {
     case Prediction::Off:
+        if (pieces)
+            pieces->clear();
         return {};
     case Prediction::Scalar:
-        return runScalar(text, offset, data);
+        return runScalar(text, offset, data, pieces);
     case Prediction::Avx2:
-        return avx2Decoder()(text, offset, data);
+        return avx2Decoder()(text, offset, data, pieces);
     case Prediction::Best:
         break;
     }
-    return bestDecoder()(text, offset, data);
+    return bestDecoder()(text, offset, data, pieces);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // How the walk recognises the common case of data records that follow each other.
 enum class Prediction {
@@ -25,6 +26,13 @@ struct RecordRun {
     uint32_t lastOffset = 0; // the offset of the run's last record
 };
 
+// Where the records of a run lie when it may hold gaps: at `offset` of the segment,
+// `size` bytes; each piece's data follows the one before's in the run's buffer.
+struct RunPiece {
+    uint32_t offset;
+    uint32_t size;
+};
+
 // Reads, from the start of `text`, the data records (type 0) that continue each other
 // from `offset` on: each line is taken to be as long as its byte count says and to end
 // in LF or CR LF, so no line end is searched for, and is checked whole in one go (start
@@ -32,6 +40,8 @@ struct RecordRun {
 // first line that does not fit, which is left to the line reader and the general
 // decoder: so it stops before any error, wrap or other record type (and at
 // kMaxRunBytes), and whatever the run decodes is what the general decoder makes of the
-// same lines. `data` must hold kRunBufferSize bytes.
+// same lines. `data` must hold kRunBufferSize bytes. With `pieces`, a record of the
+// same count may also begin past the end of the one before (a gap, forward, in the
+// segment; the first record too), and the run's records are then in `pieces`.
 RecordRun DecodeRecordRun(std::string_view text, uint32_t offset, uint8_t* data,
-                          Prediction prediction);
+                          Prediction prediction, std::vector<RunPiece>* pieces = nullptr);

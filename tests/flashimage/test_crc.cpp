@@ -3,6 +3,8 @@
 #include "flashimage/engine/crc.h"
 
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -116,6 +118,36 @@ private slots:
         Crc crc(stm32);
         crc.add(image.data(), 6);
         QVERIFY(!crc.whole());
+    }
+
+    // A range large enough to be split among threads, read back in short pieces (as a
+    // file may give them), gives what one pass over it gives, past the image's end too.
+    void splitRange_data() {
+        QTest::addColumn<int>("begin");
+        QTest::addColumn<int>("end");
+        QTest::newRow("whole image") << 0 << 9 * 1024 * 1024;
+        QTest::newRow("odd start, past the end") << 12 << 10 * 1024 * 1024 + 4;
+        QTest::newRow("just above one thread") << 4 << (1 << 20) * 2 + 8;
+    }
+    void splitRange() {
+        QFETCH(int, begin);
+        QFETCH(int, end);
+        const std::vector<uint8_t> image = randomBytes(9 * 1024 * 1024 + 3, 11);
+        const ImageReader shortReads = [&](uint64_t offset, size_t size, uint8_t* buffer) {
+            const size_t n = std::min(
+                {size, size_t(4093), image.size() - std::min<size_t>(offset, image.size())});
+            std::memcpy(buffer, image.data() + offset, n);
+            return std::span<const uint8_t>(buffer, n);
+        };
+        const size_t inImage = std::min<size_t>(size_t(end), image.size()) - size_t(begin);
+        for (const CrcPreset& preset : CrcPresets()) {
+            Crc whole(preset);
+            whole.add(image.data() + begin, inImage);
+            whole.addFill(0x5A, uint64_t(end - begin) - inImage);
+            QCOMPARE(ImageCrc(preset, shortReads, 0x100, 0x100 + uint64_t(begin),
+                              0x100 + uint64_t(end), 0x5A),
+                     std::optional<uint32_t>(whole.value()));
+        }
     }
 };
 

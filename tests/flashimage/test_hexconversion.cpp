@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -74,6 +75,36 @@ struct Run {
                 }};
     }
 };
+
+// Random records the window meets: runs of 16- and 32-byte records (and short ones), under
+// linear bases and segment bases whose low half is not zero, with gaps, records that go
+// back or cross 64 KiB, a bad line inside a run, and sometimes no end record.
+QByteArray randomFile(uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](uint32_t n) { return uint32_t(random() % n); };
+    QList<QByteArray> lines;
+    for (int piece = 0; piece < 8; ++piece) {
+        const uint32_t kind = below(3);
+        const uint32_t base = below(0x40);
+        if (kind == 0)
+            lines << HexRecordLine(4, 0, QByteArray(1, '\0') + char(base));
+        else if (kind == 1)
+            lines << HexRecordLine(2, 0, QByteArray(1, char(base >> 4)) + char(base * 0x11));
+        uint32_t offset = below(2) ? 0xFF00 + below(0x100) : below(0x1000);
+        for (uint32_t n = 20 + below(200); n > 0; --n) {
+            const int size = below(8) == 0 ? int(1 + below(40)) : below(2) ? 16 : 32;
+            lines << HexRecordLine(0, int(offset & 0xFFFF), pattern(size, int(random())));
+            offset += uint32_t(size) + (below(30) == 0 ? below(50) : 0);
+            if (below(60) == 0)
+                offset -= std::min(offset, below(300));
+        }
+    }
+    if (seed % 5 == 0) // a bad checksum in the middle of a run
+        lines[lines.size() / 2][lines[lines.size() / 2].size() - 1] = 'X';
+    if (seed % 3 != 0)
+        lines << HexRecordLine(1, 0);
+    return HexText(lines);
+}
 
 } // namespace
 
@@ -353,6 +384,59 @@ private slots:
         RecordingLog log;
         LogWideFills(log, fills);
         QCOMPARE(log.rendered(), lines);
+    }
+
+    // Without debug lines, records that continue each other are taken as runs: image,
+    // counts and every other log line are those of the same file with debug lines (each
+    // record then on its own), with lines across small and large blocks.
+    void runsAsRecordByRecord() {
+        const auto isDebugLine = [](const RecordingLog::Line& line) {
+            return line.text.startsWith(u"Copiando ") || line.text.startsWith(u"  ") ||
+                   line.text.startsWith(u"Endereço retrocedeu");
+        };
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            QByteArray hex = randomFile(seed);
+            for (const size_t block : {HexLineReader::kBlockSize, size_t(301)}) {
+                QList<MemoryImage> images(2);
+                QList<RecordingLog> logs(2);
+                QList<ConversionResult> results;
+                for (int debug = 0; debug < 2; ++debug) {
+                    QBuffer input(&hex);
+                    QVERIFY(input.open(QIODevice::ReadOnly));
+                    QtByteSource source(input);
+                    HexLineReader lines(source, block);
+                    Run run;
+                    run.debug = debug;
+                    results << ConvertHexLines(lines, images[debug], logs[debug], run.hooks());
+                }
+                logs[1].lines.removeIf(isDebugLine);
+                QCOMPARE(logs[0].rendered(), logs[1].rendered());
+                QVERIFY(images[0].bytes == images[1].bytes);
+                QCOMPARE(countsOf(results[0].counts), countsOf(results[1].counts));
+                QCOMPARE(results[0].cutShort, results[1].cutShort);
+                QCOMPARE(results[0].wideFills.size(), results[1].wideFills.size());
+            }
+        }
+    }
+
+    // A stop during records that continue each other ends the run there.
+    void stopDuringRun() {
+        QList<QByteArray> records;
+        for (int i = 0; i < 5000; ++i)
+            records << HexRecordLine(0, (16 * i) & 0xFFFF, pattern(16, i));
+        QByteArray hex = HexText(records);
+        QBuffer input(&hex);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QtByteSource source(input);
+        HexLineReader lines(source);
+        MemoryImage out;
+        RecordingLog log;
+        Run run;
+        run.stopAfterSteps = 2;
+        const ConversionResult result = ConvertHexLines(lines, out, log, run.hooks());
+        QVERIFY(result.counts.type0 > 1 && result.counts.type0 < 5000);
+        QCOMPARE(out.bytes.size(), qsizetype(16 * result.counts.type0));
+        QVERIFY(!result.cutShort);
     }
 
     // The run flag is checked after each line; debug is read per data record.

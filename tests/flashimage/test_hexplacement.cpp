@@ -297,6 +297,22 @@ private slots:
             address += int(data.size());
         }
         QCOMPARE(image.mergedGap() > 0, maxRanges < int(AddressImage::kMaxRanges));
+        if (image.mergedGap() == 0) {
+            // The ranges are the runs of placed bytes, in order.
+            QStringList runs;
+            for (int at = 0; at < model.placed.size(); ++at) {
+                if (!model.placed[at] || (at > 0 && model.placed[at - 1]))
+                    continue;
+                int last = at;
+                while (last + 1 < model.placed.size() && model.placed[last + 1])
+                    ++last;
+                runs << Format(u"%x-%x", {at, last});
+            }
+            QStringList ranges;
+            for (const AddressImage::Range& range : image.ranges())
+                ranges << Format(u"%x-%x", {range.first, range.last});
+            QCOMPARE(ranges, runs);
+        }
         image.finish();
         QVERIFY(file.seek(0));
         QCOMPARE(file.readAll(), model.image(origin, char(fill)));

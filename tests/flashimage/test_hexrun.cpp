@@ -46,6 +46,7 @@ struct Setup {
     size_t blockSize = HexLineReader::kBlockSize;
     std::optional<AddressRange> keep = std::nullopt;
     std::optional<AddressRange> reserved = std::nullopt;
+    size_t maxRanges = AddressImage::kMaxRanges;
 };
 
 struct Outcome {
@@ -59,7 +60,7 @@ Outcome place(const QByteArray& hex, const Setup& setup, Prediction prediction) 
     TextSource source(hex);
     HexLineReader lines(source, setup.blockSize);
     MemoryTarget target;
-    AddressImage image(target, setup.origin, 0xA5);
+    AddressImage image(target, setup.origin, 0xA5, setup.maxRanges);
     PlacementOptions options;
     options.strict = setup.strict;
     options.maxSize = setup.maxSize;
@@ -185,6 +186,10 @@ private slots:
         QTest::newRow("sizes 1-255, either end, type 2")
             << Shape{{1, 2, 10, 11, 12, 15, 16, 27, 28, 32, 59, 60, 64, 200, 255}, 2, 2, 0, false};
         QTest::newRow("gaps, no base records") << Shape{{8, 16, 32}, 2, 0, 20, false};
+        // A run also begins past a gap: here after every record.
+        QTest::newRow("a gap after every record, type 4") << Shape{{16}, 1, 4, 100, false};
+        QTest::newRow("a gap after every record, type 2") << Shape{{16, 32}, 0, 2, 100, false};
+        QTest::newRow("gaps, unordered and overlapping") << Shape{{16, 32}, 2, 4, 60, true};
         QTest::newRow("unordered and overlapping, type 4") << Shape{{16, 32}, 1, 4, 5, true};
         QTest::newRow("unordered, type 2") << Shape{{11, 16, 32}, 0, 2, 0, true};
     }
@@ -195,6 +200,8 @@ private slots:
             for (const size_t blockSize : {HexLineReader::kBlockSize, size_t(301)}) {
                 compareAll(hex, {0, false, UINT64_MAX, blockSize});
                 compareAll(hex, {std::nullopt, true, UINT64_MAX, blockSize});
+                // Few ranges to track: merges, each named at its own record.
+                compareAll(hex, {0, false, UINT64_MAX, blockSize, {}, {}, 24});
                 compareAll(hex, {std::nullopt, false, 3000, blockSize});
                 // A range that cuts records at both ends, as --range does.
                 const Outcome whole =
@@ -209,6 +216,17 @@ private slots:
                 compareAll(hex, {0, false, UINT64_MAX, blockSize, std::nullopt, crc});
             }
         }
+    }
+
+    // In a segment, records after a gap that run on past 64 KiB: the one that crosses
+    // wraps inside the segment, the general way.
+    void gapThenSegmentEnd() {
+        QList<QByteArray> lines{HexRecordLine(2, 0, QByteArray("\x10\x00", 2))};
+        lines << HexRecordLine(0, 0xFF90, QByteArray(16, 'a'));
+        for (int i = 0; i < 6; ++i) // a gap of one byte, then records that follow each other
+            lines << HexRecordLine(0, 0xFFA1 + 16 * i, QByteArray(16, char('b' + i)));
+        lines << HexRecordLine(0, 0x20, QByteArray(16, 'z'));
+        compareAll(HexText(lines), {});
     }
 
     // A linear record that ends past 64 KiB, then records from offset 8: those lie at

@@ -1,3 +1,4 @@
+#include "common/base/bytefiles.h"
 #include "support/testfiles.h"
 #include "toolbox/core/bintable.h"
 
@@ -10,7 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(ElementWidth)
@@ -54,6 +57,75 @@ bool run(const QString& program, const QStringList& arguments, QByteArray* outpu
     if (!ok)
         qWarning("%s failed: %s", qPrintable(program), text.constData());
     return ok;
+}
+
+class BytesSource : public ByteSource {
+public:
+    explicit BytesSource(const QByteArray& bytes) : bytes_(bytes) {}
+    // Short reads, as a pipe gives them.
+    size_t read(char* data, size_t size) override {
+        const size_t n = std::min({size, size_t(65521), size_t(bytes_.size() - at_)});
+        std::memcpy(data, bytes_.constData() + at_, n);
+        at_ += qsizetype(n);
+        return n;
+    }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype at_ = 0;
+};
+
+// The table written one element at a time with string appends, the plain way: what
+// the generator's output must equal byte for byte, whatever it does to be fast.
+QByteArray referenceTable(const QByteArray& input, const TableOptions& o) {
+    const int width = int(o.width);
+    const bool vhdl = o.format == TableFormat::Vhdl;
+    const qsizetype count = input.size() / width;
+    const int tabs = std::clamp(o.tabs, 0, kMaxTableTabs);
+    const QByteArray inner(tabs, '\t');
+    const QByteArray outer(std::max(tabs - 1, 0), '\t');
+    const char* vector = width == 1   ? "std_logic_vector(7 downto 0)"
+                         : width == 2 ? "std_logic_vector(15 downto 0)"
+                                      : "std_logic_vector(31 downto 0)";
+    const char* type = o.stdint ? (width == 1   ? "uint8_t"
+                                   : width == 2 ? "uint16_t"
+                                                : "uint32_t")
+                                : (width == 1   ? "unsigned char"
+                                   : width == 2 ? "unsigned word"
+                                                : "unsigned long word");
+    QByteArray out;
+    if (vhdl) {
+        out += outer + "type tRom_Array is array(0 to " + QByteArray::number(count - 1) + ") of " +
+               vector + ";\r\n";
+        out += outer + "constant " + (o.name.empty() ? "DATA_ROM" : o.name.c_str()) +
+               " :  tRom_Array := (\r\n";
+        if (count == 0)
+            out += inner + "others => (others => '0')\r\n";
+    } else {
+        if (o.stdint)
+            out += outer + "#include <stdint.h>\r\n";
+        out += outer + "const " + type + " " + (o.name.empty() ? "data" : o.name.c_str()) +
+               "[] = {\r\n";
+    }
+    // Lines of `columns` elements; 0 is 256, and a count past 255 or below 0 never ends one.
+    const int perLine = o.columns == 0 ? 256 : o.columns > 0 && o.columns <= 255 ? o.columns : -1;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype column = perLine > 0 ? i % perLine : i;
+        if (column == 0)
+            out += inner;
+        quint32 value = 0;
+        for (int b = width - 1; b >= 0; --b)
+            value = value << 8 | quint8(input[i * width + b]);
+        QByteArray digits(2 * width, '0');
+        for (qsizetype d = digits.size() - 1; d >= 0; --d, value >>= 4)
+            digits[d] = "0123456789ABCDEF"[value & 15];
+        out += vhdl ? (count == 1 ? "0 => x\"" : "x\"") + digits + "\"" : "0x" + digits;
+        out += i + 1 < count ? ", " : " ";
+        if (i + 1 == count || (perLine > 0 && column == perLine - 1))
+            out += "\r\n";
+    }
+    out += outer + (vhdl ? ");\r\n" : "};\r\n");
+    return out;
 }
 
 } // namespace
@@ -222,6 +294,44 @@ private slots:
         const qsizetype dataLines = columns > 0 ? (expected.size() + columns - 1) / columns : 1;
         QCOMPARE(out.count(" \r\n"), dataLines);
         QCOMPARE(out.count('\n'), dataLines + (format == TableFormat::Vhdl ? 3 : 2));
+    }
+
+    // Random inputs of sizes around lines, blocks and elements, through every option:
+    // byte for byte what the plain way writes.
+    void sameAsPlainFormatting_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("tabs");
+        for (const int size : {0, 1, 3, 4, 7, 255, 256, 1023, 1024, 1025, 70001})
+            for (const int columns : {-1, 0, 1, 3, 8, 16, 255, 256})
+                QTest::addRow("%d bytes, %d columns", size, columns) << size << columns << 1;
+        for (const int tabs : {0, 2, 255})
+            QTest::addRow("tabs %d", tabs) << 5000 << 8 << tabs;
+        // Across the read and write blocks.
+        QTest::newRow("1 MiB and 4101 bytes, 16 columns") << (1 << 20) + 4101 << 16 << 1;
+        QTest::newRow("1 MiB and 4101 bytes, 0 columns") << (1 << 20) + 4101 << 0 << 3;
+        QTest::newRow("1 MiB and 4101 bytes, one line") << (1 << 20) + 4101 << -1 << 1;
+    }
+    void sameAsPlainFormatting() {
+        QFETCH(int, size);
+        QFETCH(int, columns);
+        QFETCH(int, tabs);
+        const QByteArray input = randomBytes(size, quint32(size + columns));
+        for (const ElementWidth width :
+             {ElementWidth::Byte, ElementWidth::Word, ElementWidth::Dword})
+            for (const TableFormat format : {TableFormat::C, TableFormat::Vhdl})
+                for (const bool stdint : {false, true})
+                    for (const char* name : {"", "rom_1"}) {
+                        if (size > 100000 && (stdint || *name)) // they change the header alone
+                            continue;
+                        TableOptions options{width, format, columns, tabs, name, stdint};
+                        BytesSource source(input);
+                        MemoryTarget target;
+                        WriteTable(source, "in.bin", uint64_t(input.size()), target, options);
+                        const QByteArray written(reinterpret_cast<const char*>(target.bytes.data()),
+                                                 qsizetype(target.bytes.size()));
+                        QCOMPARE(written, referenceTable(input, options));
+                    }
     }
 
     void replacesExistingOutput() {

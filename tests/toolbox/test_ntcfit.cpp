@@ -5,6 +5,7 @@
 #include "toolbox/engine/steinhartsolver.h"
 
 #include <QTest>
+#include <random>
 #include <cmath>
 #include <functional>
 
@@ -212,9 +213,25 @@ private slots:
         QCOMPARE(GeneralText(c.C, u'.'), QStringLiteral("8.32737350948285E-8"));
     }
 
-    // Every triple solved by Cramer's rule, apart from the page's arithmetic.
+    // Every triple solved by Cramer's rule, apart from the page's arithmetic: the search
+    // that skips triples finds the same three, on a datasheet table and on measured
+    // points with noise (the best three then lie anywhere).
+    void bestThree_data() {
+        QTest::addColumn<Points>("points");
+        QTest::newRow("rounded datasheet table") << roundedTable();
+        for (const quint32 seed : {1u, 2u, 3u, 4u}) {
+            std::mt19937 random(seed);
+            std::normal_distribution<double> noise(0, seed * 0.03);
+            Points points;
+            for (int i = 0; i < 45; ++i) {
+                const double t = -40 + 200.0 * i / 44;
+                points.push_back({t + noise(random), shOhms(kTenK, t)});
+            }
+            QTest::addRow("45 measured points, seed %u", seed) << points;
+        }
+    }
     void bestThree() {
-        const Points points = roundedTable();
+        QFETCH(Points, points);
         const std::optional<BestThree> best = FindBestThree(points);
         QVERIFY(best);
         std::array<size_t, 3> expected{};

@@ -306,20 +306,74 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
             offered[m] = byTemperature[m * (n - 1) / (kOffered - 1)];
         std::sort(offered.begin(), offered.end());
     }
+    // The curves through two points i and j are one family: 1/T at ln R = l is
+    // base(l) + C w(l), with w(l) = (l - li)(l - lj)(l + li + lj). Each point bounds C to
+    // an interval where the curve passes within `bound` of it; a third point k whose
+    // own C lies outside all of them gives no triple within the bound, and is skipped
+    // without its constants. The bound comes from a coarse search first (kept at least
+    // kExact, where the search below may stop early) and is widened well past what the
+    // roundings here can move, so no triple is skipped that could be kept.
+    const auto triplesError = [&](size_t i, size_t j, size_t k, Ext bound) {
+        const Ext l1 = lnR[i], l2 = lnR[j], l3 = lnR[k];
+        const Ext g2 = (Ext(inverseK[j]) - inverseK[i]) / (l2 - l1);
+        const Ext g3 = (Ext(inverseK[k]) - inverseK[i]) / (l3 - l1);
+        const Ext C = (g3 - g2) / (l3 - l2) / (l1 + l2 + l3);
+        const Ext B = g2 - C * (l1 * l1 + l1 * l2 + l2 * l2);
+        const Ext A = inverseK[i] - (B + C * l1 * l1) * l1;
+        if (!std::isfinite(A) || !std::isfinite(B) || !std::isfinite(C))
+            return std::optional<Ext>(); // equal resistances: no constants
+        return std::optional<Ext>(largestError({double(A), double(B), double(C)}, bound));
+    };
+    Ext coarse = std::numeric_limits<Ext>::max();
+    const size_t stride = std::max<size_t>(1, offered.size() / 40);
+    for (size_t oi = 0; oi < offered.size(); oi += stride)
+        for (size_t oj = oi + stride; oj < offered.size(); oj += stride)
+            for (size_t ok = oj + stride; ok < offered.size(); ok += stride)
+                coarse = std::min(
+                    coarse,
+                    triplesError(offered[oi], offered[oj], offered[ok], coarse).value_or(coarse));
+    const double margin = double(std::max(coarse, kExact) + kTie) * 1.01 + 1e-7;
+    std::vector<double> kelvinD(n);
+    for (size_t p = 0; p < n; ++p)
+        kelvinD[p] = double(s.kelvin[p]);
+
     Ext least = std::numeric_limits<Ext>::max();
     for (size_t oi = 0; oi < offered.size() && least >= kExact; ++oi) {
         for (size_t oj = oi + 1; oj < offered.size() && least >= kExact; ++oj) {
+            const size_t pi = offered[oi], pj = offered[oj];
+            const double li = lnR[pi], lj = lnR[pj];
+            const double g = (inverseK[pj] - inverseK[pi]) / (lj - li);
+            if (!std::isfinite(g))
+                continue; // equal resistances: no triple with both has constants
+            const double bound = std::min(double(least + kTie) * 1.01 + 1e-7, margin);
+            double low = -INFINITY, high = INFINITY;
+            for (size_t p : order) {
+                const double l = lnR[p];
+                const double w = (l - li) * (l - lj) * (l + li + lj);
+                const double base = inverseK[pi] + g * (l - li);
+                const double near = 1 / (kelvinD[p] + bound);
+                const double far = kelvinD[p] > bound ? 1 / (kelvinD[p] - bound) : INFINITY;
+                if (w == 0)
+                    continue; // the curves pass through i and j alike
+                const double a = (near - base) / w, b = (far - base) / w;
+                low = std::max(low, std::min(a, b));
+                high = std::min(high, std::max(a, b));
+                if (!(low <= high))
+                    break;
+            }
+            if (!(low <= high))
+                continue;
             for (size_t ok = oj + 1; ok < offered.size() && least >= kExact; ++ok) {
-                const size_t i = offered[oi], j = offered[oj], k = offered[ok];
-                const Ext l1 = lnR[i], l2 = lnR[j], l3 = lnR[k];
-                const Ext g2 = (Ext(inverseK[j]) - inverseK[i]) / (l2 - l1);
-                const Ext g3 = (Ext(inverseK[k]) - inverseK[i]) / (l3 - l1);
-                const Ext C = (g3 - g2) / (l3 - l2) / (l1 + l2 + l3);
-                const Ext B = g2 - C * (l1 * l1 + l1 * l2 + l2 * l2);
-                const Ext A = inverseK[i] - (B + C * l1 * l1) * l1;
-                if (!std::isfinite(A) || !std::isfinite(B) || !std::isfinite(C))
-                    continue; // equal resistances: no constants
-                const Ext worst = largestError({double(A), double(B), double(C)}, least + kTie);
+                const size_t i = pi, j = pj, k = offered[ok];
+                const double l = lnR[k];
+                const double ck = (inverseK[k] - inverseK[i] - g * (l - li)) /
+                                  ((l - li) * (l - lj) * (l + li + lj));
+                if (ck < low || ck > high)
+                    continue;
+                const std::optional<Ext> error = triplesError(i, j, k, least + kTie);
+                if (!error)
+                    continue;
+                const Ext worst = *error;
                 if (worst < least + kTie) {
                     const auto at =
                         std::upper_bound(candidates.begin(), candidates.end(), worst,

@@ -1,9 +1,11 @@
 #include "tablegenerator.h"
 
 #include "common/base/bytefiles.h"
+#include "common/base/pagebuffer.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -28,7 +30,7 @@ WidthTexts textsOf(ElementWidth width) {
     return {"std_logic_vector(31 downto 0)", "unsigned long word", "uint32_t"};
 }
 
-// Two upper-case hex digits for every byte value.
+// Two upper-case hex digits for every byte value, in the order they are written.
 constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
     constexpr char digits[] = "0123456789ABCDEF";
     std::array<std::array<char, 2>, 256> pairs{};
@@ -52,7 +54,7 @@ public:
     // Pages of the block are only touched as text reaches them: a small table costs
     // no megabyte of page faults.
     explicit BlockWriter(ByteTarget& target)
-        : target_(target), block_(std::make_unique_for_overwrite<char[]>(kWriteBlock)) {}
+        : target_(target), block_(AllocatePageBuffer<char>(kWriteBlock)) {}
 
     char* start() { return block_.get(); }
     // A cursor with room for `size` bytes: `at` itself, or the block's start once
@@ -79,7 +81,7 @@ public:
 
 private:
     ByteTarget& target_;
-    std::unique_ptr<char[]> block_;
+    PageBuffer<char> block_;
     uint64_t written_ = 0;
 };
 
@@ -94,6 +96,45 @@ void readFully(ByteSource& input, const std::string& name, char* buffer, size_t 
         size -= got;
     }
 }
+
+// A whole data line at once: its text with every element's digits as zeros, copied,
+// then the digits stored at their fixed places. Most lines of a table are whole.
+class LineTemplate {
+public:
+    LineTemplate(int tabs, std::string_view opening, bool quoted, int width, int columns)
+        : width_(width), columns_(columns),
+          element_(opening.size() + 2 * size_t(width) + (quoted ? 3 : 2)),
+          digits_(tabs + opening.size()) {
+        text_.assign(size_t(tabs), '\t');
+        for (int c = 0; c < columns; ++c) {
+            text_ += opening;
+            text_.append(2 * size_t(width), '0');
+            text_ += quoted ? "\", " : ", ";
+        }
+        text_ += "\r\n";
+    }
+    int columns() const { return columns_; }
+    size_t size() const { return text_.size(); }
+
+    // Writes the line of the elements at `records` to `at`; returns its end.
+    char* write(char* at, const unsigned char* records) const {
+        std::memcpy(at, text_.data(), text_.size());
+        char* digits = at + digits_;
+        for (int c = 0; c < columns_; ++c, digits += element_, records += width_) {
+            // Little-endian: the last byte is written first.
+            for (int b = 0; b < width_; ++b)
+                std::memcpy(digits + 2 * b, kHexPairs[records[width_ - 1 - b]].data(), 2);
+        }
+        return at + text_.size();
+    }
+
+private:
+    int width_;
+    int columns_;
+    size_t element_; // characters from one element's digits to the next one's
+    size_t digits_;  // where the first element's digits begin
+    std::string text_;
+};
 
 } // namespace
 
@@ -132,31 +173,47 @@ void WriteTable(ByteSource& input, const std::string& inputName, uint64_t size, 
     const std::string_view opening = vhdl && count == 1 ? "0 => x\"" : vhdl ? "x\"" : "0x";
     const int closing = vhdl ? 1 : 0;
     const int columns = options.columns;
-    auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+    const PageBuffer<char> block = AllocatePageBuffer<char>(kReadBlock);
     uint8_t counter = 0; // 8 bits on purpose: column count 0 means lines of 256 elements
     bool lineOpen = false;
+    // Lines end after 1 to 256 elements; another count gives one endless line.
+    const int perLine = columns == 0 ? 256 : columns > 0 && columns <= 255 ? columns : 0;
+    const LineTemplate line(tabs, opening, vhdl, width, perLine);
     for (uint64_t done = 0; done < count;) {
         const size_t records = size_t(std::min<uint64_t>(count - done, kReadBlock / size_t(width)));
         readFully(input, inputName, block.get(), records * size_t(width));
         const auto* record = reinterpret_cast<const unsigned char*>(block.get());
-        for (size_t r = 0; r < records; ++r, record += width) {
-            p = out.room(p, kLongestPiece);
-            if (!lineOpen) {
-                p = std::copy_n(dataIndent.data(), tabs, p);
-                lineOpen = true;
+        size_t r = 0;
+        while (r < records) {
+            // Whole lines while a line begins and the block holds one.
+            if (perLine > 0 && !lineOpen) {
+                for (; records - r >= size_t(perLine);
+                     r += size_t(perLine), record += width * perLine)
+                    p = line.write(out.room(p, line.size()), record);
             }
-            p = std::copy(opening.begin(), opening.end(), p);
-            for (int b = width - 1; b >= 0; --b) // little-endian: the last byte is written first
-                p = std::copy_n(kHexPairs[record[b]].data(), 2, p);
-            *p = '"';
-            p += closing;
-            *p++ = ',';
-            *p++ = ' ';
-            if (++counter == columns) {
-                *p++ = '\r';
-                *p++ = '\n';
-                counter = 0;
-                lineOpen = false;
+            // Then element by element, up to the end of the line or of the block.
+            while (r < records) {
+                p = out.room(p, kLongestPiece);
+                if (!lineOpen) {
+                    p = std::copy_n(dataIndent.data(), tabs, p);
+                    lineOpen = true;
+                }
+                p = std::copy(opening.begin(), opening.end(), p);
+                for (int b = width - 1; b >= 0; --b) // little-endian: the last byte first
+                    p = std::copy_n(kHexPairs[record[b]].data(), 2, p);
+                *p = '"';
+                p += closing;
+                *p++ = ',';
+                *p++ = ' ';
+                ++r;
+                record += width;
+                if (++counter == columns) {
+                    *p++ = '\r';
+                    *p++ = '\n';
+                    counter = 0;
+                    lineOpen = false;
+                    break;
+                }
             }
         }
         done += records;

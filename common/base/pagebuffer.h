@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+// Buffers that file data is read into or written from begin on a page boundary: the
+// kernel copies the page cache to and from such memory several times faster than to
+// memory a few bytes past a boundary, where malloc puts large blocks. Not zeroed, so a
+// short file touches only the pages it fills.
+struct PageBufferFree {
+    void operator()(void* memory) const { std::free(memory); }
+};
+template <typename T> using PageBuffer = std::unique_ptr<T[], PageBufferFree>;
+
+constexpr size_t kPageSize = 4096;
+
+template <typename T> PageBuffer<T> AllocatePageBuffer(size_t count) {
+    const size_t bytes = (count * sizeof(T) + kPageSize - 1) / kPageSize * kPageSize;
+    void* memory = std::aligned_alloc(kPageSize, bytes ? bytes : kPageSize);
+    if (!memory)
+        throw std::bad_alloc();
+    return PageBuffer<T>(static_cast<T*>(memory));
+}
