@@ -1,7 +1,8 @@
 // Milliseconds from the start of the process to the first frame of a window, for one
 // window a process (a second one would find Qt warmed up):
 //   toolbox_first_frame toolbox|empty SETTINGS.ini
-// toolbox: the Tarvik Tools window with the settings file given; empty: a window of the
+// toolbox: the Tarvik Tools window with the settings file given, assembled as the
+// program does; empty: a window of the
 // same size with twelve empty tabs, the floor. Prints "first_frame_ms=N".
 #include "common/programstarter.h"
 #include "common/ui/qtdialogs.h"
@@ -55,7 +56,8 @@ int main(int argc, char* argv[]) {
         tabs->setGeometry(window->rect());
     } else {
         window = std::make_unique<TfrmMain>(dialogs, starter, QString::fromLocal8Bit(argv[2]),
-                                            QCoreApplication::applicationDirPath());
+                                            QCoreApplication::applicationDirPath(), nullptr,
+                                            TfrmMain::Assembly::ShownPageFirst);
     }
     window->installEventFilter(&probe);
     window->show();
