@@ -2,8 +2,8 @@
 // window a process (a second one would find Qt warmed up):
 //   toolbox_first_frame toolbox|empty SETTINGS.ini
 // toolbox: the Tarvik Tools window with the settings file given, assembled as the
-// program does; empty: a window of the
-// same size with twelve empty tabs, the floor. Prints "first_frame_ms=N".
+// program does; empty: a window of the same size with as many empty tabs, the floor.
+// Prints "first_frame_ms=N".
 #include "common/programstarter.h"
 #include "common/ui/qtdialogs.h"
 #include "toolbox/ui/mainwindow.h"
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     if (std::strcmp(argv[1], "empty") == 0) {
         window = std::make_unique<QWidget>();
         auto* tabs = new QTabWidget(window.get());
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < TfrmMain::kPageCount; ++i)
             tabs->addTab(new QWidget, QStringLiteral("Page %1").arg(i + 1));
         window->setFixedSize(917, 791); // the toolbox's client size
         tabs->setGeometry(window->rect());

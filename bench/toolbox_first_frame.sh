@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Tarvik Tools window's first frame against an empty window of the same size with
-# twelve tabs, each in a fresh process (offscreen, no display needed): medians of 9.
+# as many tabs, each in a fresh process (offscreen, no display needed): medians of 9.
 #   sh bench/toolbox_first_frame.sh [build-folder]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,5 +19,5 @@ median() { # mode
 "$bin" toolbox "$work/tarviktools.ini" >/dev/null 2>&1 # the settings file exists from now on
 empty=$(median empty)
 toolbox=$(median toolbox)
-echo "first frame: empty 12-tab window $empty ms, Tarvik Tools $toolbox ms;" \
+echo "first frame: empty window of as many tabs $empty ms, Tarvik Tools $toolbox ms;" \
     "ratio $(ratio2 "$toolbox" "$empty") (goal: at most 1.5)"

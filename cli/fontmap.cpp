@@ -10,11 +10,13 @@
 #include "common/wholefile.h"
 #include "toolbox/imaging/fontmap.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <cctype>
 #include <cstdio>
 #include <getopt.h>
@@ -104,6 +106,16 @@ QString argumentText(const char* argument) {
     return QString::fromLocal8Bit(argument);
 }
 
+// The file a name stands for, through links where it exists, so "x.h" and "./x.h" meet.
+QString resolvedPath(const QString& name) {
+    const QFileInfo info(name);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + u'/' +
+                           info.fileName());
+}
+
 // Nothing when --help or --version was answered. -v is no version here, as in the other
 // tools.
 std::optional<Options> parseOptions(int argc, char** argv) {
@@ -151,6 +163,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     // Negative numbers would make C names such as fontmap-1.
     options.id = wholeNumber(id, 0, INT32_MAX, QStringLiteral("--id"));
     options.output = output ? *output : FontMapFileName(options.id);
+    if (!options.debugImage.isEmpty() && options.output != u"-" &&
+        resolvedPath(options.output) == resolvedPath(options.debugImage))
+        throw UsageError(QStringLiteral("-o and --debug-image name the same file, %1")
+                             .arg(options.debugImage)
+                             .toStdString());
     return options;
 }
 
@@ -216,11 +233,18 @@ int run(const Options& options) {
                    .arg(options.font, options.strict ? QString() : QStringLiteral("warning: "),
                         warning)
                    .toStdString());
+    // The debug image is drawn before the header; a run that writes no header takes it
+    // away again, so a failure leaves nothing behind.
+    auto dropDebugImage = qScopeGuard([&] {
+        if (!options.debugImage.isEmpty())
+            QFile::remove(options.debugImage);
+    });
     if (options.strict && !warnings.isEmpty())
         return kFailure;
     WriteWholeFile(options.output, [&](QIODevice& file) {
         WriteFontMapHeader(file, options.id, face.name, options.size, map);
     });
+    dropDebugImage.dismiss();
     return kSuccess;
 }
 

@@ -5,6 +5,7 @@
 #include "common/base/bytefiles.h"
 #include "flashimage/engine/addressimage.h"
 #include "flashimage/engine/crc.h"
+#include "flashimage/engine/filltally.h"
 #include "flashimage/engine/hexlinereader.h"
 #include "flashimage/engine/hexplacement.h"
 
@@ -347,25 +348,57 @@ void reportNoEnd(const Options& options, const std::string& name, uint32_t lastL
     Report(text + "warning: " + what);
 }
 
-// One line for each wide gap of fill, below the data or between its ranges; an image
-// whose --range was chosen holds what it was asked to.
+std::string mibText(uint64_t bytes) {
+    return std::to_string(MiBRoundedUp(bytes)) + " MiB";
+}
+
+std::string gapText(const FillGap& gap) {
+    return "from " + HexAddress(gap.first) + " to " + HexAddress(gap.last);
+}
+
+// The fill between the data, once it adds up to more than kWideFill: its widest gaps
+// by name, the rest counted.
+std::string betweenText(const FillTally& between) {
+    const std::vector<FillGap>& named = between.named();
+    const uint64_t unnamed = between.unnamed();
+    const char* gaps = unnamed == 1 ? " gap" : " gaps";
+    if (named.size() == 1 && unnamed == 0)
+        return "the image holds " + mibText(named[0].size()) + " of fill " + gapText(named[0]) +
+               " between its data";
+    std::string text = "the image holds " + mibText(between.total()) + " of fill ";
+    if (named.empty())
+        return text + "in " + std::to_string(unnamed) + gaps + " between its data";
+    text += "between its data:";
+    const size_t parts = named.size() + (unnamed != 0);
+    for (size_t i = 0; i < named.size(); ++i)
+        text += (i == 0          ? " "
+                 : i + 1 < parts ? ", "
+                                 : " and ") +
+                mibText(named[i].size()) + " " + gapText(named[i]);
+    if (unnamed != 0)
+        text += " and " + std::to_string(unnamed) + " more" + gaps;
+    return text;
+}
+
+// A word on wide fill below the data, and on fill between its ranges that adds up
+// to much; an image whose --range was chosen holds what it was asked to.
 void reportWideFill(const std::string& name, const AddressImage& image, uint64_t origin) {
+    FillTally between;
     uint64_t gapBegin = origin;
     for (const AddressImage::Range& range : image.ranges()) {
-        if (range.first - gapBegin > kWideFill) {
-            const std::string size =
-                std::to_string((range.first - gapBegin) / kMiB) + " MiB of fill ";
-            if (gapBegin == origin)
-                Report(name + ": warning: the image begins with " + size +
-                       "below the lowest address " + HexAddress(range.first) +
+        if (range.first > gapBegin) {
+            const FillGap gap{gapBegin, range.first - 1};
+            if (gapBegin != origin)
+                between.add(gap);
+            else if (gap.size() > kWideFill)
+                Report(name + ": warning: the image begins with " + mibText(gap.size()) +
+                       " of fill below the lowest address " + HexAddress(range.first) +
                        " (--from-lowest leaves it out)");
-            else
-                Report(name + ": warning: the image holds " + size + "from " +
-                       HexAddress(gapBegin) + " to " + HexAddress(range.first - 1) +
-                       " between its data (--range keeps one part)");
         }
         gapBegin = range.last + 1;
     }
+    if (between.total() > kWideFill)
+        Report(name + ": warning: " + betweenText(between) + " (--range keeps one part)");
 }
 
 void printInfo(const AddressImage& image, const Placement& placed) {

@@ -1,6 +1,7 @@
 #include "toolmain.h"
 
 #include "common/base/bytefiles.h"
+#include "common/base/cnames.h"
 #include "common/base/filenames.h"
 #include "common/base/intparse.h"
 
@@ -153,11 +154,6 @@ bool IsTableName(std::string_view name) {
 // null: such a name makes a table neither compiler takes.
 const char* ReservedIn(std::string_view name) {
     // Blank-separated, with a blank at both ends, so " word " finds a whole word.
-    static constexpr std::string_view c =
-        " alignas alignof auto bool break case char const constexpr continue default do double"
-        " else enum extern false float for goto if inline int long nullptr register restrict"
-        " return short signed sizeof static static_assert struct switch thread_local true"
-        " typedef typeof typeof_unqual union unsigned void volatile while ";
     static constexpr std::string_view vhdl =
         " abs access after alias all and architecture array assert assume assume_guarantee"
         " attribute begin block body buffer bus case component configuration constant context"
@@ -169,9 +165,9 @@ const char* ReservedIn(std::string_view name) {
         " select sequence severity shared signal sla sll sra srl strong subtype then to"
         " transport type unaffected units until use variable vmode vprop vunit wait when while"
         " with xnor xor ";
-    std::string word = ' ' + std::string(name) + ' ';
-    if (c.find(word) != std::string_view::npos)
+    if (IsCKeyword(name))
         return "C";
+    std::string word = ' ' + std::string(name) + ' ';
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char ch) { return char(std::tolower(ch)); });
     return vhdl.find(word) != std::string_view::npos ? "VHDL" : nullptr;

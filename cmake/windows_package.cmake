@@ -1,5 +1,5 @@
 # The Windows zip: the command-line tools and their manuals as plain text.
-set(TARVIK_WINDOWS_TOOLS hex2bin bin2table ntcfit)
+set(TARVIK_WINDOWS_TOOLS hex2bin bin2table ntcfit img2c)
 install(TARGETS ${TARVIK_WINDOWS_TOOLS} RUNTIME DESTINATION .)
 
 find_program(GROFF groff REQUIRED)

@@ -6,8 +6,12 @@ cd "$(dirname "$0")/.."
 
 # Building, and showing the windows (on a virtual X server where there is no display).
 PACKAGES="cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins libgl-dev xvfb xauth"
+# Decoding and writing pictures in img2c (header-only stb_image, stb_image_write).
+PACKAGES="$PACKAGES libstb-dev"
 # The tests: the fonts they render with and the peer tools they compare against.
 PACKAGES="$PACKAGES fonts-dejavu-core binutils srecord ghdl xxd"
+# The picture decoders and the SSD1306 driver img2c's bytes are checked against.
+PACKAGES="$PACKAGES python3-pil imagemagick python3-luma.oled"
 # The LCD tab's Arduino lines are compiled as a sketch for an ATmega328P.
 PACKAGES="$PACKAGES gcc-avr avr-libc"
 # The sanitizer and fuzz builds (with clang, so both compilers' warnings fail the test).
@@ -71,13 +75,14 @@ test)
         -DTARVIK_LOGIC_ONLY=ON -DTARVIK_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-sanitize --output-on-failure -L logic -j "$(nproc)"
-    # Short libFuzzer runs of the HEX record decoder and of hex2bin's predicted runs
-    # against the general decoder, from the committed seeds; new
-    # inputs go to a scratch folder so the seeds stay as committed.
+    # Short libFuzzer runs of the HEX record decoder, of hex2bin's predicted runs
+    # against the general decoder and of img2c's picture decoder and C array reader,
+    # from the committed seeds; new inputs go to a scratch folder so the seeds stay as
+    # committed.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DTARVIK_FUZZ=ON -DTARVIK_LOGIC_ONLY=ON
-    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun
-    for target in hexrecord hexrun; do
+    cmake --build build-fuzz --target fuzz_hexrecord fuzz_hexrun fuzz_imagedecode
+    for target in hexrecord hexrun imagedecode; do
         scratch=$(mktemp -d)
         build-fuzz/bin/fuzz_$target -max_total_time=30 -print_final_stats=1 "$scratch" fuzz/corpus/$target
         rm -rf "$scratch"

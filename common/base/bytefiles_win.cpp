@@ -96,7 +96,7 @@ void writeAll(HANDLE file, const char* data, size_t size, const std::string& nam
 }
 
 // Reads at `offset` without moving on; 0 at the end.
-DWORD readAt(HANDLE file, uint64_t offset, char* data, DWORD size, const std::string& name) {
+DWORD readHandleAt(HANDLE file, uint64_t offset, char* data, DWORD size, const std::string& name) {
     OVERLAPPED at{};
     at.Offset = DWORD(offset);
     at.OffsetHigh = DWORD(offset >> 32);
@@ -401,6 +401,18 @@ void OutputFile::write(const char* data, size_t size) {
     position_ += size;
 }
 
+size_t OutputFile::readAt(uint64_t offset, char* data, size_t size) const {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = DWORD(std::min<size_t>(size - done, 1u << 30));
+        const DWORD n = readHandleAt(fd_, offset + done, data + done, chunk, name_);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void OutputFile::resize(uint64_t size) {
     setEnd(fd_, size, name_);
 }
@@ -426,7 +438,7 @@ void OutputFile::copyOut() {
             FailSystem(name_, int(::GetLastError()));
         auto block = std::make_unique_for_overwrite<char[]>(kBlock);
         for (uint64_t at = 0;;) {
-            const DWORD n = readAt(fd_, at, block.get(), kBlock, name_);
+            const DWORD n = readHandleAt(fd_, at, block.get(), kBlock, name_);
             if (n == 0)
                 break;
             writeAll(out, block.get(), n, name_);
@@ -500,8 +512,9 @@ std::string ReadRegularFile(const fs::path& path, size_t limit) {
                     break;
                 bytes.resize(std::min<uint64_t>(uint64_t(have) * 2 + 4096, limit));
             }
-            const DWORD n = readAt(file, have, bytes.data() + have,
-                                   DWORD(std::min<size_t>(bytes.size() - have, kBlock)), name);
+            const DWORD n =
+                readHandleAt(file, have, bytes.data() + have,
+                             DWORD(std::min<size_t>(bytes.size() - have, kBlock)), name);
             if (n == 0)
                 break;
             have += n;

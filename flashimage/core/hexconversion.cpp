@@ -83,7 +83,7 @@ public:
     }
 
     const RecordCounts& counts() const { return counts_; }
-    const std::vector<FillGap>& wideFills() const { return wideFills_; }
+    const FillTally& fills() const { return fills_; }
 
 private:
     void dataRecord() {
@@ -91,8 +91,7 @@ private:
         // Signed on purpose: a target of 0x80000000 or more is appended, never filled to.
         if (target > outputPosition_) {
             const uint64_t fill = uint64_t(target - outputPosition_);
-            if (fill > kWideFill)
-                wideFills_.push_back({uint64_t(outputPosition_), uint64_t(target) - 1});
+            fills_.add({uint64_t(outputPosition_), uint64_t(target) - 1});
             image_.fillZeros(fill);
             outputPosition_ = target;
         }
@@ -119,7 +118,7 @@ private:
     LogSink& log_;
     const RunHooks& hooks_;
     RecordCounts counts_;
-    std::vector<FillGap> wideFills_;
+    FillTally fills_;
     int32_t base_ = 0;
     // 64 bits: an image that grows past 2 GiB must not wrap to a negative position.
     int64_t outputPosition_ = 0;
@@ -159,7 +158,7 @@ ConversionResult ConvertHexLines(HexLineReader& lines, ImageSink& image, LogSink
         if (!hooks.running())
             break;
     }
-    return {conversion.counts(), ranOut, conversion.wideFills()};
+    return {conversion.counts(), ranOut, conversion.fills()};
 }
 
 ConversionResult ConvertHexFile(const QString& hexPath, LogSink& log, const RunHooks& hooks) {
@@ -181,6 +180,6 @@ ConversionResult ConvertHexFile(const QString& hexPath, LogSink& log, const RunH
     LogSummary(log, result.counts);
     if (result.cutShort)
         LogCutShort(log);
-    LogWideFills(log, result.wideFills);
+    LogWideFills(log, result.fills);
     return result;
 }

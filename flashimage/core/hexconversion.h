@@ -24,8 +24,8 @@ struct ConversionResult {
     RecordCounts counts;
     // The lines ran out before an end-of-file record, as in a file cut short.
     bool cutShort = false;
-    // Zero fills of more than kWideFill bytes, in image order.
-    std::vector<FillGap> wideFills;
+    // Every zero fill of the image, below the data and between it.
+    FillTally fills;
 };
 
 // Decodes the lines in order and writes the flat image the window's way: from address

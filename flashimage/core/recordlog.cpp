@@ -62,16 +62,23 @@ void LogCutShort(LogSink& log) {
            u"O arquivo terminou sem o registro de fim de arquivo (tipo 1); pode estar incompleto");
 }
 
-void LogWideFills(LogSink& log, std::span<const FillGap> fills) {
-    if (fills.empty())
+void LogWideFills(LogSink& log, const FillTally& fills) {
+    if (fills.total() <= kWideFill)
         return;
     QString text = QStringLiteral("Preenchido com zeros");
-    for (size_t i = 0; i < fills.size(); ++i) {
-        const FillGap& gap = fills[i];
-        const char16_t* separator = i == 0 ? u" " : i + 1 < fills.size() ? u", " : u" e ";
+    const std::vector<FillGap>& named = fills.named();
+    const uint64_t unnamed = fills.unnamed();
+    const size_t parts = named.size() + (unnamed != 0);
+    for (size_t i = 0; i < named.size(); ++i) {
+        const FillGap& gap = named[i];
+        const char16_t* separator = i == 0 ? u" " : i + 1 < parts ? u", " : u" e ";
         text += Format(u"%sde 0x%x a 0x%x (%u MiB)",
-                       {separator, gap.first, gap.last, (gap.last - gap.first + 1) >> 20});
+                       {separator, gap.first, gap.last, MiBRoundedUp(gap.size())});
     }
+    if (unnamed != 0)
+        text += Format(
+            named.empty() ? u" em %u %s, %u MiB ao todo" : u" e em mais %u %s, %u MiB ao todo",
+            {unnamed, unnamed == 1 ? u"lacuna" : u"lacunas", MiBRoundedUp(fills.total())});
     text += u"; o hex2bin --from-lowest ou --range os deixa de fora";
     LogMsg(log, clRed, text);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "flashimage/engine/filltally.h"
 #include "flashimage/engine/hexrecord.h"
 
 #include "common/logsink.h"
 
 #include <cstdint>
-#include <span>
 
 // The log lines of the window's conversion run (hex2bin, which links no Qt, writes its own).
 
@@ -22,13 +22,7 @@ void LogDataRecord(LogSink& log, int32_t byteCount, uint32_t target, uint32_t ba
                    const uint8_t* data);
 void LogSummary(LogSink& log, const RecordCounts& counts);
 
-// Zero fill of the image, both addresses inclusive.
-struct FillGap {
-    uint64_t first;
-    uint64_t last;
-};
-
 // Red lines after the summary: the lines ran out before an end-of-file record, and
-// the fills of more than kWideFill bytes (none: no line).
+// the image's fill when it adds up to more than kWideFill bytes (less: no line).
 void LogCutShort(LogSink& log);
-void LogWideFills(LogSink& log, std::span<const FillGap> fills);
+void LogWideFills(LogSink& log, const FillTally& fills);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,23 @@ std::string decoderError(uint8_t result) {
     default:
         return "invalid record: not all hex digits, or a length that differs from its count";
     }
+}
+
+// A line of hex digits shorter than its byte count asks for was cut in the middle:
+// say so rather than name the checksum or the length the cut upsets.
+std::optional<std::string> cutShort(std::string_view line) {
+    if (line.size() < 3 || line[0] != ':' || !std::all_of(line.begin() + 1, line.end(), [](char c) {
+            const char lower = char(c | 0x20);
+            return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'f');
+        }))
+        return std::nullopt;
+    unsigned count = 0;
+    std::from_chars(line.data() + 1, line.data() + 3, count, 16);
+    const size_t needed = 11 + 2 * size_t(count);
+    if (line.size() >= needed)
+        return std::nullopt;
+    return "the record is cut short: " + std::to_string(line.size()) + " characters where its " +
+           std::to_string(count) + " bytes need " + std::to_string(needed);
 }
 
 // The byte count each address record type must state.
@@ -163,11 +181,13 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
         int32_t size = 0;
         int32_t offset = 0;
         const uint8_t type = DecodeHexRecord(line, size, offset, data);
-        if (type >= hrBadContent)
-            failAt(name, lineNumber, decoderError(type));
         // The decoder reads fixed positions; a correct record is exactly this long.
-        if (line.size() != 11 + 2 * size_t(size))
-            failAt(name, lineNumber, decoderError(hrBadContent));
+        if (type >= hrBadContent || line.size() != 11 + 2 * size_t(size)) {
+            if (type != hrNoStartCode)
+                if (const std::optional<std::string> cut = cutShort(line))
+                    failAt(name, lineNumber, *cut);
+            failAt(name, lineNumber, decoderError(type >= hrBadContent ? type : hrBadContent));
+        }
         if (type >= 2 && type <= 5 && size != requiredSize(type))
             failAt(name, lineNumber,
                    "a record of type " + std::to_string(type) + " must hold " +

@@ -184,6 +184,22 @@ private slots:
             << QStringList{"-o", "no/such/dir/f.h", "@font", "12"} << 1 << "no/such/dir/f.h: ";
         QTest::newRow("debug image folder missing")
             << QStringList{"--debug-image", "no/x.bmp", "@font", "12"} << 1 << "no/x.bmp: ";
+        // The header fails after the debug image was drawn: the image goes too.
+        QTest::newRow("output folder missing, with a debug image")
+            << QStringList{"--debug-image", "union.bmp", "-o", "no/f.h", "@font", "12"} << 1
+            << "no/f.h: ";
+        QTest::newRow("--strict refusal, with a debug image")
+            << QStringList{"--strict", "--debug-image", "union.bmp", "@sans", "12"} << 1
+            << "wider than the ";
+        const QString same = "-o and --debug-image name the same file, ";
+        QTest::newRow("both outputs one file")
+            << QStringList{"-o", "x.h", "--debug-image", "x.h", "@font", "12"} << 2 << same + "x.h";
+        QTest::newRow("both outputs one file, named two ways")
+            << QStringList{"-o", "x.h", "--debug-image", "no/../x.h", "@font", "12"} << 2
+            << same + "no/../x.h";
+        QTest::newRow("both outputs the default header")
+            << QStringList{"--id", "3", "--debug-image", "./fontmap3.h", "@font", "12"} << 2
+            << same + "./fontmap3.h";
     }
     void errors() {
         QFETCH(QStringList, arguments);
@@ -192,6 +208,7 @@ private slots:
         writeFile(path(QStringLiteral("notes.txt")), "plain text");
         arguments.replaceInStrings(QStringLiteral("@font"), fontFile_);
         arguments.replaceInStrings(QStringLiteral("@notes"), path(QStringLiteral("notes.txt")));
+        arguments.replaceInStrings(QStringLiteral("@sans"), testFontFile("DejaVuSans.ttf"));
         const Run run = fontmap(arguments, dir_->path());
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.startsWith("fontmap: ") && run.err.contains(message.toUtf8()),

@@ -362,7 +362,7 @@ private slots:
         QTest::newRow("16 MiB") << 0x1000000 << false << QString();
         QTest::newRow("above 16 MiB")
             << 0x1000001 << false
-            << "warning: the image begins with 16 MiB of fill below the lowest address "
+            << "warning: the image begins with 17 MiB of fill below the lowest address "
                "0x1000001 (--from-lowest leaves it out)";
         QTest::newRow("128 MiB")
             << 0x8000000 << false
@@ -398,7 +398,7 @@ private slots:
         QTest::addColumn<qint64>("size");
         const QByteArray a = bytes(16, 1);
         const QByteArray stm32 = hexFile(recordsAt(0x08000000, a) + recordsAt(0x1FFF7800, a));
-        const QString optionBytes = "the image holds 383 MiB of fill from 0x8000010 to "
+        const QString optionBytes = "the image holds 384 MiB of fill from 0x8000010 to "
                                     "0x1FFF77FF between its data (--range keeps one part)";
         QTest::newRow("STM32 option bytes, from the lowest")
             << stm32 << QStringList{"--from-lowest"} << QStringList{optionBytes}
@@ -413,9 +413,51 @@ private slots:
                                         << QStringList{} << QStringList{} << qint64(0x1000020);
         QTest::newRow("a byte more")
             << hexFile(recordsAt(0, a) + recordsAt(0x1000011, a)) << QStringList{}
-            << QStringList{"the image holds 16 MiB of fill from 0x10 to 0x1000010 between its "
+            << QStringList{"the image holds 17 MiB of fill from 0x10 to 0x1000010 between its "
                            "data (--range keeps one part)"}
             << qint64(0x1000021);
+        QTest::newRow("a byte short of 17 MiB")
+            << hexFile(recordsAt(0, a) + recordsAt(0x110000F, a)) << QStringList{}
+            << QStringList{"the image holds 17 MiB of fill from 0x10 to 0x110000E between its "
+                           "data (--range keeps one part)"}
+            << qint64(0x110001F);
+        // Gaps of 10 MiB: none wide alone, but together they are. Equal gaps: the first
+        // ones are named.
+        const auto every10MiB = [&](int records) {
+            QList<QByteArray> lines;
+            for (int i = 0; i < records; ++i)
+                lines += recordsAt(uint32_t(i) * 0xA00010, a);
+            return hexFile(lines);
+        };
+        QTest::newRow("two gaps of 10 MiB")
+            << every10MiB(3) << QStringList{}
+            << QStringList{"the image holds 20 MiB of fill between its data: 10 MiB from 0x10 to "
+                           "0xA0000F and 10 MiB from 0xA00020 to 0x140001F (--range keeps one "
+                           "part)"}
+            << qint64(0x1400030);
+        QTest::newRow("four gaps of 10 MiB")
+            << every10MiB(5) << QStringList{}
+            << QStringList{"the image holds 40 MiB of fill between its data: 10 MiB from 0x10 to "
+                           "0xA0000F, 10 MiB from 0xA00020 to 0x140001F, 10 MiB from 0x1400030 to "
+                           "0x1E0002F and 1 more gap (--range keeps one part)"}
+            << qint64(0x2800050);
+        QTest::newRow("one gap of 10 MiB")
+            << every10MiB(2) << QStringList{} << QStringList{} << qint64(0xA00020);
+        QTest::newRow("a wide gap and alignment")
+            << hexFile(recordsAt(0, a) + recordsAt(0x20, a) + recordsAt(0x1000040, a))
+            << QStringList{}
+            << QStringList{"the image holds 17 MiB of fill from 0x30 to 0x100003F between its "
+                           "data (--range keeps one part)"}
+            << qint64(0x1000050);
+        // Gaps under 1 MiB each are counted, not named.
+        QList<QByteArray> everyMiB;
+        for (uint32_t i = 0; i < 18; ++i)
+            everyMiB += recordsAt(i << 20, a);
+        QTest::newRow("17 gaps under 1 MiB")
+            << hexFile(everyMiB) << QStringList{}
+            << QStringList{"the image holds 17 MiB of fill in 17 gaps between its data (--range "
+                           "keeps one part)"}
+            << qint64(0x1100010);
         QTest::newRow("inside a range") << stm32 << QStringList{"--range", "0x08000000:0x20000000"}
                                         << QStringList{} << qint64(0x1FFF7810 - 0x08000000);
     }

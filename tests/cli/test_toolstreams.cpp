@@ -3,8 +3,10 @@
 #include "support/testfonts.h"
 #include "support/toolpath.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,15 @@ QByteArray inputFor(const QString& tool) {
         return QByteArray(2000, '\x33');
     if (tool == u"ntcfit")
         return kPoints;
+    if (tool == u"img2c") {
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return png;
+    }
     return readFile(testFontFile("DejaVuSansMono.ttf"));
 }
 
@@ -118,6 +129,9 @@ private slots:
             << "ntcfit" << QStringList{"-"} << true << stdout_;
         QTest::newRow("fontmap -o -")
             << "fontmap" << QStringList{"@in", "12", "-o", "-"} << false << stdout_;
+        QTest::newRow("img2c -o -") << "img2c" << QStringList{"@in", "-o", "-"} << false << stdout_;
+        QTest::newRow("img2c from standard input")
+            << "img2c" << QStringList{"-", "-o", "-"} << true << stdout_;
     }
     void standardOutputIsItsOwnInput() {
         QFETCH(QString, tool);
@@ -174,6 +188,8 @@ private slots:
                 << "ntcfit" << argumentsOf(kNtcTable, "@in", out) << toStdout;
             QTest::addRow("fontmap, %s", where)
                 << "fontmap" << QStringList{"@in", "12", "-o", out} << toStdout;
+            QTest::addRow("img2c, %s", where)
+                << "img2c" << QStringList{"@in", "-o", out} << toStdout;
         }
     }
     void fileSizeLimit() {
@@ -185,7 +201,10 @@ private slots:
         QTemporaryDir dir;
         const QString input = dir.filePath(tool == u"fontmap" ? "font.ttf" : "input");
         writeFile(input, inputFor(tool));
-        const QString output = dir.filePath(toStdout ? "redirected" : "output");
+        // img2c takes the kind of output from its name.
+        const QString output = dir.filePath(toStdout           ? "redirected"
+                                            : tool == u"img2c" ? "output.c"
+                                                               : "output");
         writeFile(output, "keep me");
         const QStringList before = QDir(dir.path()).entryList(QDir::Files);
         Redirect redirect;

@@ -6,8 +6,8 @@
 #include <QTest>
 
 namespace {
-const char* const kPrograms[] = {"tarvik_tools", "flashimage", "hex2bin",
-                                 "bin2table",    "fontmap",    "ntcfit"};
+const char* const kPrograms[] = {"tarvik_tools", "flashimage", "hex2bin", "bin2table",
+                                 "fontmap",      "ntcfit",     "img2c"};
 } // namespace
 
 class TestVersionFlags : public QObject {
@@ -55,6 +55,8 @@ private slots:
                                       << QByteArray("bin2table: expected one INPUT file\n");
         QTest::newRow("ntcfit -v") << "ntcfit" << QStringList{"-v"} << 2 << QByteArray()
                                    << QByteArray("ntcfit: unknown option '-v'\n");
+        QTest::newRow("img2c -v") << "img2c" << QStringList{"-v"} << 2 << QByteArray()
+                                  << QByteArray("img2c: expected one input file\n");
     }
     void flags() {
         QFETCH(QString, program);

@@ -173,7 +173,7 @@ private slots:
                               "FF0000 O arquivo terminou sem o registro de fim de arquivo (tipo "
                               "1); pode estar incompleto",
                               "FF0000 Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB) e de "
-                              "0x8000010 a 0x1FFF77FF (383 MiB); o hex2bin --from-lowest ou "
+                              "0x8000010 a 0x1FFF77FF (384 MiB); o hex2bin --from-lowest ou "
                               "--range os deixa de fora"}));
         QCOMPARE(QFileInfo(dir_.filePath("stm32.bin")).size(), 0x1FFF7810);
         QVERIFY(idle());

@@ -315,33 +315,51 @@ private slots:
         QCOMPARE(log.rendered().mid(log.lines.size() - tail.size()), tail);
     }
 
-    // Every zero fill of more than 16 MiB, below the data or between records, and
-    // none where a record is appended instead of filled to.
-    void wideFills_data() {
+    // Every zero fill, below the data or between records, is tallied, and none where
+    // a record is appended instead of filled to; the widest gaps of 1 MiB or more are
+    // named, at most three, the first of equal ones.
+    void fills_data() {
         QTest::addColumn<QByteArray>("hex");
-        QTest::addColumn<QStringList>("fills");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("gaps");
         QTest::addColumn<qint64>("size");
         const QByteArray a = pattern(16);
         QTest::newRow("16 MiB below")
-            << HexText(dataAt(0x1000000, a)) << QStringList{} << qint64(0x1000010);
-        QTest::newRow("a byte more")
-            << HexText(dataAt(0x1000001, a)) << QStringList{"0x0-0x1000000"} << qint64(0x1000011);
+            << HexText(dataAt(0x1000000, a)) << QStringList{"0x0-0xFFFFFF"} << qint64(0x1000000)
+            << 1 << qint64(0x1000010);
         QTest::newRow("STM32 flash and option bytes")
             << HexText(dataAt(0x08000000, a) + dataAt(0x1FFF7800, a) + QList{HexRecordLine(1, 0)})
-            << QStringList{"0x0-0x7FFFFFF", "0x8000010-0x1FFF77FF"} << qint64(0x1FFF7810);
-        QTest::newRow("between records") << HexText(dataAt(0, a) + dataAt(0x1000011, a))
-                                         << QStringList{"0x10-0x1000010"} << qint64(0x1000021);
-        QTest::newRow("16 MiB between records")
-            << HexText(dataAt(0, a) + dataAt(0x1000010, a)) << QStringList{} << qint64(0x1000020);
+            << QStringList{"0x0-0x7FFFFFF", "0x8000010-0x1FFF77FF"} << qint64(0x1FFF7800 - 0x10)
+            << 2 << qint64(0x1FFF7810);
+        QTest::newRow("between records")
+            << HexText(dataAt(0, a) + dataAt(0x1000011, a)) << QStringList{"0x10-0x1000010"}
+            << qint64(0x1000001) << 1 << qint64(0x1000021);
         QTest::newRow("went back: appended, not filled")
             << HexText(dataAt(0x2000000, a) + dataAt(0x10, a)) << QStringList{"0x0-0x1FFFFFF"}
-            << qint64(0x2000020);
+            << qint64(0x2000000) << 1 << qint64(0x2000020);
         QTest::newRow("negative target appended")
-            << HexText(dataAt(0x80000000, a)) << QStringList{} << qint64(16);
+            << HexText(dataAt(0x80000000, a)) << QStringList{} << qint64(0) << 0 << qint64(16);
+        QTest::newRow("gaps under 1 MiB counted")
+            << HexText(dataAt(0x10, a) + dataAt(0xFFFF0, a)) << QStringList{} << qint64(0xFFFE0)
+            << 2 << qint64(0x100000);
+        QList<QByteArray> every10MiB;
+        for (uint32_t i = 0; i < 4; ++i)
+            every10MiB += dataAt(i * 0xA00010, a);
+        QTest::newRow("four gaps of 10 MiB")
+            << HexText(every10MiB + dataAt(4 * 0xA00010, a))
+            << QStringList{"0x10-0xA0000F", "0xA00020-0x140001F", "0x1400030-0x1E0002F"}
+            << qint64(0x2800000) << 4 << qint64(0x2800050);
+        QTest::newRow("a wider fourth gap")
+            << HexText(every10MiB + dataAt(3 * 0xA00010 + 0x10 + 0x1400000, a))
+            << QStringList{"0x10-0xA0000F", "0xA00020-0x140001F", "0x1E00040-0x320003F"}
+            << qint64(0x3200000) << 4 << qint64(0x3200050);
     }
-    void wideFills() {
+    void fills() {
         QFETCH(QByteArray, hex);
-        QFETCH(QStringList, fills);
+        QFETCH(QStringList, named);
+        QFETCH(qint64, total);
+        QFETCH(int, gaps);
         QFETCH(qint64, size);
         QBuffer input(&hex);
         QVERIFY(input.open(QIODevice::ReadOnly));
@@ -352,37 +370,67 @@ private slots:
         Run run;
         const ConversionResult result = ConvertHexLines(lines, image, log, run.hooks());
         QStringList found;
-        for (const FillGap& gap : result.wideFills)
+        for (const FillGap& gap : result.fills.named())
             found << "0x" + QString::number(gap.first, 16).toUpper() + "-0x" +
                          QString::number(gap.last, 16).toUpper();
-        QCOMPARE(found, fills);
+        QCOMPARE(found, named);
+        QCOMPARE(qint64(result.fills.total()), total);
+        QCOMPARE(int(result.fills.gaps()), gaps);
         QCOMPARE(qint64(image.size), size);
     }
 
-    // The fills in one red line, in image order; none, no line.
+    // The image's fill in one red line once it adds up to more than 16 MiB, its widest
+    // gaps named in image order, sizes rounded up; less, no line.
     void wideFillLine_data() {
         QTest::addColumn<QList<FillGap>>("fills");
         QTest::addColumn<QStringList>("lines");
         const QString hint = "; o hex2bin --from-lowest ou --range os deixa de fora";
         QTest::newRow("none") << QList<FillGap>{} << QStringList{};
+        QTest::newRow("16 MiB") << QList<FillGap>{{0, 0xFFFFFF}} << QStringList{};
         QTest::newRow("one") << QList<FillGap>{{0, 0x1000000}}
                              << QStringList{
-                                    red("Preenchido com zeros de 0x0 a 0x1000000 (16 MiB)" + hint)};
+                                    red("Preenchido com zeros de 0x0 a 0x1000000 (17 MiB)" + hint)};
         QTest::newRow("two") << QList<FillGap>{{0, 0x7FFFFFF}, {0x8000010, 0x1FFF77FF}}
                              << QStringList{red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 "
-                                                "MiB) e de 0x8000010 a 0x1FFF77FF (383 MiB)" +
+                                                "MiB) e de 0x8000010 a 0x1FFF77FF (384 MiB)" +
                                                 hint)};
         QTest::newRow("three")
             << QList<FillGap>{{0, 0x1FFFFFF}, {0x2000010, 0x4000000}, {0x4000010, 0x6000000}}
             << QStringList{red("Preenchido com zeros de 0x0 a 0x1FFFFFF (32 MiB), de 0x2000010 a "
-                               "0x4000000 (31 MiB) e de 0x4000010 a 0x6000000 (31 MiB)" +
+                               "0x4000000 (32 MiB) e de 0x4000010 a 0x6000000 (32 MiB)" +
                                hint)};
+        QTest::newRow("two of 10 MiB")
+            << QList<FillGap>{{0x10, 0xA0000F}, {0xA00020, 0x140001F}}
+            << QStringList{red("Preenchido com zeros de 0x10 a 0xA0000F (10 MiB) e de 0xA00020 a "
+                               "0x140001F (10 MiB)" +
+                               hint)};
+        QTest::newRow("four of 10 MiB")
+            << QList<FillGap>{{0x10, 0xA0000F},
+                              {0xA00020, 0x140001F},
+                              {0x1400030, 0x1E0002F},
+                              {0x1E00040, 0x280003F}}
+            << QStringList{red("Preenchido com zeros de 0x10 a 0xA0000F (10 MiB), de 0xA00020 a "
+                               "0x140001F (10 MiB), de 0x1400030 a 0x1E0002F (10 MiB) e em mais 1 "
+                               "lacuna, 40 MiB ao todo" +
+                               hint)};
+        QTest::newRow("a wide gap and alignment")
+            << QList<FillGap>{{0, 0x7FFFFFF}, {0x8000010, 0x800001F}, {0x8000030, 0x800003F}}
+            << QStringList{red("Preenchido com zeros de 0x0 a 0x7FFFFFF (128 MiB)" + hint)};
+        QList<FillGap> underMiB;
+        for (uint64_t i = 0; i < 17; ++i)
+            underMiB.append({(i << 20) + 0x10, ((i + 1) << 20) - 1});
+        QTest::newRow("17 under 1 MiB")
+            << underMiB
+            << QStringList{red("Preenchido com zeros em 17 lacunas, 17 MiB ao todo" + hint)};
     }
     void wideFillLine() {
         QFETCH(QList<FillGap>, fills);
         QFETCH(QStringList, lines);
+        FillTally tally;
+        for (const FillGap& gap : fills)
+            tally.add(gap);
         RecordingLog log;
-        LogWideFills(log, fills);
+        LogWideFills(log, tally);
         QCOMPARE(log.rendered(), lines);
     }
 
@@ -414,7 +462,8 @@ private slots:
                 QVERIFY(images[0].bytes == images[1].bytes);
                 QCOMPARE(countsOf(results[0].counts), countsOf(results[1].counts));
                 QCOMPARE(results[0].cutShort, results[1].cutShort);
-                QCOMPARE(results[0].wideFills.size(), results[1].wideFills.size());
+                QCOMPARE(results[0].fills.total(), results[1].fills.total());
+                QCOMPARE(results[0].fills.gaps(), results[1].fills.gaps());
             }
         }
     }

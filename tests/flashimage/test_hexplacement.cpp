@@ -441,8 +441,14 @@ private slots:
                                        << "in.hex:2: a record must begin with ':'" << 4;
         const QString invalid = "invalid record: not all hex digits, or a length that differs "
                                 "from its count";
-        QTest::newRow("length differs from count")
-            << HexText({HexRecordLine(0, 0, a), ":0200000010EE"}) << "in.hex:2: " + invalid << 4;
+        QTest::newRow("count says more than the line holds")
+            << HexText({HexRecordLine(0, 0, a), ":0200000010EE"})
+            << "in.hex:2: the record is cut short: 13 characters where its 2 bytes need 15" << 4;
+        QTest::newRow("cut in the middle")
+            << HexText({HexRecordLine(0, 0, a), HexRecordLine(0, 4, a).left(12)})
+            << "in.hex:2: the record is cut short: 12 characters where its 4 bytes need 19" << 4;
+        QTest::newRow("cut short, with a character that is no digit")
+            << HexText({HexRecordLine(0, 0, a), ":04000400G1"}) << "in.hex:2: " + invalid << 4;
         QTest::newRow("trailing pair")
             << HexText({HexRecordLine(0, 0, a) + "00"}) << "in.hex:1: " + invalid << 0;
         QTest::newRow("short base record") << HexText({HexRecordLine(4, 0, "\x01")})

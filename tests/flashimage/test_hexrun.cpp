@@ -264,12 +264,16 @@ private slots:
             << with(300, QByteArray(run[300]).replace(30, 1, QByteArray(1, '\0')))
             << "in.hex:301: " + invalid;
         QTest::newRow("one digit more") << with(300, run[300] + "0") << "in.hex:301: " + invalid;
-        QTest::newRow("one digit less")
-            << with(300, run[300].chopped(1)) << "in.hex:301: checksum error";
+        const QString cut = "in.hex:301: the record is cut short: %1 characters where its 16 "
+                            "bytes need 43";
+        QTest::newRow("one digit less") << with(300, run[300].chopped(1)) << cut.arg(42);
+        QTest::newRow("cut inside the data") << with(300, run[300].left(20)) << cut.arg(20);
         // 17 bytes stated, the last of them 0 and left out: the checksum still holds.
         QByteArray shortLine = HexRecordLine(0, 0x100 + 16 * 300, QByteArray(16, 'x') + '\0');
         shortLine.remove(shortLine.size() - 4, 2);
-        QTest::newRow("count says more") << with(300, shortLine) << "in.hex:301: " + invalid;
+        QTest::newRow("count says more")
+            << with(300, shortLine)
+            << "in.hex:301: the record is cut short: 43 characters where its 17 bytes need 45";
         QTest::newRow("no start code")
             << with(300, run[300].mid(1)) << "in.hex:301: a record must begin with ':'";
         QTest::newRow("another start code")

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,7 +158,9 @@ class TestMainWindow : public QObject {
                "[RG]\nBYTE=0\nWORD=1\nDWORD=0\nVHDL=1\nC=0\n"
                "[LCD]\nCHAR2=0102040810101F00\nNAME2=arrow\n"
                "[NTC]\nPOINTS=2\nPOINTS1=0\t32000\nPOINTS2=25\t10000\nRP=10000\nBITS=10\n"
-               "HIGH=1\nFROM=-20\nTO=80\nSTEP=2\nMAX_ERROR=0.5\nBY_STEP=1\nBETA=1\n";
+               "HIGH=1\nFROM=-20\nTO=80\nSTEP=2\nMAX_ERROR=0.5\nBY_STEP=1\nBETA=1\n"
+               "[DISPLAY_IMAGE]\nFORMAT=2\nTHRESHOLD=90\nDITHER=1\nLSB_FIRST=1\nINVERT=1\n"
+               "NAME=logo\n";
     }
 
     // What every named box, button and list of the window holds.
@@ -173,6 +176,8 @@ class TestMainWindow : public QObject {
                 value = QString::number(button->isChecked());
             else if (auto* spin = qobject_cast<QSpinBox*>(c))
                 value = spin->text();
+            else if (auto* box = qobject_cast<QComboBox*>(c))
+                value = box->currentText();
             else
                 continue;
             values << c->objectName() + u'=' + value;
@@ -236,6 +241,7 @@ private slots:
         QCOMPARE(withoutPosition(readFile(ini_)), whole);
         QVERIFY(whole.contains(QStringLiteral("MOD_FIM=40")));
         QVERIFY(whole.contains(QStringLiteral("NAME2=arrow")));
+        QVERIFY(whole.contains(QStringLiteral("NAME=logo")));
     }
 
     // A page opened, or another page's code reaching it, before the rest are built, has
@@ -276,7 +282,8 @@ private slots:
                                       "LCD CGRAM",
                                       "Report",
                                       "TabSheet3",
-                                      "NTC Fit"};
+                                      "NTC Fit",
+                                      "Display Image"};
         QCOMPARE(w->PageControl()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w->PageControl()->tabText(i), captions[i]);
@@ -312,7 +319,8 @@ private slots:
         QTest::newRow("last documented page") << QByteArray("10") << 10;
         QTest::newRow("NTC Fit") << QByteArray("11") << 11;
         QTest::newRow("letters") << QByteArray("abc") << 0;
-        QTest::newRow("beyond the pages") << QByteArray("12") << 0;
+        QTest::newRow("Display Image") << QByteArray("12") << 12;
+        QTest::newRow("beyond the pages") << QByteArray("13") << 0;
         QTest::newRow("negative") << QByteArray("-1") << 0;
         QTest::newRow("empty") << QByteArray("") << 0;
     }
@@ -365,7 +373,9 @@ private slots:
                                 "CHAR7=0000000000000000\r\nNAME7=\r\n"
                                 "[NTC]\r\nPOINTS=0\r\nRP=4700\r\nBITS=12\r\nHIGH=0\r\n"
                                 "FROM=-40\r\nTO=125\r\nSTEP=5\r\nMAX_ERROR=0.1\r\n"
-                                "BY_STEP=0\r\nBETA=0\r\n"));
+                                "BY_STEP=0\r\nBETA=0\r\n"
+                                "[DISPLAY_IMAGE]\r\nFORMAT=0\r\nTHRESHOLD=128\r\nDITHER=0\r\n"
+                                "LSB_FIRST=0\r\nINVERT=0\r\nNAME=image\r\n"));
     }
 
     void firstStartShowsTheDefaults() {
@@ -450,7 +460,7 @@ private slots:
         w->close();
         const QByteArray ini = readFile(ini_);
         QCOMPARE(sections(ini), QStringList({"[WINDOWS]", "[OTHER]", "[APP]", "[EDT]", "[EDIT]",
-                                             "[RG]", "[LCD]", "[NTC]"}));
+                                             "[RG]", "[LCD]", "[NTC]", "[DISPLAY_IMAGE]"}));
         QVERIFY(ini.contains("MINE=1\n[OTHER]\nX=y\n[APP]\nPC=2\n"));
         QVERIFY(ini.indexOf("TOP=") < ini.indexOf("LEFT="));
     }

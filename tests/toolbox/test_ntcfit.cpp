@@ -5,9 +5,9 @@
 #include "toolbox/engine/steinhartsolver.h"
 
 #include <QTest>
-#include <random>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using Points = std::vector<CalibrationPoint>;
 Q_DECLARE_METATYPE(Points)

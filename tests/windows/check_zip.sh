@@ -10,7 +10,8 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 python3 -m zipfile -e "$zip" "$work/unpacked"
 tools="$work/unpacked/$(basename "$zip" .zip)"
-for file in hex2bin.exe bin2table.exe ntcfit.exe hex2bin.txt bin2table.txt ntcfit.txt; do
+for file in hex2bin.exe bin2table.exe ntcfit.exe img2c.exe hex2bin.txt bin2table.txt ntcfit.txt \
+    img2c.txt; do
     [ -f "$tools/$file" ] || { echo "missing from the zip: $file" >&2; exit 1; }
 done
 for exe in "$tools"/*.exe; do

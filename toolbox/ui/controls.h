@@ -4,6 +4,7 @@
 #include <QString>
 
 class QButtonGroup;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -24,5 +25,6 @@ QLineEdit* newResultEdit(const QString& name, QWidget* parent);
 QRadioButton* newRadio(const QString& name, const QString& caption, QWidget* parent,
                        QButtonGroup* group = nullptr);
 QPushButton* newButton(const QString& name, const QString& caption, QWidget* parent);
+QCheckBox* newCheck(const QString& name, const QString& caption, QWidget* parent);
 // A raised panel, as the calculators frame their groups.
 QFrame* newPanel(QWidget* parent);

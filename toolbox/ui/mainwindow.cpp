@@ -7,6 +7,7 @@
 #include "common/ui/reportlog.h"
 #include "common/ui/windowfit.h"
 #include "cursortab.h"
+#include "displayimagetab.h"
 #include "filestab.h"
 #include "fontstab.h"
 #include "lcdtab.h"
@@ -21,7 +22,9 @@
 #include "toolboxpictures.h"
 #include "worktimetab.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -55,6 +58,7 @@ constexpr PageSheet kPages[TfrmMain::kPageCount] = {
     {"TabSheet7", "Report"},
     {"TabSheet3", "TabSheet3"},
     {"TabSheet12", "NTC Fit"},
+    {"TabSheet14", "Display Image"},
 };
 // The client area the pages and the Exit button are laid out in.
 constexpr QSize kClientSize(917, 791);
@@ -86,14 +90,14 @@ QScreen* screenNear(const QPoint& point) {
     return best;
 }
 
-// Twelve captions must fit the fixed width without scroll arrows, in fonts wider
+// Thirteen captions must fit the fixed width without scroll arrows, in fonts wider
 // than Tahoma too: the tabs get a little less padding than the desktop style gives.
 class CompactTabStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? std::max(value - 10, 8) : value;
+        return metric == PM_TabBarTabHSpace ? std::max(value - 16, 6) : value;
     }
 };
 
@@ -222,6 +226,9 @@ void TfrmMain::buildContent(int index) {
             steinhartTab()->setCalibrationPoints(p);
             pageControl_->setCurrentIndex(kSteinhartPage);
         });
+        break;
+    case kDisplayImagePage:
+        content = displayImageTab_ = new DisplayImageTab(dialogs_);
         break;
     case kReportPage: // the log, built with the frame
     case kPageCount:

@@ -17,6 +17,7 @@ class FontsTab;
 class LinksTab;
 class ModTableTab;
 class NtcFitTab;
+class DisplayImageTab;
 class ProgramStarter;
 class ReportLog;
 class SteinhartTab;
@@ -24,7 +25,7 @@ class QPushButton;
 class QScrollArea;
 class TListColor;
 
-// The toolbox window: twelve pages, the "Exit" button above them, and the settings
+// The toolbox window: thirteen pages, the "Exit" button above them, and the settings
 // carried from one run to the next.
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
     }
     FontsTab* fontsTab() { return built(kFontsPage, fontsTab_); }
     NtcFitTab* ntcFitTab() { return built(kNtcFitPage, ntcFitTab_); }
+    DisplayImageTab* displayImageTab() { return built(kDisplayImagePage, displayImageTab_); }
     // Builds every page not built yet.
     void buildRemainingPages();
 
@@ -64,7 +66,7 @@ public:
     void Button2Click();
 
     // The pages in their order on the page control: the eleven documented ones, then
-    // "NTC Fit".
+    // "NTC Fit" and "Display Image".
     enum Page {
         kSteinhartPage,
         kFilesPage,
@@ -78,6 +80,7 @@ public:
         kReportPage,
         kColorsPage,
         kNtcFitPage,
+        kDisplayImagePage,
         kPageCount
     };
 
@@ -121,6 +124,7 @@ private:
     FontsTab* fontsTab_ = nullptr;
     ModTableTab* modTableTab_ = nullptr;
     NtcFitTab* ntcFitTab_ = nullptr;
+    DisplayImageTab* displayImageTab_ = nullptr;
     QPushButton* button2_ = nullptr;
     Assembly assembly_;
     std::bitset<kPageCount> built_;

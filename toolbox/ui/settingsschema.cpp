@@ -2,6 +2,7 @@
 
 #include "bintablepanel.h"
 #include "common/ui/radiogroup.h"
+#include "displayimagetab.h"
 #include "filestab.h"
 #include "lcdtab.h"
 #include "linkstab.h"
@@ -11,6 +12,8 @@
 #include "steinharttab.h"
 #include "toolbox/core/persistedvalues.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -155,10 +158,41 @@ void persistNtcInputs(PersistedValues& values, TfrmMain& w) {
                    [tab] { return tab()->rdbNtcBeta(); });
 }
 
+void persistDisplayImageInputs(PersistedValues& values, TfrmMain& w) {
+    const QString section = QStringLiteral("DISPLAY_IMAGE");
+    values.setGroup(TfrmMain::kDisplayImagePage);
+    const auto tab = [&w] { return w.displayImageTab(); };
+    const auto persistIndex = [&values, &section](const QString& key,
+                                                  std::function<QComboBox*()> box) {
+        values.addInteger(
+            section, key, 0, [box] { return int32_t(box()->currentIndex()); },
+            [box](int32_t index) {
+                box()->setCurrentIndex(index >= 0 && index < box()->count() ? index : 0);
+            });
+    };
+    persistIndex(QStringLiteral("FORMAT"), [tab] { return tab()->cmbDiFormat(); });
+    values.addInteger(
+        section, QStringLiteral("THRESHOLD"), 128,
+        [tab] { return int32_t(tab()->spiDiThreshold()->value()); },
+        [tab](int32_t value) { tab()->spiDiThreshold()->setValue(value); });
+    persistIndex(QStringLiteral("DITHER"), [tab] { return tab()->cmbDiDither(); });
+    const auto persistBox = [&values, &section](const QString& key,
+                                                std::function<QCheckBox*()> box) {
+        values.addBoolean(
+            section, key, false, [box] { return box()->isChecked(); },
+            [box](bool checked) { box()->setChecked(checked); });
+    };
+    persistBox(QStringLiteral("LSB_FIRST"), [tab] { return tab()->cbxDiLsbFirst(); });
+    persistBox(QStringLiteral("INVERT"), [tab] { return tab()->cbxDiInvert(); });
+    persistText(values, section, QStringLiteral("NAME"), QStringLiteral("image"),
+                [tab] { return tab()->edtDiName(); });
+}
+
 } // namespace
 
 void AddToolboxSettings(PersistedValues& values, TfrmMain& window) {
     persistDocumented(values, window);
     persistLcdBank(values, window);
     persistNtcInputs(values, window);
+    persistDisplayImageInputs(values, window);
 }
