@@ -207,14 +207,14 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("onThePage");
         QTest::addColumn<QString>("elsewhere");
-        QTest::newRow("Steinhart-Hart") << 0 << "edtT1"
-                                        << "edtModInit";
-        QTest::newRow("MOD") << 6 << "edtModInit"
-                             << "edtT1";
-        QTest::newRow("NTC Fit") << 11 << "edtNtcRp"
-                                 << "edtCol";
-        QTest::newRow("out of range") << 40 << "edtT1"
-                                      << "edtNtcRp";
+        QTest::newRow("Steinhart-Hart")
+            << 0 << QStringLiteral("edtT1") << QStringLiteral("edtModInit");
+        QTest::newRow("MOD") << 6 << QStringLiteral("edtModInit") << QStringLiteral("edtT1");
+        QTest::newRow("NTC Fit") << 11 << QStringLiteral("edtNtcRp") << QStringLiteral("edtCol");
+        QTest::newRow("Display Image")
+            << 12 << QStringLiteral("edtDiName") << QStringLiteral("edtNtcRp");
+        QTest::newRow("out of range")
+            << 40 << QStringLiteral("edtT1") << QStringLiteral("edtNtcRp");
     }
     void shownPageFirstEndsLikeWhole() {
         QFETCH(int, page);
