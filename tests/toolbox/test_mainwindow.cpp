@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -230,6 +231,25 @@ private slots:
         QTRY_VERIFY(w->findChild<QLineEdit*>(elsewhere));
         QCOMPARE(controlValues(w.get()), whole);
         w->close();
+    }
+
+    // A page built as it opens, in a window already on the screen, looks as it does in a
+    // window built whole.
+    void pageBuiltAsItOpensLooksTheSame() {
+        const QByteArray saved = everyPageSaved(0);
+        const auto shot = [this, &saved](TfrmMain::Assembly assembly) {
+            auto w = open(saved, assembly);
+            w->show();
+            w->PageControl()->setCurrentIndex(6);
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                return QImage();
+            const QImage image = w->grab().toImage();
+            w->close();
+            return image;
+        };
+        const QImage whole = shot(TfrmMain::Assembly::Whole);
+        QVERIFY(!whole.isNull());
+        QCOMPARE(shot(TfrmMain::Assembly::ShownPageFirst), whole);
     }
 
     // Closed before the other pages were built, it saves what a window built whole saves.
