@@ -36,6 +36,8 @@ public:
                                         const QString& initial) = 0;
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
+    // A yes-or-no question; No is the default, and closing the box answers No.
+    virtual bool question(const QString& text) = 0;
     // The application's error box.
     virtual void error(const QString& text) = 0;
     // A progress window with a Cancel button, which appears only once the run has taken

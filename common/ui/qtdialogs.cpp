@@ -99,6 +99,12 @@ void QtDialogs::warning(const QString& text) {
     QMessageBox::warning(parent_, boxTitle(parent_), text);
 }
 
+bool QtDialogs::question(const QString& text) {
+    return QMessageBox::question(parent_, boxTitle(parent_), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtDialogs::error(const QString& text) {
     QMessageBox::critical(parent_, boxTitle(parent_), text);
 }

@@ -19,6 +19,7 @@ public:
                                 const QString& initial) override;
     void information(const QString& text) override;
     void warning(const QString& text) override;
+    bool question(const QString& text) override;
     void error(const QString& text) override;
     std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) override;
 

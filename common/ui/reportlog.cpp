@@ -16,6 +16,13 @@ ReportLog::ReportLog(Mode mode, QWidget* parent) : QPlainTextEdit(parent), mode_
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true); // Tab leaves the log, which a user may type in
+    // The lines' colours are fixed and made for white: the log keeps a white background
+    // of its own, and dark text for what the user types, whatever the desktop's palette.
+    QPalette own = palette();
+    own.setColor(QPalette::Base, Qt::white);
+    own.setColor(QPalette::Text, Qt::black);
+    setPalette(own);
     idleFlush_.setSingleShot(true);
     idleFlush_.setInterval(0);
     connect(&idleFlush_, &QTimer::timeout, this, &ReportLog::flushPending);

@@ -2,6 +2,7 @@
 
 #include "flashimage/core/hexconversion.h"
 
+#include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/ui/reportlog.h"
@@ -10,13 +11,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -86,6 +92,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
     setMinimumWidth(barLeft + kMinBarWidth + kQuitFromRight);
 
     memoLog_ = new ReportLog(ReportLog::Mode::Live, this);
+    memoLog_->setAccessibleName(QStringLiteral("Registro da conversão"));
     memoLog_->setFont(familyOrFallback(QStringLiteral("Consolas"), QFontDatabase::FixedFont, 15));
     QFont bold = memoLog_->font();
     bold.setBold(true);
@@ -113,6 +120,24 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
     connect(btnStop_, &QPushButton::clicked, this, &TfrmMain::btnStopClick);
     connect(btnQuit_, &QPushButton::clicked, this, &TfrmMain::btnQuitClick);
 
+    // Escape cancels a run and does nothing otherwise; the buttons keep their clicks.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, this, [this] {
+        if (running_)
+            btnStopClick();
+    });
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &TfrmMain::btnQuitClick);
+    auto* openFile = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(openFile, &QShortcut::activated, btnOpen_, &QPushButton::click);
+    btnOpen_->setToolTip(QStringLiteral("Ctrl+O"));
+    btnStop_->setToolTip(QStringLiteral("Esc"));
+    btnQuit_->setToolTip(QStringLiteral("Ctrl+Q"));
+
+    // Drops go to the window, not into the log as text.
+    memoLog_->setAcceptDrops(false);
+    setAcceptDrops(true);
+
     resize(kDesignSize);
 }
 
@@ -138,7 +163,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::btnOpenClick() {
     const QString path = dialogs_.openFileName({QString(), QStringLiteral("intel hex (*.hex)"),
-                                                QStringLiteral("hex"), QString(), QString()});
+                                                QStringLiteral("hex"), QString(), lastFolder_});
     if (!path.isEmpty())
         convertFile(path);
 }
@@ -146,9 +171,13 @@ void TfrmMain::btnOpenClick() {
 void TfrmMain::convertFile(const QString& path) {
     if (running_)
         return;
+    lastFolder_ = QFileInfo(path).absolutePath();
     RunGuarded(dialogs_, [this, &path] {
         LogFmt(*memoLog_, clBlue, u"Abrindo arquivo hex %s", {path});
         runFlag_ = 1;
+        // The window stays live during a run: the arrow with a wait mark, gone before any
+        // error box.
+        const BusyCursor busy(Qt::BusyCursor);
         setRunning(true);
         // Back to idle before any error box shows.
         const auto idle = qScopeGuard([this] { setRunning(false); });
@@ -173,19 +202,60 @@ void TfrmMain::btnQuitClick() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-    if (!running_) {
-        event->accept();
+    if (!running_ || closeRequested_) {
+        event->setAccepted(!running_);
         return;
     }
-    runFlag_ = 0;
-    closeRequested_ = true;
     event->ignore();
+    if (askingToClose_)
+        return;
+    askingToClose_ = true;
+    const bool stop = dialogs_.question(
+        QString::fromUtf8("Uma conversão está em andamento. Parar a conversão e sair?\n\n"
+                          "O arquivo .bin ficará só com a parte convertida até agora."));
+    askingToClose_ = false;
+    if (stop) {
+        runFlag_ = 0;
+        closeRequested_ = true;
+    }
+}
+
+namespace {
+
+// The one local .hex file a drag carries, or nothing.
+QString droppedHexFile(const QMimeData* data) {
+    if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString path = data->urls().first().toLocalFile();
+    return path.endsWith(QStringLiteral(".hex"), Qt::CaseInsensitive) ? path : QString();
+}
+
+} // namespace
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!running_ && !droppedHexFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QString path = droppedHexFile(event->mimeData());
+    if (running_ || path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The run starts once the drop has returned to the program it came from.
+    QTimer::singleShot(0, this, [this, path] { convertFile(path); });
 }
 
 void TfrmMain::setRunning(bool running) {
     running_ = running;
-    btnOpen_->setEnabled(!running);
-    btnStop_->setEnabled(running);
+    // Focus moves to the button that is safe to press next, never on to "Sair": the
+    // one enabled first takes it before the other is disabled.
+    QPushButton* next = running ? btnStop_ : btnOpen_;
+    QPushButton* done = running ? btnOpen_ : btnStop_;
+    next->setEnabled(true);
+    next->setFocus(Qt::OtherFocusReason);
+    done->setEnabled(false);
+
     // The first line of a run already lets messages through.
     sinceMessages_.invalidate();
     linesToClockRead_ = 0;

@@ -26,9 +26,13 @@ public slots:
     void btnQuitClick();
 
 protected:
-    // Closing during a run stops it after the current line; the window closes once the
-    // image file is closed, never leaving the run going on in a hidden window.
+    // Closing during a run asks first, since the image then holds only the part written
+    // so far; stopping, the run ends after the current line and the window closes once
+    // the image file is closed, never leaving the run going on in a hidden window.
     void closeEvent(QCloseEvent* event) override;
+    // A .hex file dropped on the window converts as one chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -47,6 +51,8 @@ private:
     int runFlag_ = 0; // btnOpen's Tag
     bool running_ = false;
     bool closeRequested_ = false;
+    bool askingToClose_ = false;
+    QString lastFolder_; // of the last file opened in this run of the program
     bool placed_ = false;
     QElapsedTimer sinceMessages_;
     int linesToClockRead_ = 0;

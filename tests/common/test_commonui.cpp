@@ -2,12 +2,14 @@
 #include "common/ui/guard.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/radiogroup.h"
+#include "common/ui/readablecolour.h"
 #include "common/ui/windowfit.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +124,51 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(buttons[i]->isChecked(), expected[i]);
         QVERIFY(group.exclusive());
+    }
+
+    // A colour no document fixes moves toward white on a dark window and toward black on
+    // a light one until it reads; one that reads stays as it is.
+    void readableOn_data() {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("warning red on dark")
+            << QColor(0xc6, 0x28, 0x28) << QColor(0x35, 0x35, 0x35) << false;
+        QTest::newRow("warning red on light")
+            << QColor(0xc6, 0x28, 0x28) << QColor(0xef, 0xef, 0xef) << true;
+        QTest::newRow("yellow on white") << QColor(Qt::yellow) << QColor(Qt::white) << false;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << true;
+    }
+    void readableOn() {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(bool, unchanged);
+        const QColor shown = ReadableOn(text, background);
+        QVERIFY(ContrastRatio(shown, background) >= kReadableContrast);
+        QCOMPARE(shown == text, unchanged);
+        QCOMPARE(qRound(ContrastRatio(Qt::black, Qt::white) * 10), 210);
+    }
+
+    // A documented colour stays; only where the window would hide it does the label get
+    // a white background of its own.
+    void keepReadable_data() {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<bool>("ownBackground");
+        QTest::newRow("light window") << QColor(0xef, 0xef, 0xef) << false;
+        QTest::newRow("dark window") << QColor(0x35, 0x35, 0x35) << true;
+    }
+    void keepReadable() {
+        QFETCH(QColor, window);
+        QFETCH(bool, ownBackground);
+        QLabel label(QStringLiteral("note"));
+        QPalette palette = label.palette();
+        palette.setColor(QPalette::Window, window);
+        label.setPalette(palette);
+        const QColor navy(0x00, 0x00, 0x80);
+        KeepReadable(&label, navy);
+        QCOMPARE(label.palette().color(QPalette::WindowText), navy);
+        QCOMPARE(label.autoFillBackground(), ownBackground);
+        QVERIFY(ContrastRatio(navy, label.palette().color(QPalette::Window)) >= kReadableContrast);
     }
 };
 

@@ -1,7 +1,10 @@
+#include "common/ui/readablecolour.h"
 #include "common/ui/reportlog.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLocale>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
 
@@ -23,6 +26,48 @@ private slots:
         LogFmt(log, clPurple, u"%u linhas", {3});
         QCOMPARE(log.lines(), QStringList({"50%", "", "3 linhas"}));
         QCOMPARE(log.lineColours(), QList<LogColor>({clRed, clBlue, clPurple}));
+    }
+
+    // On a dark desktop the log keeps its white background, so each documented colour
+    // reads as on a light one. Measured where they are painted: blue, green and purple
+    // reach 4.5:1; red (4.0:1) and fuchsia (3.1:1) cannot on white, nor any one
+    // background serve all five (on black blue and purple fall to 2.4 and 2.2).
+    void coloursOnADarkDesktop_data() {
+        QTest::addColumn<LogColor>("colour");
+        QTest::addColumn<int>("hundredths"); // the contrast against the log's background
+        QTest::newRow("clBlue") << clBlue << 859;
+        QTest::newRow("clGreen") << clGreen << 514;
+        QTest::newRow("clPurple") << clPurple << 942;
+        QTest::newRow("clRed") << clRed << 400;
+        QTest::newRow("clFuchsia") << clFuchsia << 314;
+    }
+    void coloursOnADarkDesktop() {
+        QFETCH(LogColor, colour);
+        QFETCH(int, hundredths);
+        const QPalette desktop = QApplication::palette();
+        QPalette dark = desktop;
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+        dark.setColor(QPalette::Text, Qt::white);
+        QApplication::setPalette(dark);
+        ReportLog log;
+        log.resize(300, 120);
+        LogMsg(log, colour, u"MMMMMMMMMMMMMMMMMMMM");
+        const QImage shot = log.grab().toImage();
+        QApplication::setPalette(desktop);
+        const QColor background = shot.pixelColor(shot.width() / 2, shot.height() - 12);
+        QCOMPARE(background, QColor(Qt::white));
+        QCOMPARE(qRound(ContrastRatio(QColor::fromRgb(colour), background) * 100), hundredths);
+        QCOMPARE(ContrastRatio(QColor::fromRgb(colour), background) >= kReadableContrast,
+                 hundredths >= 450);
+        // The line is painted in its documented colour.
+        bool found = false;
+        for (int y = 0; y < 30 && !found; ++y) {
+            for (int x = 0; x < shot.width() && !found; ++x)
+                found = (shot.pixel(x, y) & 0xFFFFFF) == colour;
+        }
+        QVERIFY(found);
     }
 
     void badFormatAddsNothing() {

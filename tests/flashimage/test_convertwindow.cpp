@@ -4,11 +4,14 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -27,8 +31,10 @@ class CheckingDialogs : public ScriptedDialogs {
 public:
     std::function<bool()> idle;
     bool idleAtError = false;
+    bool busyAtError = false;
     void error(const QString& text) override {
         idleAtError = idle && idle();
+        busyAtError = QApplication::overrideCursor() != nullptr;
         ScriptedDialogs::error(text);
     }
 };
@@ -232,30 +238,141 @@ private slots:
         QVERIFY(idle());
     }
 
-    // Clicks queued before the run are handled at its first message step, as clicks
-    // made while it runs are.
+    // Clicks and keys queued before the run are handled at its first message step, as
+    // those made while it runs are. Quitting during a run asks first; Escape, and Space
+    // on the button that has focus, only stop it.
     void stopOrCloseDuringRun_data() {
-        QTest::addColumn<bool>("close");
-        QTest::newRow("Cancelar") << false;
-        QTest::newRow("Sair") << true;
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("answer"); // to the question whether to stop and quit
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Cancelar") << "Cancelar" << false << true << false;
+        QTest::newRow("Space") << "Space" << false << true << false;
+        QTest::newRow("Escape") << "Escape" << false << true << false;
+        QTest::newRow("Sair, stop") << "Sair" << true << true << true;
+        QTest::newRow("Sair, go on") << "Sair" << false << false << false;
+        QTest::newRow("Ctrl+Q, stop") << "Ctrl+Q" << true << true << true;
+        QTest::newRow("close box, stop") << "close" << true << true << true;
+        QTest::newRow("close box, go on") << "close" << false << false << false;
     }
     void stopOrCloseDuringRun() {
-        QFETCH(bool, close);
+        QFETCH(QString, action);
+        QFETCH(bool, answer);
+        QFETCH(bool, stopped);
+        QFETCH(bool, closed);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        dialogs_.answers.enqueue(answer);
         const QString path =
             hexFile("stop.hex", {HexRecordLine(0, 0, "\x11"), HexRecordLine(0, 1, "\x22"),
                                  HexRecordLine(1, 0)});
         bool runningAtClick = false;
+        QString focusAtClick;
+        bool busyAtClick = false;
         QTimer::singleShot(0, this, [&] {
             runningAtClick = !child<QPushButton>("btnOpen")->isEnabled() && window_->isRunning();
-            QTest::mouseClick(child<QPushButton>(close ? "btnQuit" : "btnStop"), Qt::LeftButton);
+            focusAtClick = QApplication::focusWidget()->objectName();
+            busyAtClick = QApplication::overrideCursor() &&
+                          QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            if (action == "Cancelar")
+                QTest::mouseClick(child<QPushButton>("btnStop"), Qt::LeftButton);
+            else if (action == "Space")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            else if (action == "Escape")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (action == "Sair")
+                QTest::mouseClick(child<QPushButton>("btnQuit"), Qt::LeftButton);
+            else if (action == "Ctrl+Q")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+            else
+                window_->close();
         });
         open(path);
         QVERIFY(runningAtClick);
+        QCOMPARE(focusAtClick, "btnStop");
+        QVERIFY(busyAtClick);
         QVERIFY(!window_->isRunning());
-        QCOMPARE(log()->lines().mid(1, 2),
-                 (QStringList{"1 linhas interpretadas", "Processados 1 comandos do tipo 0"}));
-        QCOMPARE(readFile(dir_.filePath("stop.bin")), QByteArray("\x11"));
-        QCOMPARE(window_->isVisible(), !close);
+        QVERIFY(!QApplication::overrideCursor());
+        const bool quitting = action == "Sair" || action == "Ctrl+Q" || action == "close";
+        QCOMPARE(dialogs_.questions().size(), quitting ? 1 : 0);
+        if (quitting)
+            QVERIFY(dialogs_.questions()[0].contains("só com a parte convertida até agora"));
+        if (stopped) {
+            QCOMPARE(log()->lines().mid(1, 2),
+                     (QStringList{"1 linhas interpretadas", "Processados 1 comandos do tipo 0"}));
+        }
+        QCOMPARE(readFile(dir_.filePath("stop.bin")),
+                 stopped ? QByteArray("\x11") : QByteArray("\x11\x22"));
+        QCOMPARE(window_->isVisible(), !closed);
+        if (!closed)
+            QCOMPARE(QApplication::focusWidget(), child<QPushButton>("btnOpen"));
+    }
+
+    // Tab leaves the log and walks the documented order, past the disabled Cancelar;
+    // every stop has a name a screen reader can say.
+    void tabWalk() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        log()->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int i = 0; i < 5; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            walked << at->objectName();
+            QVERIFY2(!QAccessible::queryAccessibleInterface(at)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(at->objectName()));
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        QCOMPARE(walked, (QStringList{"memoLog", "btnOpen", "btnQuit", "cbxDebug", "memoLog"}));
+    }
+
+    // Out of a run Escape does nothing, Ctrl+O opens the dialog in the folder of the last
+    // file opened, and Ctrl+Q quits without asking.
+    void keysWhenIdle() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QVERIFY(window_->isVisible());
+        QVERIFY(log()->lines().isEmpty());
+        QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs_.fileRequests.size(), 1);
+        QCOMPARE(dialogs_.fileRequests[0].directory, QString());
+        QDir(dir_.path()).mkdir("sub");
+        open(hexFile("sub/one.hex", {HexRecordLine(1, 0)}));
+        QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs_.fileRequests.size(), 3);
+        QCOMPARE(dialogs_.fileRequests[2].directory, dir_.filePath("sub"));
+        QTest::keyClick(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!window_->isVisible());
+        QVERIFY(dialogs_.questions().isEmpty());
+    }
+
+    // A .hex file dropped on the window converts as one chosen in the dialog; other
+    // files are refused at the border.
+    void dropHexFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("hex") << "dropped.hex" << true;
+        QTest::newRow("upper case") << "DROPPED.HEX" << true;
+        QTest::newRow("other") << "dropped.txt" << false;
+    }
+    void dropHexFile() {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        const QString path = hexFile(name, {HexRecordLine(0, 1, "\x5A"), HexRecordLine(1, 0)});
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        if (!taken)
+            return;
+        QDropEvent drop(QPointF(100, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window_.get(), &drop);
+        QTRY_COMPARE(
+            readFile(QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() + ".bin"),
+            QByteArray("\x00\x5A", 2));
+        QCOMPARE(log()->lines().first(), "Abrindo arquivo hex " + path);
+        QVERIFY(dialogs_.fileRequests.isEmpty());
     }
 
     void fileErrorAfterCleanUp() {
@@ -264,6 +381,8 @@ private slots:
         QCOMPARE(dialogs_.errors().size(), 1);
         QVERIFY2(dialogs_.errors()[0].contains("missing.hex: "), qPrintable(dialogs_.errors()[0]));
         QVERIFY(dialogs_.idleAtError);
+        QVERIFY(!dialogs_.busyAtError);
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(log()->lines(), QStringList{"Abrindo arquivo hex " + path});
         QVERIFY(!QFile::exists(dir_.filePath("missing.bin")));
     }

@@ -2,9 +2,11 @@
 
 #include "common/ui/dialogs.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,16 +15,18 @@
 // queued) and is recorded, so a test never blocks on a modal window.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Box { Information, Warning, Error };
+    enum class Box { Information, Warning, Error, Question };
     struct Message {
         Box box;
         QString text;
+        bool underBusyCursor = false; // a box must never show under a busy cursor
     };
 
     QQueue<QString> fileNames;   // answers of openFileName and saveFileName
     QQueue<QString> directories; // answers of existingDirectory
     QQueue<std::optional<QFont>> fonts;
     QQueue<std::optional<QString>> texts;
+    QQueue<bool> answers; // of question; No when none is queued
 
     QList<FileDialogRequest> fileRequests;
     QStringList directoryTitles;
@@ -49,9 +53,13 @@ public:
     std::optional<QString> text(const QString&, const QString&, const QString&) override {
         return texts.isEmpty() ? std::nullopt : texts.dequeue();
     }
-    void information(const QString& text) override { messages.append({Box::Information, text}); }
-    void warning(const QString& text) override { messages.append({Box::Warning, text}); }
-    void error(const QString& text) override { messages.append({Box::Error, text}); }
+    void information(const QString& text) override { record(Box::Information, text); }
+    void warning(const QString& text) override { record(Box::Warning, text); }
+    void error(const QString& text) override { record(Box::Error, text); }
+    bool question(const QString& text) override {
+        record(Box::Question, text);
+        return !answers.isEmpty() && answers.dequeue();
+    }
     std::unique_ptr<ProgressView> progress(const QString& title, const QString& label) override {
         progresses.append({title, label, {}});
         return std::make_unique<ScriptedProgress>(*this, progresses.size() - 1);
@@ -59,8 +67,18 @@ public:
 
     QStringList errors() const { return textsOf(Box::Error); }
     QStringList informations() const { return textsOf(Box::Information); }
+    QStringList questions() const { return textsOf(Box::Question); }
+
+    // Messages shown while a busy cursor was up.
+    int messagesUnderBusyCursor() const {
+        return int(std::count_if(messages.begin(), messages.end(),
+                                 [](const Message& m) { return m.underBusyCursor; }));
+    }
 
 private:
+    void record(Box box, const QString& text) {
+        messages.append({box, text, QGuiApplication::overrideCursor() != nullptr});
+    }
     class ScriptedProgress : public ProgressView {
     public:
         ScriptedProgress(ScriptedDialogs& dialogs, qsizetype index)

@@ -20,6 +20,7 @@ protected:
     void paintCell(QPainter& painter, QPoint, QRect rect) override {
         painter.fillRect(rect, Qt::white);
     }
+    QString cellText(QPoint) const override { return QStringLiteral("white"); }
 };
 
 } // namespace

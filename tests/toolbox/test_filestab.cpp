@@ -11,6 +11,7 @@
 #include "toolbox/ui/filestab.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -49,6 +50,9 @@ private slots:
         page_ = std::make_unique<FilesTab>(dialogs_, starter_, log_, path(QStringLiteral("tools")));
     }
     void cleanup() {
+        // The busy cursor of a long step is gone before its outcome's box shows.
+        QCOMPARE(dialogs_.messagesUnderBusyCursor(), 0);
+        QVERIFY(!QApplication::overrideCursor());
         page_.reset();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
@@ -124,6 +128,31 @@ private slots:
         QVERIFY(request.title.isEmpty() && request.filter.isEmpty() &&
                 request.defaultSuffix.isEmpty());
         QVERIFY(dialogs_.messages.isEmpty());
+    }
+
+    // When the table is written the Report says where, and what it holds: a long run
+    // ends with no other word. Bytes that fill no element are named.
+    void reportTellsWhatWasWritten_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QStringList>("report");
+        QTest::newRow("bytes") << "byte"
+                               << QStringList{"0000FF Table written: %1, 5 elements of 8 bits"};
+        QTest::newRow("words") << "word"
+                               << QStringList{"0000FF Table written: %1, 2 elements of 16 bits",
+                                              "FF00FF 1 bytes at the end fill no element and "
+                                              "are left out"};
+    }
+    void reportTellsWhatWasWritten() {
+        QFETCH(QString, width);
+        QFETCH(QStringList, report);
+        writeFile(path(QStringLiteral("five.bin")), QByteArray("\x01\xA2\x03\x04\xFF", 5));
+        BinTablePanel* t = page_->binTable();
+        SetRadioChecked(width == "byte" ? t->rgByte() : t->rgWord(), true);
+        dialogs_.fileNames.enqueue(path(QStringLiteral("five.bin")));
+        click(page_.get(), "btnCreateTable");
+        report[0] = report[0].arg(path(QStringLiteral("five.txt")));
+        QCOMPARE(log_.rendered(), report);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // The controls map to the generator's options by the panel's rules.

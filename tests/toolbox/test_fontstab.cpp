@@ -93,6 +93,9 @@ private slots:
         tab_ = std::make_unique<FontsTab>(dialogs_, log_, programFolder_);
     }
     void cleanup() {
+        // The busy cursor of a long step is gone before its outcome's box shows.
+        QCOMPARE(dialogs_.messagesUnderBusyCursor(), 0);
+        QVERIFY(!QApplication::overrideCursor());
         tab_.reset();
         QVERIFY(QDir::setCurrent(startFolder_));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());

@@ -264,6 +264,14 @@ private slots:
         QVERIFY(whole.contains(QStringLiteral("NAME=logo")));
     }
 
+    // Destroyed with pages never built (no exit, as when its program is killed), it
+    // frees what it built and writes nothing.
+    void shownPageFirstDestroyedUnbuilt() {
+        const QByteArray saved = everyPageSaved(6);
+        open(saved, TfrmMain::Assembly::ShownPageFirst).reset();
+        QCOMPARE(readFile(ini_), saved);
+    }
+
     // A page opened, or another page's code reaching it, before the rest are built, has
     // its saved values; what the NTC fit hands the Steinhart-Hart page replaces them.
     void pageReachedEarlyHasItsValues() {

@@ -14,14 +14,14 @@ QString TableOutputPath(const QString& inputPath) {
     return ChangeFileExt(inputPath, QStringLiteral(".txt"));
 }
 
-void CreateTable(const QString& inputPath, const QString& outputPath, const TableOptions& options,
-                 const ProgressCallback& progress) {
-    CreateTable(pathOf(inputPath), pathOf(outputPath), options, progress);
+TableSize CreateTable(const QString& inputPath, const QString& outputPath,
+                      const TableOptions& options, const ProgressCallback& progress) {
+    return CreateTable(pathOf(inputPath), pathOf(outputPath), options, progress);
 }
 
-void CreateTable(const QString& inputPath, const TableOptions& options,
-                 const ProgressCallback& progress) {
-    CreateTable(inputPath, TableOutputPath(inputPath), options, progress);
+TableSize CreateTable(const QString& inputPath, const TableOptions& options,
+                      const ProgressCallback& progress) {
+    return CreateTable(inputPath, TableOutputPath(inputPath), options, progress);
 }
 
 void CreateTableByte(const QString& inputPath, TableFormat format, int columns, int tabs) {

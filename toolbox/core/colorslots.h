@@ -47,6 +47,9 @@ public:
     // A click on a slot, any button: selects it, and a slot holding a colour switches
     // between active and inactive.
     void press(int index);
+    // Selects the slot and changes nothing else.
+    void select(int index) { selected_ = index; }
+    int columns() const { return grid_.columns; }
     // Puts the colour into the selected slot and selects the next one, wrapping to the
     // first; nothing happens when any slot, empty ones included, already has that colour.
     void addColor(uint32_t rgb);

@@ -40,6 +40,7 @@ QLabel* newValue(const QString& name, QWidget* parent) {
 }
 
 void addRow(QGridLayout* grid, int row, QLabel* heading, QWidget* field) {
+    heading->setBuddy(field);
     grid->addWidget(heading, row, 0);
     grid->addWidget(field, row, 1);
 }
@@ -148,10 +149,12 @@ QWidget* AvrTab::buildTimerPanel() {
     edtAvrPeriod_->setToolTip(QStringLiteral("The period in ns, us, ms or s; a bare number is ms"));
     auto* inputRow = new QHBoxLayout;
     inputRow->setSpacing(8);
-    inputRow->addWidget(newLabel(QStringLiteral("lblAvrClock"), QStringLiteral("Clock"), panel));
+    inputRow->addWidget(
+        newLabel(QStringLiteral("lblAvrClock"), QStringLiteral("Clock"), panel, edtAvrClock_));
     inputRow->addWidget(edtAvrClock_);
     inputRow->addSpacing(16);
-    inputRow->addWidget(newLabel(QStringLiteral("lblAvrPeriod"), QStringLiteral("Period"), panel));
+    inputRow->addWidget(
+        newLabel(QStringLiteral("lblAvrPeriod"), QStringLiteral("Period"), panel, edtAvrPeriod_));
     inputRow->addWidget(edtAvrPeriod_);
     inputRow->addStretch(1);
 
@@ -163,10 +166,13 @@ QWidget* AvrTab::buildTimerPanel() {
                                   QStringLiteral("Error")};
     grdAvrTimers_ = new QTableWidget(0, int(headings.size()), panel);
     grdAvrTimers_->setObjectName(QStringLiteral("grdAvrTimers"));
+    grdAvrTimers_->setAccessibleName(QStringLiteral("ATmega328P timers in CTC mode"));
     grdAvrTimers_->setHorizontalHeaderLabels(headings);
     grdAvrTimers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAvrTimers_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAvrTimers_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows walk the rows; Tab goes on to the next control.
+    grdAvrTimers_->setTabKeyNavigation(false);
     grdAvrTimers_->verticalHeader()->hide();
     const int rowHeight = fontMetrics().height() + 8;
     grdAvrTimers_->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -176,6 +182,7 @@ QWidget* AvrTab::buildTimerPanel() {
                                   9 * rowHeight + 2 * grdAvrTimers_->frameWidth());
 
     memAvrCode_ = new QPlainTextEdit(panel);
+    memAvrCode_->setAccessibleName(QStringLiteral("Timer setup code"));
     memAvrCode_->setObjectName(QStringLiteral("memAvrCode"));
     memAvrCode_->setReadOnly(true);
     memAvrCode_->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,6 +1,8 @@
 #include "bintablepanel.h"
 
+#include "common/logsink.h"
 #include "common/qtnumbertext.h"
+#include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "controls.h"
@@ -10,26 +12,27 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-BinTablePanel::BinTablePanel(Dialogs& dialogs, QWidget* parent)
+BinTablePanel::BinTablePanel(Dialogs& dialogs, LogSink& log, QWidget* parent)
     : ToolPanel(QStringLiteral("Panel9"), QStringLiteral("Create a BIN File Table"), parent),
-      dialogs_(dialogs) {
+      dialogs_(dialogs), log_(log) {
     setObjectName(QStringLiteral("Panel1"));
 
     edtCol_ = newEdit(QStringLiteral("edtCol"), QStringLiteral("8"), this, 64);
     edtTab_ = newEdit(QStringLiteral("edtTab"), QStringLiteral("2"), this, 64);
     auto* counts = new QFormLayout;
     counts->setHorizontalSpacing(16);
-    counts->addRow(newLabel(QStringLiteral("Label1"), QStringLiteral("Column Size"), this),
+    counts->addRow(newLabel(QStringLiteral("Label1"), QStringLiteral("Column Size"), this, edtCol_),
                    edtCol_);
-    counts->addRow(
-        newLabel(QStringLiteral("Label3"), QStringLiteral("Number Tabs Beginning of Line"), this),
-        edtTab_);
+    counts->addRow(newLabel(QStringLiteral("Label3"),
+                            QStringLiteral("Number Tabs Beginning of Line"), this, edtTab_),
+                   edtTab_);
 
     auto* widths = new QButtonGroup(this);
     rgByte_ = addRadio(widths, QStringLiteral("rgByte"), QStringLiteral("Byte"));
@@ -57,6 +60,7 @@ BinTablePanel::BinTablePanel(Dialogs& dialogs, QWidget* parent)
     body()->addStretch(1);
 
     btnCreateTable_ = addBottomButton(QStringLiteral("btnCreateTable"), QStringLiteral("Create"));
+    addButtonShortcut(btnCreateTable_, QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(btnCreateTable_, &QPushButton::clicked, this, &BinTablePanel::btnCreateTableClick);
 }
 
@@ -81,10 +85,21 @@ void BinTablePanel::btnCreateTableClick() {
     options.tabs = StrToIntDef(edtTab_->text(), 0);
     RunGuarded(dialogs_, [&] {
         // A large file takes seconds: the window shows how far it got and can stop it.
-        const std::unique_ptr<ProgressView> progress = dialogs_.progress(
-            QStringLiteral("Create a BIN File Table"),
-            QStringLiteral("Writing the table of %1").arg(QFileInfo(path).fileName()));
-        CreateTable(path, options,
-                    [&](uint64_t done, uint64_t total) { return progress->update(done, total); });
+        TableSize written;
+        {
+            const BusyCursor busy(Qt::BusyCursor); // its progress window can still cancel
+            const std::unique_ptr<ProgressView> progress = dialogs_.progress(
+                QStringLiteral("Create a BIN File Table"),
+                QStringLiteral("Writing the table of %1").arg(QFileInfo(path).fileName()));
+            written = CreateTable(path, options, [&](uint64_t done, uint64_t total) {
+                return progress->update(done, total);
+            });
+        }
+        // The window says nothing else when a long run ends: the Report tells what it wrote.
+        LogFmt(log_, clBlue, u"Table written: %s, %u elements of %d bits",
+               {TableOutputPath(path), written.elements, 8 * int(options.width)});
+        if (written.leftOver > 0)
+            LogFmt(log_, clFuchsia, u"%u bytes at the end fill no element and are left out",
+                   {written.leftOver});
     });
 }

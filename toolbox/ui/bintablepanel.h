@@ -3,6 +3,7 @@
 #include "toolpanel.h"
 
 class Dialogs;
+class LogSink;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +13,8 @@ class QRadioButton;
 class BinTablePanel : public ToolPanel {
     Q_OBJECT
 public:
-    explicit BinTablePanel(Dialogs& dialogs, QWidget* parent = nullptr);
+    // The Report hears of every table written.
+    BinTablePanel(Dialogs& dialogs, LogSink& log, QWidget* parent = nullptr);
 
     // The options the settings file carries between runs.
     QLineEdit* edtCol() const { return edtCol_; }
@@ -30,6 +32,7 @@ private:
     QRadioButton* addRadio(QButtonGroup* group, const QString& name, const QString& caption);
 
     Dialogs& dialogs_;
+    LogSink& log_;
     QLineEdit* edtCol_;
     QLineEdit* edtTab_;
     QRadioButton* rgByte_;

@@ -104,6 +104,7 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
         edtv_[k] = newPlacedEdit(
             QStringLiteral("edtv%1").arg(k), zero,
             {byteX(k) + (kByteWidth - kInputWidth) / 2, kInputY, kInputWidth, kEditHeight}, this);
+        edtv_[k]->setAccessibleName(QStringLiteral("Byte %1 value").arg(k));
     }
 
     const QFont numberFont = pixelFont(font(), 11, false);
@@ -125,6 +126,7 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
                 const int bit = top - j;
                 auto* box = new QCheckBox(frame);
                 box->setObjectName(QStringLiteral("cbx%1").arg(bit));
+                box->setAccessibleName(QStringLiteral("Bit %1").arg(bit));
                 box->setGeometry(2 + j * kBox, 19, kBox, kBox);
                 connect(box, &QCheckBox::toggled, this, &BitCalcPanel::cbx0Click);
                 cbx_[bit] = box;
@@ -138,20 +140,25 @@ BitCalcPanel::BitCalcPanel(Dialogs& dialogs, QWidget* parent)
                 QStringLiteral("edt_b%1%2").arg(QChar(high ? u'h' : u'l')).arg(k), zero,
                 {nibbleX(k, high, kNibbleEditWidth), kNibbleEditY, kNibbleEditWidth, kEditHeight},
                 this);
+            edit->setAccessibleName(
+                QStringLiteral("Byte %1 %2 nibble").arg(k).arg(high ? u"high" : u"low"));
             (high ? edtBh_ : edtBl_)[k] = edit;
         }
     }
     for (int k = 3; k >= 0; --k) {
         edtB_[k] = newPlacedEdit(QStringLiteral("edt_b%1").arg(k), QStringLiteral("0x00 (0)"),
                                  {byteX(k), kByteY, kByteWidth, kEditHeight}, this);
+        edtB_[k]->setAccessibleName(QStringLiteral("Byte %1").arg(k));
     }
     for (int w = 1; w >= 0; --w) {
         edtW_[w] = newPlacedEdit(QStringLiteral("edt_w%1").arg(w), QStringLiteral("0x0000 (0)"),
                                  {byteX(2 * w + 1), kWordY, kWordWidth, kEditHeight}, this);
+        edtW_[w]->setAccessibleName(QStringLiteral("Word %1").arg(w));
     }
     // Until the first recompute the double word shows its halves apart.
     edtDw_ = newPlacedEdit(QStringLiteral("edt_dw"), QStringLiteral("0x0000_0000 (0)"),
                            {kMargin, kDoubleWordY, kDoubleWordWidth, kEditHeight}, this);
+    edtDw_->setAccessibleName(QStringLiteral("Double word"));
 
     connect(edtv_[0], &QLineEdit::textChanged, this, &BitCalcPanel::edtv0Change);
     connect(edtv_[1], &QLineEdit::textChanged, this, &BitCalcPanel::edtv1Change);

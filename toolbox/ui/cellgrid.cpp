@@ -15,6 +15,13 @@ CellGrid::CellGrid(const Shape& shape, QWidget* parent) : QWidget(parent), shape
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is a cell or a grid line
 }
 
+QString CellGrid::accessibleValue() const {
+    return QStringLiteral("Column %1, row %2: %3")
+        .arg(current_.x())
+        .arg(current_.y())
+        .arg(cellText(current_));
+}
+
 QRect CellGrid::cellRect(int column, int row) const {
     return QRect(line() + column * pitch(), line() + row * pitch(), shape_.cellSize,
                  shape_.cellSize);
@@ -52,8 +59,12 @@ void CellGrid::paintEvent(QPaintEvent* event) {
             paintCell(painter, QPoint(c, r), cellRect(c, r));
     }
     if (shape_.markCurrent && hasFocus()) {
-        painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        painter.drawRect(cellRect(current_.x(), current_.y()).adjusted(2, 2, -3, -3));
+        // Black dots on a white line show on a cell of any colour.
+        const QRect mark = cellRect(current_.x(), current_.y()).adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(mark);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(mark);
     }
 }
 
@@ -64,6 +75,7 @@ void CellGrid::select(QPoint cell) {
         updateCell(previous);
         updateCell(cell);
     }
+    NotifyValueChanged(this);
 }
 
 void CellGrid::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paintedaccessible.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QWidget>
@@ -8,8 +10,9 @@ class QPainter;
 
 // A grid of square cells that a subclass paints. A press, the pointer entering a cell
 // with the button held after a press, or an arrow key moving the current cell selects
-// a cell; the owner of the grid decides what a selection does.
-class CellGrid : public QWidget {
+// a cell; the owner of the grid decides what a selection does. A screen reader hears
+// the current cell and what it holds.
+class CellGrid : public QWidget, public AccessibleValue {
     Q_OBJECT
 public:
     struct Shape {
@@ -25,6 +28,9 @@ public:
     QRect cellRect(int column, int row) const;
     // Repaints one cell only: a drag must keep up with the mouse.
     void updateCell(QPoint cell);
+    QPoint current() const { return current_; }
+    QString accessibleValue() const override;
+    QAccessible::Role accessibleRole() const override { return QAccessible::Canvas; }
 
 signals:
     void cellSelected(int col, int row);
@@ -32,6 +38,8 @@ signals:
 protected:
     // Paints the contents of one cell, which fill `rect`.
     virtual void paintCell(QPainter& painter, QPoint cell, QRect rect) = 0;
+    // What the cell holds, in words.
+    virtual QString cellText(QPoint cell) const = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "listcolor.h"
 #include "toolpanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -46,10 +47,15 @@ ColorsTab::ColorsTab(QWidget* parent) : QWidget(parent) {
     sbxRemoveColor_->setObjectName(QStringLiteral("sbxRemoveColor"));
     sbxRemoveColor_->setFixedSize(253, 300);
     sbxRemoveColor_->setWidgetResizable(true);
-    sbxRemoveColor_->setWidget(new QWidget);
+    // The slots' box takes the keys; the scroll box around it none.
+    sbxRemoveColor_->setFocusPolicy(Qt::NoFocus);
+    slotBox_ = new TSlotBox;
+    sbxRemoveColor_->setWidget(slotBox_);
 
     colorBox_ = new QComboBox(panel);
     colorBox_->setObjectName(QStringLiteral("ColorBox"));
+    colorBox_->setAccessibleName(QStringLiteral("Colour to add"));
+    colorBox_->view()->setAccessibleName(QStringLiteral("Colours"));
     for (const NamedColor& c : kColors)
         colorBox_->addItem(swatch(c.rgb), QLatin1String(c.name), c.rgb);
 
@@ -83,6 +89,11 @@ ColorsTab::ColorsTab(QWidget* parent) : QWidget(parent) {
 
 QWidget* ColorsTab::sbxRemoveColor() const {
     return sbxRemoveColor_->widget();
+}
+
+void ColorsTab::setList(TListColor* list) {
+    list_ = list;
+    slotBox_->setList(list);
 }
 
 void ColorsTab::btnClearColorsClick() {

@@ -5,6 +5,7 @@
 class QComboBox;
 class QScrollArea;
 class TListColor;
+class TSlotBox;
 
 // The page of the colour slot list: the list's scroll box, a colour picker whose colour
 // "Button1" puts into the selected slot, and buttons that empty the selected slot or all.
@@ -17,7 +18,7 @@ public:
     // The slots' container.
     QWidget* sbxRemoveColor() const;
     // The list the buttons work on; none (before start-up or after exit) makes them idle.
-    void setList(TListColor* list) { list_ = list; }
+    void setList(TListColor* list);
 
 public slots:
     void btnClearColorsClick();
@@ -26,6 +27,7 @@ public slots:
 
 private:
     QScrollArea* sbxRemoveColor_;
+    TSlotBox* slotBox_;
     QComboBox* colorBox_;
     TListColor* list_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 QFont pixelFont(const QFont& base, int pixels, bool bold) {
     QFont font = base;
@@ -15,9 +16,10 @@ QFont pixelFont(const QFont& base, int pixels, bool bold) {
     return font;
 }
 
-QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent) {
+QLabel* newLabel(const QString& name, const QString& caption, QWidget* parent, QWidget* buddy) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
+    label->setBuddy(buddy);
     return label;
 }
 
@@ -66,4 +68,23 @@ QFrame* newPanel(QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return panel;
+}
+
+void setTabChain(std::initializer_list<QWidget*> controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void addButtonShortcut(QAbstractButton* button, const QKeySequence& keys) {
+    // Parented to the button, the shortcut is live only while the button is visible.
+    auto* shortcut = new QShortcut(keys, button);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    const QString text = keys.toString(QKeySequence::NativeText);
+    button->setToolTip(button->toolTip().isEmpty()
+                           ? text
+                           : button->toolTip() + QStringLiteral(" (") + text + QLatin1Char(')'));
 }

@@ -4,8 +4,10 @@
 #include "common/outputpath.h"
 #include "common/programstarter.h"
 #include "common/ui/dialogs.h"
+#include "controls.h"
 
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -33,6 +35,7 @@ ConvertHexPanel::ConvertHexPanel(Dialogs& dialogs, ProgramStarter& starter, LogS
     body()->addStretch(1);
     QPushButton* convert =
         addBottomButton(QStringLiteral("btnConverter"), QStringLiteral("Convert"));
+    addButtonShortcut(convert, QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(convert, &QPushButton::clicked, this, &ConvertHexPanel::btnConverterClick);
 }
 

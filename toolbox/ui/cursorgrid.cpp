@@ -10,6 +10,13 @@ namespace {
 // is drawn as 3.
 constexpr QRgb kCellColours[4] = {0x000000, 0xFFFFFF, 0xC0C0C0, 0x008000};
 constexpr QRgb kHotSpotColours[4] = {0xFF0000, 0xFFFF00, 0x808080, 0x00FFFF};
+// The values as the colour choices of the page name them.
+const char* const kValueNames[4] = {"Color for Palette 0", "Color for Palette 1", "Transparent",
+                                    "Transparent Inverted"};
+
+int colourIndex(int32_t value) {
+    return value >= 0 && value <= 2 ? value : 3;
+}
 
 } // namespace
 
@@ -18,7 +25,7 @@ CursorGrid::CursorGrid(const CursorPixels& pixels, QWidget* parent)
                 .rows = CursorPixels::kSide,
                 .cellSize = kCellSize,
                 .gridLines = false,
-                .markCurrent = false},
+                .markCurrent = true},
                parent),
       pixels_(pixels) {}
 
@@ -31,8 +38,14 @@ void CursorGrid::setHotSpot(QPoint cell) {
 }
 
 void CursorGrid::paintCell(QPainter& painter, QPoint cell, QRect rect) {
-    const int32_t value = pixels_.at(cell.x(), cell.y());
-    const int index = value >= 0 && value <= 2 ? value : 3;
+    const int index = colourIndex(pixels_.at(cell.x(), cell.y()));
     const QRgb colour = cell == hotSpot_ ? kHotSpotColours[index] : kCellColours[index];
     painter.fillRect(rect, QColor(colour));
+}
+
+QString CursorGrid::cellText(QPoint cell) const {
+    QString text = QLatin1String(kValueNames[colourIndex(pixels_.at(cell.x(), cell.y()))]);
+    if (cell == hotSpot_)
+        text += QStringLiteral(", hot spot");
+    return text;
 }

@@ -17,6 +17,7 @@ public:
 
 protected:
     void paintCell(QPainter& painter, QPoint cell, QRect rect) override;
+    QString cellText(QPoint cell) const override;
 
 private:
     const CursorPixels& pixels_;

@@ -52,6 +52,7 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
                                 QStringLiteral("Create a Image Cursor 64x64"), this);
     grid_ = new CursorGrid(pixels_, panel);
     grid_->setObjectName(QStringLiteral("stg_Cursor"));
+    grid_->setAccessibleName(QStringLiteral("Cursor image"));
     panel->body()->addWidget(grid_);
 
     auto* colourBox = new QGroupBox(QStringLiteral("  Pixel Color "), this);
@@ -71,10 +72,12 @@ CursorTab::CursorTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialo
     spiY_ = newPointSpin(QStringLiteral("spi_CurYPoint"), this);
     auto* hotSpot = new QGridLayout;
     hotSpot->addWidget(
-        newLabel(QStringLiteral("lblCurXPoint"), QStringLiteral("Point X Cursor"), this), 0, 0);
+        newLabel(QStringLiteral("lblCurXPoint"), QStringLiteral("Point X Cursor"), this, spiX_), 0,
+        0);
     hotSpot->addWidget(spiX_, 0, 1);
     hotSpot->addWidget(
-        newLabel(QStringLiteral("lblCurYPoint"), QStringLiteral("Point Y Cursor"), this), 1, 0);
+        newLabel(QStringLiteral("lblCurYPoint"), QStringLiteral("Point Y Cursor"), this, spiY_), 1,
+        0);
     hotSpot->addWidget(spiY_, 1, 1);
     hotSpot->setColumnStretch(2, 1);
 

@@ -1,6 +1,7 @@
 #include "displayimagetab.h"
 
 #include "common/base/bytefiles.h"
+#include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/wholefile.h"
@@ -8,6 +9,7 @@
 #include "pixelview.h"
 #include "toolbox/imaging/displayimage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -49,8 +51,12 @@ std::filesystem::path fsPath(const QString& path) {
 
 DisplayImageTab::DisplayImageTab(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs) {
+    // Built in reading order, which Tab follows: the options, the code box, its buttons.
+    QWidget* options = newOptionsGroup();
     imgDiSource_ = new PixelView(QStringLiteral("imgDiSource"));
+    imgDiSource_->setAccessibleName(QStringLiteral("Picture"));
     imgDiPreview_ = new PixelView(QStringLiteral("imgDiPreview"));
+    imgDiPreview_->setAccessibleName(QStringLiteral("On the display"));
     lblDiPreview_ = newLabel(QStringLiteral("lblDiPreview"), QString(), this);
     lblDiPreview_->setWordWrap(true);
     auto* views = new QHBoxLayout;
@@ -62,13 +68,15 @@ DisplayImageTab::DisplayImageTab(Dialogs& dialogs, QWidget* parent)
     memDiCode_ = new QPlainTextEdit(this);
     memDiCode_->setObjectName(QStringLiteral("memDiCode"));
     memDiCode_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memDiCode_->setTabChangesFocus(true); // Tab leaves the box
+    memDiCode_->setAccessibleName(QStringLiteral("C text"));
     memDiCode_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memDiCode_->setPlaceholderText(QStringLiteral("The picture's C text appears here.\n"
                                                   "Paste an array and press Read back to see "
                                                   "the picture it holds."));
+    auto* readBack = newButton(QStringLiteral("btnDiReadBack"), QStringLiteral("Read back"), this);
     auto* copy = newButton(QStringLiteral("btnDiCopy"), QStringLiteral("Copy"), this);
     auto* save = newButton(QStringLiteral("btnDiSave"), QStringLiteral("Save..."), this);
-    auto* readBack = newButton(QStringLiteral("btnDiReadBack"), QStringLiteral("Read back"), this);
     connect(copy, &QPushButton::clicked, this, &DisplayImageTab::btnDiCopyClick);
     connect(save, &QPushButton::clicked, this, &DisplayImageTab::btnDiSaveClick);
     connect(readBack, &QPushButton::clicked, this, &DisplayImageTab::btnDiReadBackClick);
@@ -88,7 +96,7 @@ DisplayImageTab::DisplayImageTab(Dialogs& dialogs, QWidget* parent)
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(10, 10, 10, 10);
     page->setSpacing(12);
-    page->addWidget(newOptionsGroup(), 0);
+    page->addWidget(options, 0);
     page->addLayout(right, 1);
     convert();
 }
@@ -104,6 +112,7 @@ QWidget* DisplayImageTab::newOptionsGroup() {
 
     cmbDiFormat_ = new QComboBox(group);
     cmbDiFormat_->setObjectName(QStringLiteral("cmbDiFormat"));
+    cmbDiFormat_->view()->setAccessibleName(QStringLiteral("Formats"));
     for (const PixelFormatInfo& info : PixelFormats())
         cmbDiFormat_->addItem(QString::fromLatin1(info.name));
     spiDiThreshold_ = new QSpinBox(group);
@@ -112,6 +121,7 @@ QWidget* DisplayImageTab::newOptionsGroup() {
     spiDiThreshold_->setValue(128);
     cmbDiDither_ = new QComboBox(group);
     cmbDiDither_->setObjectName(QStringLiteral("cmbDiDither"));
+    cmbDiDither_->view()->setAccessibleName(QStringLiteral("Dithers"));
     cmbDiDither_->addItems(
         {QStringLiteral("None"), QStringLiteral("Floyd-Steinberg"), QStringLiteral("Ordered")});
     cbxDiLsbFirst_ =
@@ -177,6 +187,7 @@ void DisplayImageTab::convert() {
         return;
     }
     RunGuarded(dialogs_, [this, &o] {
+        const BusyCursor busy; // a large picture converts for a while
         const DisplayImageView view = ConvertPicture(*picture_, o);
         memDiCode_->setPlainText(view.code);
         imgDiPreview_->setImage(view.shown);
@@ -196,7 +207,10 @@ void DisplayImageTab::btnDiOpenClick() {
         const QString path = dialogs_.openFileName(request);
         if (path.isEmpty())
             return;
-        picture_ = ReadPicture(path);
+        {
+            const BusyCursor busy;
+            picture_ = ReadPicture(path);
+        }
         picturePath_ = path;
         imgDiSource_->setImage(ToQImage(*picture_));
         lblDiFile_->setText(QStringLiteral("%1, %2x%3 pixels")

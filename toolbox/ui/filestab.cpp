@@ -32,7 +32,7 @@ QWidget* newSlot(const QString& name, const QRect& place, QWidget* parent) {
 FilesTab::FilesTab(Dialogs& dialogs, ProgramStarter& starter, LogSink& log,
                    const QString& toolFolder, QWidget* parent)
     : QWidget(parent) {
-    binTable_ = new BinTablePanel(dialogs, this);
+    binTable_ = new BinTablePanel(dialogs, log, this);
     convertHex_ = new ConvertHexPanel(dialogs, starter, log, toolFolder, this);
     binTable_->setGeometry(kTopRow.adjusted(0, 0, -kConvertWidth - kSpacing, 0));
     convertHex_->setGeometry(kTopRow.adjusted(kTopRow.width() - kConvertWidth, 0, 0, 0));

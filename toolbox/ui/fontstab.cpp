@@ -3,6 +3,7 @@
 #include "common/logsink.h"
 #include "common/outputpath.h"
 #include "common/qtnumbertext.h"
+#include "common/ui/busycursor.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
 #include "common/wholefile.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -80,18 +82,22 @@ void FontsTab::btnFontClick() {
         const QString face = chosen->family();
         const int size = chosen->pointSize();
 
-        ImageGlyphRaster raster;
-        const QString debugImage = QDir::current().absoluteFilePath(QStringLiteral("campo.bmp"));
-        const FontMap map = BuildFontMap(raster, face, size, debugImage);
-        // Neither file goes where the user chose anything: the log says where they are.
-        LogFmt(log_, clBlue, u"Font map debug image written: %s", {debugImage});
-        const QString header = ChooseProgramFilePath(programFolder_, FontMapFileName(id));
-        WriteWholeFile(header,
-                       [&](QIODevice& file) { WriteFontMapHeader(file, id, face, size, map); });
-        LogFmt(log_, clBlue, u"Font map header written: %s", {header});
-        // The header keeps its format; what its fixed cells lose is said here.
-        for (const QString& warning : FontMapWarnings(map))
-            LogFmt(log_, clRed, u"%s %d: %s", {face, size, warning});
+        {
+            const BusyCursor busy; // a large font renders for a while
+            ImageGlyphRaster raster;
+            const QString debugImage =
+                QDir::current().absoluteFilePath(QStringLiteral("campo.bmp"));
+            const FontMap map = BuildFontMap(raster, face, size, debugImage);
+            // Neither file goes where the user chose anything: the log says where they are.
+            LogFmt(log_, clBlue, u"Font map debug image written: %s", {debugImage});
+            const QString header = ChooseProgramFilePath(programFolder_, FontMapFileName(id));
+            WriteWholeFile(header,
+                           [&](QIODevice& file) { WriteFontMapHeader(file, id, face, size, map); });
+            LogFmt(log_, clBlue, u"Font map header written: %s", {header});
+            // The header keeps its format; what its fixed cells lose is said here.
+            for (const QString& warning : FontMapWarnings(map))
+                LogFmt(log_, clRed, u"%s %d: %s", {face, size, warning});
+        }
         dialogs_.information(kDone);
     });
 }
@@ -105,14 +111,17 @@ void FontsTab::Button6Click() {
     if (sheetPath.isEmpty() || !QFileInfo::exists(sheetPath))
         return;
     RunGuarded(dialogs_, [&] {
+        std::optional<BusyCursor> busy(std::in_place); // a big sheet loads for a while
         const QImage sheet = LoadBmbSheet(sheetPath);
         if (!IsBmbSheet(sheet)) {
+            busy.reset();
             dialogs_.information(kBmbSizeMessage);
             return;
         }
         const QString output = BmbOutputPath(sheetPath);
         EnsureNotOwnInput(sheetPath, output);
         WriteWholeFile(output, ConvertToBmb(sheet));
+        busy.reset();
         dialogs_.information(kDone);
     });
 }

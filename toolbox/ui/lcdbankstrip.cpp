@@ -25,6 +25,15 @@ LcdBankStrip::LcdBankStrip(const LcdBank& bank, QWidget* parent) : QWidget(paren
 void LcdBankStrip::setCurrent(int slot) {
     current_ = slot;
     update();
+    NotifyValueChanged(this);
+}
+
+QString LcdBankStrip::accessibleValue() const {
+    const LcdSlot& slot = bank_[current_];
+    QString text = QStringLiteral("Slot %1").arg(current_);
+    if (!slot.name.isEmpty())
+        text += QStringLiteral(", ") + slot.name;
+    return text + QStringLiteral(": ") + LcdRowsText(slot.cells);
 }
 
 QRect LcdBankStrip::slotRect(int slot) const {

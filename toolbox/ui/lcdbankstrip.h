@@ -1,12 +1,13 @@
 #pragma once
 
+#include "paintedaccessible.h"
 #include "toolbox/core/lcdbank.h"
 
 #include <QWidget>
 
 // The eight slots of the bank side by side, each drawn like the preview, the one being
 // edited framed; a click or an arrow key picks another.
-class LcdBankStrip : public QWidget {
+class LcdBankStrip : public QWidget, public AccessibleValue {
     Q_OBJECT
 public:
     explicit LcdBankStrip(const LcdBank& bank, QWidget* parent = nullptr);
@@ -14,6 +15,9 @@ public:
     void setCurrent(int slot);
     QRect slotRect(int slot) const;
     QSize sizeHint() const override;
+    // The slot being edited, its name and its rows.
+    QString accessibleValue() const override;
+    QAccessible::Role accessibleRole() const override { return QAccessible::Canvas; }
 
 signals:
     void slotPicked(int slot);

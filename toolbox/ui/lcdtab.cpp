@@ -32,9 +32,11 @@ constexpr QSize kPreviewSize(189, 90);
 LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
     gridCoord1_ = new LcdGrid(cells_, this);
     gridCoord1_->setObjectName(QStringLiteral("gridCoord1"));
+    gridCoord1_->setAccessibleName(QStringLiteral("Character dots"));
 
-    image_ = new QLabel(this);
+    image_ = new LcdPreview(cells_, this);
     image_->setObjectName(QStringLiteral("Image"));
+    image_->setAccessibleName(QStringLiteral("Character preview"));
     image_->setFixedSize(kPreviewSize);
     QImage blue(kPreviewSize, QImage::Format_RGB32);
     blue.fill(kLcdDark);
@@ -71,8 +73,8 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     side->setSpacing(8);
     side->addWidget(image_);
     side->addSpacing(8);
-    side->addWidget(
-        newLabel(QStringLiteral("lblCharName"), QStringLiteral("Character Name"), this));
+    side->addWidget(newLabel(QStringLiteral("lblCharName"), QStringLiteral("Character Name"), this,
+                             edtCharName_));
     side->addWidget(edtCharName_);
     side->addSpacing(8);
     side->addWidget(baseBox);
@@ -85,8 +87,8 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     lcdBank_->setToolTip(QStringLiteral("Click a slot to edit it in the grid"));
     auto* bankColumn = new QVBoxLayout;
     bankColumn->setSpacing(6);
-    bankColumn->addWidget(
-        newLabel(QStringLiteral("lblLcdBank"), QStringLiteral("CGRAM Slots 0 to 7"), this));
+    bankColumn->addWidget(newLabel(QStringLiteral("lblLcdBank"),
+                                   QStringLiteral("CGRAM Slots 0 to 7"), this, lcdBank_));
     bankColumn->addWidget(lcdBank_);
     bankColumn->addStretch(1);
 
@@ -99,15 +101,16 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
 
     // The line is long: the box gets the whole width, the button sits by its label.
     auto* arrayHead = new QHBoxLayout;
-    arrayHead->addWidget(
-        newLabel(QStringLiteral("lblArray"), QStringLiteral("New Character Array"), this), 0,
-        Qt::AlignBottom);
+    arrayHead->addWidget(newLabel(QStringLiteral("lblArray"), QStringLiteral("New Character Array"),
+                                  this, edtArray_),
+                         0, Qt::AlignBottom);
     arrayHead->addStretch(1);
     arrayHead->addWidget(btnReadArray);
 
     memLcdBank_ = new QPlainTextEdit(this);
     memLcdBank_->setObjectName(QStringLiteral("memLcdBank"));
     memLcdBank_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memLcdBank_->setTabChangesFocus(true); // Tab leaves the box
     memLcdBank_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     cbxLcdArduino_ = new QCheckBox(QStringLiteral("Arduino"), this);
     cbxLcdArduino_->setObjectName(QStringLiteral("cbxLcdArduino"));
@@ -136,8 +139,10 @@ LcdTab::LcdTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(di
     page->addWidget(edtArray_);
     page->addSpacing(16);
     page->addWidget(newLabel(QStringLiteral("lblLcdBankArrays"),
-                             QStringLiteral("Bank Arrays, Slots 0 to 7"), this));
+                             QStringLiteral("Bank Arrays, Slots 0 to 7"), this, memLcdBank_));
     page->addLayout(bankRow, 1);
+
+    setTabChain({btnClearChar, lcdBank_, btnReadArray, edtArray_, memLcdBank_});
 
     connect(gridCoord1_, &LcdGrid::cellSelected, this, &LcdTab::gridCoord1SelectCell);
     connect(edtCharName_, &QLineEdit::textChanged, this, &LcdTab::edtCharNameChange);
@@ -163,6 +168,7 @@ void LcdTab::UpdateLcdChar() {
     PaintLcdCharacter(painter, preview.rect(), cells_);
     painter.end();
     image_->setPixmap(QPixmap::fromImage(preview));
+    NotifyValueChanged(image_);
     edtArray_->setText(
         LcdArrayText(cells_, edtCharName_->text(), LcdBaseFromIndex(rgBase_->checkedId())));
     edtArray_->setCursorPosition(0); // a long line shows its start

@@ -7,6 +7,7 @@
 class Dialogs;
 class LcdBankStrip;
 class LcdGrid;
+class LcdPreview;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -50,7 +51,7 @@ private:
     LcdBank bank_;
     int slot_ = 0;
     LcdGrid* gridCoord1_;
-    QLabel* image_;
+    LcdPreview* image_;
     QLineEdit* edtCharName_;
     QButtonGroup* rgBase_;
     QLineEdit* edtArray_;

@@ -2,11 +2,13 @@
 
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/readablecolour.h"
 #include "controls.h"
 #include "toolbox/core/dirlink.h"
 #include "toolpanel.h"
 
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,9 +51,7 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
             "The symbolic link is created using the mklink utility of Windows 7 or higher"),
         panel);
     note->setFont(pixelFont(font(), 13, false));
-    QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    note->setPalette(notePalette);
+    KeepReadable(note, QColor(0x00, 0x00, 0x80));
 
     edtDestName_ = newEdit(QStringLiteral("edtDestName"), {}, panel);
     edtDestDir_ = newEdit(QStringLiteral("edtDestDir"), {}, panel);
@@ -59,12 +59,20 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
     QPushButton* btnLinkDest = newPickButton(QStringLiteral("btnLinkDest"), panel);
     QPushButton* btnLinkOrg = newPickButton(QStringLiteral("btnLinkOrg"), panel);
 
+    setTabChain({edtDestName_, edtDestDir_, btnLinkDest, edtOrgDir_, btnLinkOrg});
+    // The target box has no label of its own: the band above it says what it holds.
+    edtOrgDir_->setAccessibleName(QStringLiteral("Directory Pointing"));
+    btnLinkDest->setAccessibleName(QStringLiteral("Choose the location"));
+    btnLinkOrg->setAccessibleName(QStringLiteral("Choose the directory pointed to"));
+
     auto* link = new QGridLayout;
-    link->addWidget(
-        newLabel(QStringLiteral("Label24"), QStringLiteral("Symbolic Link Name"), panel), 0, 0);
+    link->addWidget(newLabel(QStringLiteral("Label24"), QStringLiteral("Symbolic Link Name"), panel,
+                             edtDestName_),
+                    0, 0);
     link->addWidget(edtDestName_, 0, 1);
-    link->addWidget(
-        newLabel(QStringLiteral("Label25"), QStringLiteral("Location to Create"), panel), 1, 0);
+    link->addWidget(newLabel(QStringLiteral("Label25"), QStringLiteral("Location to Create"), panel,
+                             edtDestDir_),
+                    1, 0);
     link->addWidget(edtDestDir_, 1, 1);
     link->addWidget(btnLinkDest, 1, 2);
 
@@ -93,6 +101,7 @@ LinksTab::LinksTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs
 
     connect(btnLinkDest, &QPushButton::clicked, this, &LinksTab::btnLinkDestClick);
     connect(btnLinkOrg, &QPushButton::clicked, this, &LinksTab::btnLinkOrgClick);
+    addButtonShortcut(create, QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(create, &QPushButton::clicked, this, &LinksTab::btnCreatLinkClick);
 }
 

@@ -1,5 +1,6 @@
 #include "listcolor.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,6 +8,11 @@ TSlotColor::TSlotColor(TListColor& list, int index, QWidget* container)
     : QWidget(container), list_(list), index_(index) {
     const QRect bounds = list.model().bounds(index);
     SetSize(bounds.width(), bounds.height());
+    setAccessibleName(QStringLiteral("Colour slot %1").arg(index));
+}
+
+QString TSlotColor::accessibleValue() const {
+    return list_.slotText(index_);
 }
 
 const ColorSlots::Slot& TSlotColor::state() const {
@@ -37,10 +43,66 @@ void TSlotColor::paintEvent(QPaintEvent*) {
         painter.drawLine(0, 0, width(), height());
         painter.drawLine(width(), 0, 0, height());
     }
+    if (Selected() && parentWidget()->hasFocus()) {
+        painter.setPen(QPen(QColor::fromRgb(~s.color & 0xFFFFFF), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(pen + 1, pen + 1, -pen - 2, -pen - 2));
+    }
+}
+
+TSlotBox::TSlotBox(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Colour slots"));
+}
+
+QString TSlotBox::accessibleValue() const {
+    if (!list_)
+        return QString();
+    const int selected = list_->model().selected();
+    return QStringLiteral("Slot %1: ").arg(selected) + list_->slotText(selected);
+}
+
+void TSlotBox::keyPressEvent(QKeyEvent* event) {
+    if (!list_)
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        list_->MoveSelection(-1, 0);
+        break;
+    case Qt::Key_Right:
+        list_->MoveSelection(1, 0);
+        break;
+    case Qt::Key_Up:
+        list_->MoveSelection(0, -1);
+        break;
+    case Qt::Key_Down:
+        list_->MoveSelection(0, 1);
+        break;
+    case Qt::Key_Space:
+        list_->OnShapeDown(list_->Colors(list_->model().selected()));
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    NotifyValueChanged(this);
+}
+
+void TSlotBox::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (list_)
+        list_->UpdateSlots();
+}
+
+void TSlotBox::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (list_)
+        list_->UpdateSlots();
 }
 
 void TSlotColor::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    // The keys then go on from the slot clicked.
+    if (parentWidget()->focusPolicy() & Qt::ClickFocus)
+        parentWidget()->setFocus(Qt::MouseFocusReason);
     list_.OnShapeDown(this);
 }
 
@@ -91,4 +153,26 @@ void TListColor::OnShapeDown(TSlotColor* sender) {
     UpdateSlots();
     if (callFunction_)
         callFunction_();
+}
+
+void TListColor::MoveSelection(int columns, int rows) {
+    const int at = slots_.selected();
+    const int column = at % slots_.columns() + columns;
+    const int row = at / slots_.columns() + rows;
+    const int lines = slots_.count() / slots_.columns();
+    if (column < 0 || column >= slots_.columns() || row < 0 || row >= lines)
+        return;
+    slots_.select(row * slots_.columns() + column);
+    UpdateSlots();
+}
+
+QString TListColor::slotText(int index) const {
+    const ColorSlots::Slot& s = slots_.slot(index);
+    QString text = s.noColor ? QStringLiteral("empty")
+                             : QStringLiteral("#%1, %2")
+                                   .arg(s.color, 6, 16, QLatin1Char('0'))
+                                   .arg(s.enabled ? u"on" : u"off");
+    if (slots_.selected() == index)
+        text += QStringLiteral(", selected");
+    return text;
 }

@@ -31,6 +31,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,7 +126,11 @@ TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& set
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::FormDestroy);
 }
 
-TfrmMain::~TfrmMain() = default;
+// The list goes before the page that hands its keys to it (when that page was built).
+TfrmMain::~TfrmMain() {
+    if (colorsTab_)
+        colorsTab_->setList(nullptr);
+}
 
 void TfrmMain::buildFrame() {
     // The client area keeps its size and layout; on a screen too small for it, it
@@ -144,6 +149,7 @@ void TfrmMain::buildFrame() {
 
     pageControl_ = new QTabWidget(client);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->setAccessibleName(QStringLiteral("Tools"));
     pageControl_->setGeometry(client->rect());
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(pageControl_->tabBar());
@@ -160,6 +166,7 @@ void TfrmMain::buildFrame() {
     memoLog_->setGeometry(9, 26, 872, 583);
     memoLog_->setFrameShape(QFrame::NoFrame);
     memoLog_->setFont(toolboxFont(12));
+    memoLog_->setAccessibleName(QStringLiteral("Report"));
     built_[kReportPage] = true;
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
@@ -169,6 +176,19 @@ void TfrmMain::buildFrame() {
     button2_->raise();
     connect(button2_, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     setTabOrder(pageControl_, button2_);
+
+    // The desktop's keys: Ctrl+PgDn and Ctrl+PgUp step through the pages, wrapping as
+    // Ctrl+Tab does; Ctrl+Q ends the program as "Exit" does.
+    const auto step = [this](int by) {
+        pageControl_->setCurrentIndex((pageControl_->currentIndex() + by + kPageCount) %
+                                      kPageCount);
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated,
+            this, [step] { step(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated,
+            this, [step] { step(-1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &TfrmMain::Button2Click);
 
     pageControl_->setCurrentIndex(2); // the design's page, replaced at start-up
 }

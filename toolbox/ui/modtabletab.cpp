@@ -27,10 +27,13 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     edtMod_ = newCentredEdit(QStringLiteral("edtMod"), QStringLiteral("1"), panel);
     auto* range = new QFormLayout;
     range->setVerticalSpacing(10);
-    range->addRow(newLabel(QStringLiteral("lblModInit"), QStringLiteral("Start"), panel),
-                  edtModInit_);
-    range->addRow(newLabel(QStringLiteral("lblModFim"), QStringLiteral("Fim"), panel), edtModFim_);
-    range->addRow(newLabel(QStringLiteral("lblMod"), QStringLiteral("MOD"), panel), edtMod_);
+    range->addRow(
+        newLabel(QStringLiteral("lblModInit"), QStringLiteral("Start"), panel, edtModInit_),
+        edtModInit_);
+    range->addRow(newLabel(QStringLiteral("lblModFim"), QStringLiteral("Fim"), panel, edtModFim_),
+                  edtModFim_);
+    range->addRow(newLabel(QStringLiteral("lblMod"), QStringLiteral("MOD"), panel, edtMod_),
+                  edtMod_);
 
     btnMod_ = new QPushButton(QStringLiteral("Calculate"), panel);
     btnMod_->setObjectName(QStringLiteral("btnMod"));
@@ -49,6 +52,7 @@ ModTableTab::ModTableTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
 
     memMOD_ = new QPlainTextEdit(this);
     memMOD_->setObjectName(QStringLiteral("memMOD"));
+    memMOD_->setAccessibleName(QStringLiteral("MOD table"));
     memMOD_->setReadOnly(true);
     // Nothing to undo in a read-only memo; without the history big tables go in faster.
     memMOD_->setUndoRedoEnabled(false);

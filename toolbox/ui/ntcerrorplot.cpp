@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -33,11 +34,28 @@ QString tickText(double value, double step) {
 NtcErrorPlot::NtcErrorPlot(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("imgNtcErrors"));
     setMinimumSize(320, 180);
+    setAccessibleName(QStringLiteral("Error of each model"));
 }
 
 void NtcErrorPlot::setSeries(QVector<Series> series) {
     series_ = std::move(series);
     update();
+    NotifyValueChanged(this);
+}
+
+QString NtcErrorPlot::accessibleValue() const {
+    QStringList parts;
+    for (const Series& s : series_) {
+        if (s.points.isEmpty())
+            continue;
+        const auto worst = std::max_element(
+            s.points.begin(), s.points.end(),
+            [](const QPointF& a, const QPointF& b) { return std::fabs(a.y()) < std::fabs(b.y()); });
+        parts << QStringLiteral("%1: largest error %2 °C at %3 °C")
+                     .arg(s.name, QString::number(worst->y(), 'g', 3),
+                          QString::number(worst->x(), 'g', 4));
+    }
+    return parts.isEmpty() ? QStringLiteral("No fit yet") : parts.join(QStringLiteral("; "));
 }
 
 void NtcErrorPlot::paintEvent(QPaintEvent*) {

@@ -6,6 +6,7 @@
 #include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/readablecolour.h"
 #include "controls.h"
 #include "ntcerrorplot.h"
 #include "toolbox/core/qtntcfit.h"
@@ -70,6 +71,8 @@ QWidget* NtcFitTab::newPointsGroup() {
     memNtcPoints_ = new QPlainTextEdit(group);
     memNtcPoints_->setObjectName(QStringLiteral("memNtcPoints"));
     memNtcPoints_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the box; pasted columns keep their tabs.
+    memNtcPoints_->setTabChangesFocus(true);
     memNtcPoints_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memNtcPoints_->setPlaceholderText(QStringLiteral("-40\t336098\n-30\t177000\n..."));
     auto* fit = new QPushButton(QStringLiteral("Fit"), group);
@@ -78,12 +81,14 @@ QWidget* NtcFitTab::newPointsGroup() {
 
     stgNtcErrors_ = new QTableWidget(0, 4, group);
     stgNtcErrors_->setObjectName(QStringLiteral("stgNtcErrors"));
+    stgNtcErrors_->setAccessibleName(QStringLiteral("Each point's error"));
     stgNtcErrors_->setHorizontalHeaderLabels({QStringLiteral("T (°C)"), QStringLiteral("R (ohm)"),
                                               QStringLiteral("SH error"),
                                               QStringLiteral("Beta error")});
     stgNtcErrors_->verticalHeader()->hide();
     stgNtcErrors_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     stgNtcErrors_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stgNtcErrors_->setTabKeyNavigation(false);
     stgNtcErrors_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
     auto* column = new QVBoxLayout(group);
@@ -196,9 +201,11 @@ QWidget* NtcFitTab::newTableGroup() {
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(10);
     addRows(grid, group, {{"Rp (ohm)", edtNtcRp_}, {"From (°C)", edtNtcFrom_}});
-    grid->addWidget(new QLabel(QStringLiteral("ADC bits"), group), 0, 2, Qt::AlignRight);
+    grid->addWidget(newLabel({}, QStringLiteral("ADC bits"), group, spiNtcBits_), 0, 2,
+                    Qt::AlignRight);
     grid->addWidget(spiNtcBits_, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("To (°C)"), group), 1, 2, Qt::AlignRight);
+    grid->addWidget(newLabel({}, QStringLiteral("To (°C)"), group, edtNtcTo_), 1, 2,
+                    Qt::AlignRight);
     grid->addWidget(edtNtcTo_, 1, 3);
     grid->addWidget(rdbNtcLow_, 0, 4);
     grid->addWidget(rdbNtcHigh_, 1, 4);
@@ -208,6 +215,9 @@ QWidget* NtcFitTab::newTableGroup() {
     grid->addWidget(edtNtcStep_, 3, 3);
     grid->addWidget(rdbNtcSh_, 2, 4);
     grid->addWidget(rdbNtcBeta_, 3, 4);
+    setTabChain({edtNtcRp_, spiNtcBits_, rdbNtcLow_, edtNtcFrom_, edtNtcTo_, rdbNtcHigh_,
+                 rdbNtcMaxError_, edtNtcMaxError_, rdbNtcSh_, rdbNtcStep_, edtNtcStep_, rdbNtcBeta_,
+                 create});
     grid->addWidget(create, 3, 5, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
     return group;
@@ -246,9 +256,10 @@ void NtcFitTab::showFits(const std::vector<CalibrationPoint>& p, const NtcFits& 
     notes << warnings;
     lblNtcNotes_->setText(notes.join(QLatin1Char(' ')));
     QPalette palette = lblNtcNotes_->palette();
-    palette.setColor(QPalette::WindowText, warnings.isEmpty()
-                                               ? this->palette().color(QPalette::WindowText)
-                                               : QColor(0xc6, 0x28, 0x28));
+    palette.setColor(QPalette::WindowText,
+                     warnings.isEmpty() ? this->palette().color(QPalette::WindowText)
+                                        : ReadableOn(QColor(0xc6, 0x28, 0x28),
+                                                     this->palette().color(QPalette::Window)));
     lblNtcNotes_->setPalette(palette);
 
     std::vector<size_t> order(p.size());

@@ -18,6 +18,15 @@ PixelView::PixelView(const QString& name, QWidget* parent) : QWidget(parent) {
 void PixelView::setImage(const QImage& image) {
     image_ = image;
     update();
+    NotifyValueChanged(this);
+}
+
+QString PixelView::accessibleValue() const {
+    if (image_.isNull())
+        return QStringLiteral("No picture");
+    const QString size = QStringLiteral("%1x%2 pixels").arg(image_.width()).arg(image_.height());
+    const int factor = magnification();
+    return factor > 0 ? size + QStringLiteral(", also shown %1 times larger").arg(factor) : size;
 }
 
 QRect PixelView::area() const {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "paintedaccessible.h"
+
 #include <QImage>
 #include <QWidget>
 
 // A picture as it is (1:1) and, beside it, magnified to whole pixels, over a checkerboard
 // that shows what is transparent; one too large for the box is shown scaled to fit.
-class PixelView : public QWidget {
+class PixelView : public QWidget, public AccessibleValue {
     Q_OBJECT
 public:
     explicit PixelView(const QString& name, QWidget* parent = nullptr);
+    // The picture's size and how large it is shown, for a screen reader.
+    QString accessibleValue() const override;
 
     void setImage(const QImage& image);
     const QImage& image() const { return image_; }

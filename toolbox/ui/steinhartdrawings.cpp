@@ -72,6 +72,12 @@ double drawRuns(QPainter& p, const QFont& base, const QList<Run>& runs, double x
 ThermistorChart::ThermistorChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("imgThermistorChart"));
     setMinimumSize(sizeHint());
+    setAccessibleName(QStringLiteral("Thermistor chart"));
+}
+
+QString ThermistorChart::accessibleValue() const {
+    return QStringLiteral("Resistance from -50 to 150 °C: the NTC thermistor's falls, the RTD's "
+                          "rises; T1, T2 and T3 mark the three calibration points");
 }
 
 void ThermistorChart::paintEvent(QPaintEvent*) {
@@ -164,6 +170,11 @@ void ThermistorChart::paintEvent(QPaintEvent*) {
 SteinhartFormula::SteinhartFormula(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("imgSteinhartFormula"));
     setMinimumSize(sizeHint());
+    setAccessibleName(QStringLiteral("Steinhart-Hart formula"));
+}
+
+QString SteinhartFormula::accessibleValue() const {
+    return QString::fromUtf8("T = 1 / (A + B·ln(R) + C·ln(R)³) − 273.15");
 }
 
 void SteinhartFormula::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include "common/qtnumbertext.h"
 #include "common/ui/dialogs.h"
 #include "common/ui/guard.h"
+#include "common/ui/readablecolour.h"
 #include "controls.h"
 #include "picturebutton.h"
 #include "steinhartdrawings.h"
@@ -88,9 +89,11 @@ QFrame* SteinhartTab::newConstantsPanel() {
         edtT_[size_t(i)] = newEdit(QStringLiteral("edt") + t, QLatin1String(designT[i]), group, 90);
         edtR_[size_t(i)] =
             newEdit(QStringLiteral("edt") + r, QLatin1String(designR[i]), group, 130);
-        points->addWidget(newLabel(QStringLiteral("lbl") + t, t, group), i + 1, 0);
+        points->addWidget(newLabel(QStringLiteral("lbl") + t, t, group, edtT_[size_t(i)]), i + 1,
+                          0);
         points->addWidget(edtT_[size_t(i)], i + 1, 1);
-        points->addWidget(newLabel(QStringLiteral("lbl") + r, r, group), i + 1, 3);
+        points->addWidget(newLabel(QStringLiteral("lbl") + r, r, group, edtR_[size_t(i)]), i + 1,
+                          3);
         points->addWidget(edtR_[size_t(i)], i + 1, 4);
     }
     points->setColumnMinimumWidth(2, 24);
@@ -111,7 +114,7 @@ QFrame* SteinhartTab::newConstantsPanel() {
     int row = 0;
     for (const auto& [name, edit] : constantBoxes) {
         results->addWidget(newLabel(QStringLiteral("lbl") + QLatin1String(name),
-                                    QLatin1String(name), constantsPanel),
+                                    QLatin1String(name), constantsPanel, edit),
                            row, 0);
         results->addWidget(edit, row++, 1);
     }
@@ -125,7 +128,8 @@ QFrame* SteinhartTab::newConstantsPanel() {
     lblBeta_->setFont(pixelFont(font(), 12, true));
     lblFitWarning_ = newWrappedLabel(QStringLiteral("lblFitWarning"), {}, constantsPanel);
     QPalette warning = lblFitWarning_->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xc6, 0x28, 0x28));
+    warning.setColor(QPalette::WindowText,
+                     ReadableOn(QColor(0xc6, 0x28, 0x28), warning.color(QPalette::Window)));
     lblFitWarning_->setPalette(warning);
 
     auto* constantsBody = new QVBoxLayout(constantsPanel);
@@ -181,10 +185,12 @@ QFrame* SteinhartTab::newTestPanel() {
         {"lblTempC", "Temperature in degrees Celsius", edtTempC_}};
     int row = 0;
     for (const auto& [name, caption, edit] : testRows) {
-        test->addWidget(newLabel(QLatin1String(name), QLatin1String(caption), testPanel), row, 0);
+        test->addWidget(newLabel(QLatin1String(name), QLatin1String(caption), testPanel, edit), row,
+                        0);
         test->addWidget(edit, row++, 1);
     }
     test->addWidget(btnCalcSteinhart_, 0, 2, 3, 1, Qt::AlignVCenter);
+    setTabChain({edtRes_, btnCalcSteinhart_, edtTempK_, edtTempC_});
     test->setColumnStretch(3, 1);
 
     auto* testBody = new QVBoxLayout(testPanel);

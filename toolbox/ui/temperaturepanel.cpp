@@ -54,6 +54,7 @@ TemperaturePanel::TemperaturePanel(Dialogs& dialogs, QWidget* parent)
         edit->setFont(pixelFont(font(), 16, true));
         edit->setAlignment(Qt::AlignCenter);
         edit->setGeometry(kScales[s].left, 55, 93, 27);
+        label->setBuddy(edit);
         edits_[s] = edit;
     }
     rdbDecimal1_ =

@@ -24,8 +24,9 @@ constexpr int kPanelMargin = 14;
 constexpr int kButtonWidth = 130;
 constexpr int kPageWidth = 2 * kPanelWidth + kButtonWidth + 2 * kSpacing;
 
-QLabel* newHeading(const QString& name, const QString& caption, QWidget* parent) {
-    QLabel* heading = newLabel(name, caption, parent);
+QLabel* newHeading(const QString& name, const QString& caption, QWidget* parent,
+                   QWidget* buddy = nullptr) {
+    QLabel* heading = newLabel(name, caption, parent, buddy);
     heading->setFont(pixelFont(parent->font(), 13, true));
     return heading;
 }
@@ -75,10 +76,11 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     edtD_ = newCentredEdit(QStringLiteral("edtD"), QStringLiteral("240"), entry, kFieldWidth);
     auto* numbers = new QGridLayout;
     numbers->addWidget(
-        newHeading(QStringLiteral("lblStartTime"), QStringLiteral("Start Time"), entry), 0, 0);
+        newHeading(QStringLiteral("lblStartTime"), QStringLiteral("Start Time"), entry, edtH_), 0,
+        0);
     numbers->addWidget(edtH_, 0, 1);
-    numbers->addWidget(newHeading(QStringLiteral("lblDuration"), QStringLiteral("Duration"), entry),
-                       1, 0);
+    numbers->addWidget(
+        newHeading(QStringLiteral("lblDuration"), QStringLiteral("Duration"), entry, edtD_), 1, 0);
     numbers->addWidget(edtD_, 1, 1);
 
     auto* days = new QGroupBox(QStringLiteral("Day of the week"), entry);
@@ -146,7 +148,7 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     const std::array<QTimeEdit*, 3> pickers = {dtpInit_, dtpDuration_, dtpAll_};
     for (int i = 0; i < 3; ++i) {
         times->addWidget(newHeading(QLatin1String(timeHeadings[i].first),
-                                    QLatin1String(timeHeadings[i].second), word),
+                                    QLatin1String(timeHeadings[i].second), word, pickers[i]),
                          i, 0);
         times->addWidget(pickers[i], i, 1);
     }
@@ -154,9 +156,9 @@ WorkTimeTab::WorkTimeTab(Dialogs& dialogs, QWidget* parent) : QWidget(parent), d
     auto* wordLayout = new QVBoxLayout(word);
     wordLayout->setContentsMargins(kPanelMargin, 12, kPanelMargin, 12);
     wordLayout->setSpacing(8);
-    wordLayout->addWidget(
-        newHeading(QStringLiteral("lblDecimal"), QStringLiteral("Decimal Value"), word), 0,
-        Qt::AlignHCenter);
+    wordLayout->addWidget(newHeading(QStringLiteral("lblDecimal"), QStringLiteral("Decimal Value"),
+                                     word, edtResTime_),
+                          0, Qt::AlignHCenter);
     wordLayout->addWidget(edtResTime_, 0, Qt::AlignHCenter);
     wordLayout->addWidget(lblHex_);
     wordLayout->addSpacing(12);
