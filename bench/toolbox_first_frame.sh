@@ -19,5 +19,7 @@ median() { # mode
 "$bin" toolbox "$work/tarviktools.ini" >/dev/null 2>&1 # the settings file exists from now on
 empty=$(median empty)
 toolbox=$(median toolbox)
+whole=$(median whole)
 echo "first frame: empty window of as many tabs $empty ms, Tarvik Tools $toolbox ms;" \
-    "ratio $(ratio2 "$toolbox" "$empty") (goal: at most 1.5)"
+    "ratio $(ratio2 "$toolbox" "$empty") (goal: at most 1.5);" \
+    "with every page built first $whole ms, ratio $(ratio2 "$whole" "$empty")"
