@@ -1,11 +1,12 @@
-// Milliseconds from the start of the process to the end of a window's first frame (its
-// first paint, every widget of it painted), for one window a process (a second one
-// would find Qt warmed up):
+// Milliseconds from the start of the process to the end of a window's first frame (the
+// painting its first expose brings, every widget of it painted), for one window a
+// process (a second one would find Qt warmed up):
 //   toolbox_first_frame toolbox|whole|empty SETTINGS.ini
 // toolbox: the Tarvik Tools window with the settings file given, assembled as the
 // program does (the page that opens first, the others after the frame); whole: the same
 // window with every page built before it is shown; empty: a window of the same size with
-// as many empty tabs, the floor. Prints "first_frame_ms=N".
+// as many empty tabs, the floor. Prints "first_frame_ms=N" and "fits=1", or "fits=0"
+// where the screen was too small for the window, which then scrolls (no fair floor).
 #include "common/programstarter.h"
 #include "common/ui/qtdialogs.h"
 #include "toolbox/ui/mainwindow.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,24 +23,32 @@
 namespace {
 
 const auto started = std::chrono::steady_clock::now();
+constexpr QSize kClientSize(917, 791); // the toolbox's
 
-// Reports when the first paint of the window it watches is over, then quits. The window
-// gets the first paint event before its children do; the timer runs once all of them
-// have painted, and before anything the window itself queues on that event.
+// Reports when the first frame of the window is over, then quits. Its widgets are
+// painted while the window's first expose is handled, so the timer queued here runs
+// once every one of them is; the top-level widget itself gets no paint event where its
+// children cover it.
 class FirstFrame : public QObject {
 public:
+    explicit FirstFrame(const QWidget& window) : window_(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] {
+        if (event->type() == QEvent::Expose && watched == window_.windowHandle() &&
+            window_.windowHandle()->isExposed()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [this] {
                 const std::chrono::duration<double, std::milli> took =
                     std::chrono::steady_clock::now() - started;
-                std::printf("first_frame_ms=%.1f\n", took.count());
+                std::printf("first_frame_ms=%.1f\nfits=%d\n", took.count(),
+                            window_.size() == kClientSize);
                 QCoreApplication::quit();
             });
         }
         return false;
     }
+
+private:
+    const QWidget& window_;
 };
 
 } // namespace
@@ -52,7 +62,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication app(argc, argv);
-    FirstFrame probe;
     QtDialogs dialogs;
     QtProgramStarter starter;
     std::unique_ptr<QWidget> window;
@@ -61,7 +70,7 @@ int main(int argc, char* argv[]) {
         auto* tabs = new QTabWidget(window.get());
         for (int i = 0; i < TfrmMain::kPageCount; ++i)
             tabs->addTab(new QWidget, QStringLiteral("Page %1").arg(i + 1));
-        window->setFixedSize(917, 791); // the toolbox's client size
+        window->setFixedSize(kClientSize);
         tabs->setGeometry(window->rect());
     } else {
         const auto assembly = std::strcmp(argv[1], "whole") == 0
@@ -71,7 +80,8 @@ int main(int argc, char* argv[]) {
             std::make_unique<TfrmMain>(dialogs, starter, QString::fromLocal8Bit(argv[2]),
                                        QCoreApplication::applicationDirPath(), nullptr, assembly);
     }
-    window->installEventFilter(&probe);
+    FirstFrame probe(*window);
+    app.installEventFilter(&probe);
     window->show();
     return app.exec();
 }

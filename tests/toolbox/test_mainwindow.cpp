@@ -237,6 +237,29 @@ private slots:
         w->close();
     }
 
+    // The same on a screen that holds the whole window, which then does not scroll and
+    // gets no paint of its own (its children cover it): this test again, in a process
+    // with such a screen.
+    void shownPageFirstOnALargeScreen() {
+        if (qEnvironmentVariableIsSet("TARVIK_LARGE_SCREEN"))
+            QSKIP("already on the large screen");
+        const QString screen = dir_.filePath(QStringLiteral("screen.json"));
+        writeFile(screen, R"({"screens": [{"name": "large", "width": 1920, "height": 1080}]})");
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screen);
+        environment.insert(QStringLiteral("TARVIK_LARGE_SCREEN"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("shownPageFirstEndsLikeWhole"),
+                     QStringLiteral("pageBuiltAsItOpensLooksTheSame")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
     // A page built as it opens, in a window already on the screen, looks as it does in a
     // window built whole.
     void pageBuiltAsItOpensLooksTheSame() {

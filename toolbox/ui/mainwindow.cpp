@@ -36,6 +36,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 
@@ -345,20 +346,24 @@ void TfrmMain::FormShow() {
     CentreOnScreen(*this, *screen);
 }
 
-bool TfrmMain::event(QEvent* event) {
-    // The pages still to build wait until the first frame is on the screen.
-    if (event->type() == QEvent::Paint && !painted_) {
-        painted_ = true;
-        if (assembly_ == Assembly::ShownPageFirst)
-            QTimer::singleShot(0, this,
-                               [this] { RunGuarded(dialogs_, [this] { buildRemainingPages(); }); });
+// The pages still to build wait until the first frame is on the screen: the window is
+// painted while its first expose is handled, and the timer runs after that. The widget
+// itself is not always painted, as its children may cover it.
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this,
+                           [this] { RunGuarded(dialogs_, [this] { buildRemainingPages(); }); });
     }
-    return QWidget::event(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
+        if (assembly_ == Assembly::ShownPageFirst)
+            windowHandle()->installEventFilter(this);
         RunGuarded(dialogs_, [this] { FormShow(); });
     }
     QWidget::showEvent(event);

@@ -92,7 +92,7 @@ public:
     void setActivePage(int index);
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -133,6 +133,5 @@ private:
     Assembly assembly_;
     std::bitset<kPageCount> built_;
     bool shown_ = false;
-    bool painted_ = false;
     bool destroyed_ = false;
 };
