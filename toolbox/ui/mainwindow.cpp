@@ -108,13 +108,31 @@ public:
         const auto* bar = qobject_cast<const QTabBar*>(widget);
         if (!bar || bar->count() == 0)
             return padding;
-        // One pixel a tab more than the captions' advances: their rounding.
-        int captions = 0;
-        for (int i = 0; i < bar->count(); ++i)
-            captions += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 1;
-        const int room = (kClientSize.width() - captions) / bar->count();
+        const int room = (kClientSize.width() - captionsWidth(*bar)) / bar->count();
         return std::clamp(room, 2, padding);
     }
+
+private:
+    // The bar asks this for every tab each time it lays them out or paints one, so the
+    // captions are measured again only when they or the font change.
+    int captionsWidth(const QTabBar& bar) const {
+        QStringList captions;
+        for (int i = 0; i < bar.count(); ++i)
+            captions << bar.tabText(i);
+        if (captions != captions_ || bar.font() != font_) {
+            captions_ = captions;
+            font_ = bar.font();
+            // One pixel a tab more than the captions' advances: their rounding.
+            width_ = 0;
+            for (const QString& caption : captions)
+                width_ += bar.fontMetrics().horizontalAdvance(caption) + 1;
+        }
+        return width_;
+    }
+
+    mutable QStringList captions_;
+    mutable QFont font_;
+    mutable int width_ = 0;
 };
 
 } // namespace
@@ -166,14 +184,15 @@ void TfrmMain::buildFrame() {
     pageControl_->setObjectName(QStringLiteral("PageControl"));
     pageControl_->setAccessibleName(QStringLiteral("Tools"));
     pageControl_->setGeometry(client->rect());
-    auto* tabStyle = new CompactTabStyle;
-    tabStyle->setParent(pageControl_->tabBar());
-    pageControl_->tabBar()->setStyle(tabStyle);
     for (const PageSheet& page : kPages) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page.name));
         pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
     }
+    // Set once every caption is there, so that they are measured together once.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(pageControl_->tabBar());
+    pageControl_->tabBar()->setStyle(tabStyle);
 
     // The log with the frame: the pages that write to it take it in their constructors.
     QWidget* report = pageControl_->widget(kReportPage);
