@@ -315,6 +315,28 @@ private slots:
         w->close();
     }
 
+    // The log is built when the first line comes, from a page opened before the Report
+    // page, and shows what a log built with the window shows.
+    void logBuiltWithItsFirstLine() {
+        const auto calculate = [](TfrmMain* w) {
+            w->findChild<QPushButton*>(QStringLiteral("btnSteinhart"))->click();
+        };
+        auto whole = open(everyPageSaved(0));
+        calculate(whole.get());
+        const QStringList lines = whole->memoLog()->lines();
+        whole->close();
+        QVERIFY(lines.size() >= 3);
+
+        auto w = open(everyPageSaved(0), TfrmMain::Assembly::ShownPageFirst);
+        QVERIFY(!w->findChild<ReportLog*>());
+        calculate(w.get());
+        QVERIFY(w->findChild<ReportLog*>());
+        QCOMPARE(w->memoLog()->lines(), lines);
+        w->PageControl()->setCurrentIndex(TfrmMain::kReportPage);
+        QCOMPARE(w->memoLog()->lines(), lines);
+        w->close();
+    }
+
     void windowFrame() {
         auto w = open({});
         QCOMPARE(w->windowTitle(), QStringLiteral("Tarvik Tools"));

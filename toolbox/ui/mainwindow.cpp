@@ -194,15 +194,6 @@ void TfrmMain::buildFrame() {
     tabStyle->setParent(pageControl_->tabBar());
     pageControl_->tabBar()->setStyle(tabStyle);
 
-    // The log with the frame: the pages that write to it take it in their constructors.
-    QWidget* report = pageControl_->widget(kReportPage);
-    memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
-    memoLog_->setGeometry(9, 26, 872, 583);
-    memoLog_->setFrameShape(QFrame::NoFrame);
-    memoLog_->setFont(toolboxFont(12));
-    memoLog_->setAccessibleName(QStringLiteral("Report"));
-    built_[kReportPage] = true;
-
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), client);
     button2_->setObjectName(QStringLiteral("Button2"));
@@ -244,10 +235,10 @@ void TfrmMain::buildContent(int index) {
     QWidget* content = nullptr;
     switch (Page(index)) {
     case kSteinhartPage:
-        content = steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
+        content = steinhartTab_ = new SteinhartTab(dialogs_, pageLog_);
         break;
     case kFilesPage:
-        content = filesTab_ = new FilesTab(dialogs_, starter_, *memoLog_, programFolder_);
+        content = filesTab_ = new FilesTab(dialogs_, starter_, pageLog_, programFolder_);
         break;
     case kLinksPage:
         content = linksTab_ = new LinksTab(dialogs_);
@@ -256,7 +247,7 @@ void TfrmMain::buildContent(int index) {
         content = cursorTab_ = new CursorTab(dialogs_);
         break;
     case kFontsPage:
-        content = fontsTab_ = new FontsTab(dialogs_, *memoLog_, programFolder_);
+        content = fontsTab_ = new FontsTab(dialogs_, pageLog_, programFolder_);
         break;
     case kWorkTimePage:
         content = new WorkTimeTab(dialogs_);
@@ -274,7 +265,7 @@ void TfrmMain::buildContent(int index) {
         content = colorsTab_ = new ColorsTab;
         break;
     case kNtcFitPage:
-        content = ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
+        content = ntcFitTab_ = new NtcFitTab(dialogs_, pageLog_);
         // The fit's best three go to the three-point page, which then opens.
         connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
             steinhartTab()->setCalibrationPoints(p);
@@ -287,11 +278,33 @@ void TfrmMain::buildContent(int index) {
     case kDisplayImagePage:
         content = displayImageTab_ = new DisplayImageTab(dialogs_);
         break;
-    case kReportPage: // the log, built with the frame
+    case kReportPage:
+        buildReportLog();
+        return;
     case kPageCount:
         return;
     }
     placeOnPage(index, content);
+}
+
+// The log keeps its own place on its page, not a layout's.
+void TfrmMain::buildReportLog() {
+    QWidget* report = pageControl_->widget(kReportPage);
+    memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
+    memoLog_->setGeometry(9, 26, 872, 583);
+    memoLog_->setFrameShape(QFrame::NoFrame);
+    memoLog_->setFont(toolboxFont(12));
+    memoLog_->setAccessibleName(QStringLiteral("Report"));
+    if (report->isVisible())
+        memoLog_->show();
+}
+
+void TfrmMain::PageLog::appendLine(LogColor colour, const QString& text) {
+    window_.memoLog()->appendLine(colour, text);
+}
+
+QChar TfrmMain::PageLog::decimalSeparator() const {
+    return window_.memoLog()->decimalSeparator();
 }
 
 void TfrmMain::placeOnPage(int index, QWidget* content) {
@@ -315,7 +328,6 @@ void TfrmMain::setActivePage(int index) {
 // then preparing every page ends.
 void TfrmMain::FormCreate() {
     persisted_.read(*settingsFile_, PersistedValues::Phase::Start, PersistedValues::kNoGroup);
-    memoLog_->memoLogDblClick();
     if (assembly_ == Assembly::Whole)
         buildRemainingPages();
     else
@@ -332,6 +344,9 @@ void TfrmMain::preparePage(int index) {
         break;
     case kCursorsPage:
         cursorTab_->btn_CurClearClick();
+        break;
+    case kReportPage:
+        memoLog_->memoLogDblClick();
         break;
     case kSteinhartPage:
         steinhartTab_->SteinhartConstants() = {};

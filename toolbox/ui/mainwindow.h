@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/logsink.h"
 #include "toolbox/core/persistedvalues.h"
 #include "toolbox/core/settingsfile.h"
 
@@ -43,8 +44,8 @@ public:
     ~TfrmMain() override;
 
     QTabWidget* PageControl() const { return pageControl_; }
-    ReportLog* memoLog() const { return memoLog_; }
     // A page's accessor builds the page first when it is not built yet.
+    ReportLog* memoLog() { return built(kReportPage, memoLog_); }
     FilesTab* filesTab() { return built(kFilesPage, filesTab_); }
     LinksTab* linksTab() { return built(kLinksPage, linksTab_); }
     CursorTab* cursorTab() { return built(kCursorsPage, cursorTab_); }
@@ -97,6 +98,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What the pages write to the log goes through this, so that the log is built only
+    // when a line comes or the Report page opens.
+    class PageLog : public LogSink {
+    public:
+        explicit PageLog(TfrmMain& window) : window_(window) {}
+        void appendLine(LogColor colour, const QString& text) override;
+        QChar decimalSeparator() const override;
+
+    private:
+        TfrmMain& window_;
+    };
+
     template <typename Tab> Tab* built(Page page, Tab* const& tab) {
         buildPage(page);
         return tab;
@@ -104,6 +117,7 @@ private:
     void buildFrame();
     void buildPage(int index);
     void buildContent(int index);
+    void buildReportLog();
     void preparePage(int index);
     void placeOnPage(int index, QWidget* content);
     void FormCreate();
@@ -116,6 +130,7 @@ private:
     PersistedValues persisted_;
     QScrollArea* scrollArea_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
+    PageLog pageLog_{*this};
     ReportLog* memoLog_ = nullptr;
     FilesTab* filesTab_ = nullptr;
     LinksTab* linksTab_ = nullptr;
