@@ -11,7 +11,8 @@ bin=${1:-build}/bin/toolbox_first_frame
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . bench/timing.sh
-if [ "${QT_QPA_PLATFORM:-offscreen}" = offscreen ]; then
+platform=${QT_QPA_PLATFORM:-offscreen}
+if [ "$platform" = offscreen ]; then
     # Its default screen is smaller than the window, which would then scroll.
     echo '{"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080}]}' \
         >"$work/screen.json"
@@ -31,6 +32,6 @@ fi
 empty=$(median empty)
 toolbox=$(median toolbox)
 whole=$(median whole)
-echo "first frame ($QT_QPA_PLATFORM): empty window of as many tabs $empty ms," \
+echo "first frame ($platform): empty window of as many tabs $empty ms," \
     "Tarvik Tools $toolbox ms; ratio $(ratio2 "$toolbox" "$empty") (goal: at most 1.5);" \
     "with every page built first $whole ms, ratio $(ratio2 "$whole" "$empty")"
