@@ -36,7 +36,7 @@ table_ms=$(best_ms "$work/table.h" "$bin" --table --pullup 4700 --adc-bits 12 --
 peer_table_ms=$(best_ms "$work/peer.h" sh -c "python3 bench/ntc_script.py '$work/points.txt' table 4700 12 -40 300 > '$work/peer.h'")
 # Longer tables of the same thermistor: the best three come from 200 of their points,
 # measured against all of them, so the time grows at most linearly.
-for n in 400 800; do
+for n in 400 800 1600; do
     python3 - "$work/points$n.txt" $n <<'PY'
 import math, sys
 A, B, C = 1.129148e-3, 2.34125e-4, 8.76741e-8
@@ -54,6 +54,7 @@ PY
 done
 fit400_ms=$(best_ms "$work/fit400.txt" sh -c "'$bin' '$work/points400.txt' > '$work/fit400.txt'")
 fit800_ms=$(best_ms "$work/fit800.txt" sh -c "'$bin' '$work/points800.txt' > '$work/fit800.txt'")
+fit1600_ms=$(best_ms "$work/fit1600.txt" sh -c "'$bin' '$work/points1600.txt' > '$work/fit1600.txt'")
 start_ms=$(best_ms "$work/v.txt" sh -c "'$bin' --version > '$work/v.txt'")
 
 entries=$(grep -c '^    {' "$work/table.h")
@@ -61,8 +62,9 @@ held=$(sed -n 's/.*stays within \([0-9.]*\) degrees.*/\1/p' "$work/table.h")
 echo "200-point fit: ntcfit $fit_ms ms (Steinhart-Hart, Beta and the best of 1,313,400 triples;"
 echo "  $(sed -n 's/.*largest error \([0-9.]*\) .*RMS.*/\1/p' "$work/fit.txt" | head -n 1) degrees largest SH error),"
 echo "  script $peer_fit_ms ms (Steinhart-Hart alone): ratio script/ntcfit = $(ratio "$peer_fit_ms" "$fit_ms")x"
-echo "  (goal: at least 3x); 400 and 800 points: $fit400_ms and $fit800_ms ms (goal: at most" \
-    "2x and 4x the 200-point fit)"
+echo "  (goal: at least 3x); 400, 800 and 1600 points: $fit400_ms, $fit800_ms and $fit1600_ms ms," \
+    "$(ratio "$fit400_ms" "$fit_ms")x, $(ratio "$fit800_ms" "$fit_ms")x and" \
+    "$(ratio "$fit1600_ms" "$fit_ms")x the 200-point fit (goal: at most 2x, 4x and 8x)"
 echo "12-bit table, -40...300 degrees: ntcfit $table_ms ms ($entries entries, within $held degrees at every code),"
 echo "  script $peer_table_ms ms (341 entries, error unknown): ratio script/ntcfit = $(ratio "$peer_table_ms" "$table_ms")x"
 echo "ntcfit start-up alone (--version): $start_ms ms"

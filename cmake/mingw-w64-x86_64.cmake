@@ -11,8 +11,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Windows keeps the stack 16-byte aligned and gcc does not realign it for spilled
 # 32- and 64-byte vectors: the assembler makes those moves unaligned ones.
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
-# gcc 12 warns of overlapping copies in string concatenation that cannot happen
-# (its bug 105329), in this build only.
-string(APPEND CMAKE_CXX_FLAGS_INIT " -Wno-restrict")
 # One file each, no DLL beside it: the C++ runtime and winpthreads linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -85,10 +85,11 @@ test)
     # builds below (-Werror, on by default).
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
     # The Windows tools and their zip: ctest runs the command-line tests against them under
-    # Wine as well (label "windows").
+    # Wine as well (label "windows"). The main build is the Release build the run command
+    # makes, so what users build is what is tested.
     cmake --preset win64 -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
     cmake --build --preset win64 -j "$(nproc)"
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WINDOWS_TOOLS="$(pwd)/build-win64/bin"
+    build build -DCMAKE_BUILD_TYPE=Release -DTARVIK_WINDOWS_TOOLS="$(pwd)/build-win64/bin"
     ctest --test-dir build --output-on-failure -j "$(nproc)"
     # The logic again under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
     build build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \

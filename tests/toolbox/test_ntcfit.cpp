@@ -5,8 +5,10 @@
 #include "toolbox/engine/steinhartsolver.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <random>
 
 using Points = std::vector<CalibrationPoint>;
@@ -229,6 +231,15 @@ private slots:
             }
             QTest::addRow("45 measured points, seed %u", seed) << points;
         }
+        // Longer than the 200 points the search offers: the others still count in the error.
+        std::mt19937 random(5);
+        std::normal_distribution<double> noise(0, 0.2);
+        Points longer;
+        for (int i = 0; i < 260; ++i) {
+            const double t = -40 + 200.0 * (i % 130) / 129 + (i >= 130 ? 0.4 : 0);
+            longer.push_back({t + noise(random), shOhms(kTenK, t)});
+        }
+        QTest::newRow("260 measured points") << longer;
     }
     void bestThree() {
         QFETCH(Points, points);
@@ -236,10 +247,24 @@ private slots:
         QVERIFY(best);
         std::array<size_t, 3> expected{};
         double least = INFINITY;
-        const size_t n = points.size();
-        for (size_t i = 0; i < n; ++i)
-            for (size_t j = i + 1; j < n; ++j)
-                for (size_t k = j + 1; k < n; ++k) {
+        // Of a longer table, 200 points spread evenly over its temperatures.
+        std::vector<size_t> offered(points.size());
+        std::iota(offered.begin(), offered.end(), size_t(0));
+        if (offered.size() > 200) {
+            std::vector<size_t> byTemperature = offered;
+            std::stable_sort(byTemperature.begin(), byTemperature.end(), [&](size_t a, size_t b) {
+                return points[a].celsius < points[b].celsius;
+            });
+            offered.resize(200);
+            for (size_t m = 0; m < 200; ++m)
+                offered[m] = byTemperature[m * (points.size() - 1) / 199];
+            std::sort(offered.begin(), offered.end());
+        }
+        const size_t n = offered.size();
+        for (size_t oi = 0; oi < n; ++oi)
+            for (size_t oj = oi + 1; oj < n; ++oj)
+                for (size_t ok = oj + 1; ok < n; ++ok) {
+                    const size_t i = offered[oi], j = offered[oj], k = offered[ok];
                     long double m[3][4];
                     for (int r = 0; r < 3; ++r) {
                         const CalibrationPoint& p = points[r == 0 ? i : r == 1 ? j : k];
@@ -257,8 +282,11 @@ private slots:
                                                    double(det(0, 3, 2) / d),
                                                    double(det(0, 1, 3) / d)};
                     double worst = 0;
-                    for (const CalibrationPoint& p : points)
+                    for (const CalibrationPoint& p : points) {
                         worst = std::max(worst, std::fabs(shCelsius(c, p.ohms) - p.celsius));
+                        if (!(worst < least - 1e-9))
+                            break; // this triple cannot win
+                    }
                     if (worst < least - 1e-9) {
                         least = worst;
                         expected = {i, j, k};

@@ -87,17 +87,28 @@ Samples samples(std::span<const CalibrationPoint> points) {
     return s;
 }
 
-Ext inverseKelvin(const std::vector<Ext>& c, Powers powers, Ext lnR) {
+// Column j holds (ln R_i)^p_j: worked out once, since the fit evaluates them at every step.
+Columns powerColumns(Powers powers, const Samples& s) {
+    Columns terms(powers.size(), std::vector<Ext>(s.lnR.size()));
+    for (size_t j = 0; j < powers.size(); ++j) {
+        for (size_t i = 0; i < s.lnR.size(); ++i)
+            terms[j][i] = std::pow(s.lnR[i], powers[j]);
+    }
+    return terms;
+}
+
+// 1/T of sample i.
+Ext inverseKelvin(const std::vector<Ext>& c, const Columns& terms, size_t i) {
     Ext sum = 0;
-    for (size_t j = 0; j < powers.size(); ++j)
-        sum += c[j] * std::pow(lnR, powers[j]);
+    for (size_t j = 0; j < terms.size(); ++j)
+        sum += c[j] * terms[j][i];
     return sum;
 }
 
-Ext squaredErrors(const std::vector<Ext>& c, Powers powers, const Samples& s) {
+Ext squaredErrors(const std::vector<Ext>& c, const Columns& terms, const Samples& s) {
     Ext sum = 0;
-    for (size_t i = 0; i < s.lnR.size(); ++i) {
-        const Ext inverse = inverseKelvin(c, powers, s.lnR[i]);
+    for (size_t i = 0; i < s.kelvin.size(); ++i) {
+        const Ext inverse = inverseKelvin(c, terms, i);
         if (!(inverse > 0))
             return std::numeric_limits<Ext>::infinity();
         const Ext e = 1 / inverse - s.kelvin[i];
@@ -107,34 +118,34 @@ Ext squaredErrors(const std::vector<Ext>& c, Powers powers, const Samples& s) {
 }
 
 // Rows weight[i] * (ln R_i)^p_j.
-Columns weightedColumns(Powers powers, const Samples& s, const std::vector<Ext>& weight) {
-    Columns m(powers.size(), std::vector<Ext>(s.lnR.size()));
-    for (size_t j = 0; j < powers.size(); ++j) {
-        for (size_t i = 0; i < s.lnR.size(); ++i)
-            m[j][i] = weight[i] * std::pow(s.lnR[i], powers[j]);
+Columns weightedColumns(Columns terms, const std::vector<Ext>& weight) {
+    for (std::vector<Ext>& column : terms) {
+        for (size_t i = 0; i < column.size(); ++i)
+            column[i] *= weight[i];
     }
-    return m;
+    return terms;
 }
 
 // The coefficients that make the squared temperature errors least. Start: 1/T fitted
 // linearly with weights T^2 (dT = -T^2 d(1/T)); then Gauss-Newton on the temperatures
-// themselves, each step shortened until it improves the fit.
+// themselves, each step shortened until it does not worsen the fit.
 std::vector<Ext> fitInverseTemperature(const Samples& s, Powers powers) {
+    const Columns terms = powerColumns(powers, s);
     std::vector<Ext> weight(s.kelvin.size());
     std::vector<Ext> rhs(s.kelvin.size());
     for (size_t i = 0; i < weight.size(); ++i) {
         weight[i] = s.kelvin[i] * s.kelvin[i];
         rhs[i] = s.kelvin[i]; // T^2 * 1/T
     }
-    std::vector<Ext> c = leastSquares(weightedColumns(powers, s, weight), rhs);
-    Ext sse = squaredErrors(c, powers, s);
+    std::vector<Ext> c = leastSquares(weightedColumns(terms, weight), rhs);
+    Ext sse = squaredErrors(c, terms, s);
     for (int iteration = 0; iteration < 100 && std::isfinite(sse) && sse > 0; ++iteration) {
         for (size_t i = 0; i < weight.size(); ++i) {
-            const Ext fitted = 1 / inverseKelvin(c, powers, s.lnR[i]);
+            const Ext fitted = 1 / inverseKelvin(c, terms, i);
             weight[i] = fitted * fitted; // -dT/dc_j = T^2 (ln R)^p_j
             rhs[i] = fitted - s.kelvin[i];
         }
-        const std::vector<Ext> step = leastSquares(weightedColumns(powers, s, weight), rhs);
+        const std::vector<Ext> step = leastSquares(weightedColumns(terms, weight), rhs);
         // Near the least the sum hardly changes: the step's own size says when to stop.
         bool tiny = true;
         for (size_t j = 0; j < c.size(); ++j)
@@ -142,18 +153,23 @@ std::vector<Ext> fitInverseTemperature(const Samples& s, Powers powers) {
         if (tiny)
             break;
         bool accepted = false;
+        bool unchanged = false;
         for (Ext t = 1; t > 1e-6L && !accepted; t /= 2) {
             std::vector<Ext> next = c;
             for (size_t j = 0; j < c.size(); ++j)
                 next[j] += t * step[j];
-            const Ext nextSse = squaredErrors(next, powers, s);
+            const Ext nextSse = squaredErrors(next, terms, s);
             if (nextSse <= sse) {
                 accepted = true;
+                unchanged = next == c;
                 c = next;
                 sse = nextSse;
             }
         }
-        if (!accepted)
+        // A step too short to move any coefficient leaves the next iteration to repeat
+        // this one exactly (where the points lie far from the model, the steps stop
+        // shrinking well above the size that ends the search).
+        if (!accepted || unchanged)
             break;
     }
     return c;
@@ -306,6 +322,15 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
             offered[m] = byTemperature[m * (n - 1) / (kOffered - 1)];
         std::sort(offered.begin(), offered.end());
     }
+    // Each pair's interval for C is narrowed by the offered points first, which ends most
+    // pairs, and by the other points only while a third offered point still falls in it.
+    // So a longer table costs little more than its 200 points.
+    std::vector<bool> isOffered(n);
+    for (size_t p : offered)
+        isOffered[p] = true;
+    std::vector<size_t> offeredFirst, others;
+    for (size_t p : order)
+        (isOffered[p] ? offeredFirst : others).push_back(p);
     // The curves through two points i and j are one family: 1/T at ln R = l is
     // base(l) + C w(l), with w(l) = (l - li)(l - lj)(l + li + lj). Each point bounds C to
     // an interval where the curve passes within `bound` of it; a third point k whose
@@ -338,6 +363,9 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
         kelvinD[p] = double(s.kelvin[p]);
 
     Ext least = std::numeric_limits<Ext>::max();
+    std::vector<std::pair<size_t, double>> thirds; // a pair's third points and their C
+    std::vector<double> nearInverse(n), farInverse(n);
+    double nearFarBound = NAN;
     for (size_t oi = 0; oi < offered.size() && least >= kExact; ++oi) {
         for (size_t oj = oi + 1; oj < offered.size() && least >= kExact; ++oj) {
             const size_t pi = offered[oi], pj = offered[oj];
@@ -346,30 +374,52 @@ std::optional<BestThree> FindBestThree(std::span<const CalibrationPoint> points)
             if (!std::isfinite(g))
                 continue; // equal resistances: no triple with both has constants
             const double bound = std::min(double(least + kTie) * 1.01 + 1e-7, margin);
-            double low = -INFINITY, high = INFINITY;
-            for (size_t p : order) {
-                const double l = lnR[p];
-                const double w = (l - li) * (l - lj) * (l + li + lj);
-                const double base = inverseK[pi] + g * (l - li);
-                const double near = 1 / (kelvinD[p] + bound);
-                const double far = kelvinD[p] > bound ? 1 / (kelvinD[p] - bound) : INFINITY;
-                if (w == 0)
-                    continue; // the curves pass through i and j alike
-                const double a = (near - base) / w, b = (far - base) / w;
-                low = std::max(low, std::min(a, b));
-                high = std::min(high, std::max(a, b));
-                if (!(low <= high))
-                    break;
+            if (bound != nearFarBound) {
+                // 1/T of the curves that pass `bound` degrees from each point
+                for (size_t p = 0; p < n; ++p) {
+                    nearInverse[p] = 1 / (kelvinD[p] + bound);
+                    farInverse[p] = kelvinD[p] > bound ? 1 / (kelvinD[p] - bound) : INFINITY;
+                }
+                nearFarBound = bound;
             }
-            if (!(low <= high))
+            // False once the interval [low, high] is empty.
+            const auto narrow = [&](const std::vector<size_t>& by, double& low, double& high) {
+                for (size_t p : by) {
+                    const double l = lnR[p];
+                    const double w = (l - li) * (l - lj) * (l + li + lj);
+                    const double base = inverseK[pi] + g * (l - li);
+                    if (w == 0)
+                        continue; // the curves pass through i and j alike
+                    // Rounding a or b by a bit moves the bound far less than its margin.
+                    const double perW = 1 / w;
+                    const double a = (nearInverse[p] - base) * perW;
+                    const double b = (farInverse[p] - base) * perW;
+                    low = std::max(low, std::min(a, b));
+                    high = std::min(high, std::max(a, b));
+                    if (!(low <= high))
+                        return false;
+                }
+                return true;
+            };
+            double low = -INFINITY, high = INFINITY;
+            if (!narrow(offeredFirst, low, high))
                 continue;
-            for (size_t ok = oj + 1; ok < offered.size() && least >= kExact; ++ok) {
-                const size_t i = pi, j = pj, k = offered[ok];
-                const double l = lnR[k];
-                const double ck = (inverseK[k] - inverseK[i] - g * (l - li)) /
+            thirds.clear();
+            for (size_t ok = oj + 1; ok < offered.size(); ++ok) {
+                const double l = lnR[offered[ok]];
+                const double ck = (inverseK[offered[ok]] - inverseK[pi] - g * (l - li)) /
                                   ((l - li) * (l - lj) * (l + li + lj));
+                if (ck >= low && ck <= high)
+                    thirds.push_back({offered[ok], ck});
+            }
+            if (thirds.empty() || !narrow(others, low, high))
+                continue;
+            for (const auto& [k, ck] : thirds) {
+                if (least < kExact)
+                    break;
                 if (ck < low || ck > high)
                     continue;
+                const size_t i = pi, j = pj;
                 const std::optional<Ext> error = triplesError(i, j, k, least + kTie);
                 if (!error)
                     continue;
