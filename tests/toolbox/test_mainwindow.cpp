@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStringList>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -335,6 +336,34 @@ private slots:
         w->PageControl()->setCurrentIndex(TfrmMain::kReportPage);
         QCOMPARE(w->memoLog()->lines(), lines);
         w->close();
+    }
+
+    // The tabs' padding follows the bar's font: a bar given a narrower font once shown
+    // lays its tabs out as one given it before any was measured.
+    void tabsFollowTheirFont() {
+        const auto tabRects = [this](bool shownFirst) {
+            auto w = open({});
+            QTabBar* bar = w->PageControl()->tabBar();
+            QFont narrower = bar->font();
+            narrower.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+            if (shownFirst) {
+                w->show();
+                if (!QTest::qWaitForWindowExposed(w.get()))
+                    return QList<QRect>();
+            }
+            bar->setFont(narrower);
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                return QList<QRect>();
+            QList<QRect> rects;
+            for (int i = 0; i < bar->count(); ++i)
+                rects << bar->tabRect(i);
+            w->close();
+            return rects;
+        };
+        const QList<QRect> fresh = tabRects(false);
+        QCOMPARE(fresh.size(), int(TfrmMain::kPageCount));
+        QCOMPARE(tabRects(true), fresh);
     }
 
     void windowFrame() {
