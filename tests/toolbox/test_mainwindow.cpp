@@ -14,10 +14,13 @@
 #include "toolbox/ui/ntcfittab.h"
 #include "toolbox/ui/terminationsignals.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -26,7 +29,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStringList>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -137,10 +142,55 @@ class TestMainWindow : public QObject {
         child.start(QCoreApplication::applicationFilePath(), {});
     }
 
-    std::unique_ptr<TfrmMain> open(const QByteArray& settings) {
+    std::unique_ptr<TfrmMain> open(const QByteArray& settings,
+                                   TfrmMain::Assembly assembly = TfrmMain::Assembly::Whole) {
         if (!settings.isNull())
             writeFile(ini_, settings);
-        return std::make_unique<TfrmMain>(dialogs_, starter_, ini_, dir_.path());
+        return std::make_unique<TfrmMain>(dialogs_, starter_, ini_, dir_.path(), nullptr, assembly);
+    }
+
+    // Saved values for every page that keeps some, none of them the default, opening
+    // on the page given.
+    static QByteArray everyPageSaved(int page) {
+        return "[APP]\nPC=" + QByteArray::number(page) +
+               "\n[EDT]\nMOD_INIT=3\nMOD_FIM=40\nMOD=7\n"
+               "[EDIT]\nCOL=16\nTAB=3\nEDT_DEST_NAME=link\nEDT_DEST_DIR=/tmp/d\n"
+               "EDT_ORG_DIR=/tmp/o\nEDT_T1=-10\nEDT_T2=25\nEDT_T3=60\nEDT_R1=50000\n"
+               "EDT_R2=10000\nEDT_R3=3000\n"
+               "[RG]\nBYTE=0\nWORD=1\nDWORD=0\nVHDL=1\nC=0\n"
+               "[LCD]\nCHAR2=0102040810101F00\nNAME2=arrow\n"
+               "[NTC]\nPOINTS=2\nPOINTS1=0\t32000\nPOINTS2=25\t10000\nRP=10000\nBITS=10\n"
+               "HIGH=1\nFROM=-20\nTO=80\nSTEP=2\nMAX_ERROR=0.5\nBY_STEP=1\nBETA=1\n"
+               "[DISPLAYFONT]\nFONT=DejaVu Sans Mono\nPX=20\nBPP=2\nGFX=0\nRANGES=0x30-0x39\n"
+               "SYMBOLS=°\nSOURCES=0\nNAME=digits\nSAMPLE=42 °C\n"
+               "[DISPLAY_IMAGE]\nFORMAT=2\nTHRESHOLD=90\nDITHER=1\nLSB_FIRST=1\nINVERT=1\n"
+               "NAME=logo\n";
+    }
+
+    // What every named box, button and list of the window holds.
+    static QStringList controlValues(TfrmMain* w) {
+        QStringList values;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            QString value;
+            if (auto* edit = qobject_cast<QLineEdit*>(c))
+                value = edit->text();
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(c))
+                value = text->toPlainText();
+            else if (auto* button = qobject_cast<QAbstractButton*>(c))
+                value = QString::number(button->isChecked());
+            else if (auto* spin = qobject_cast<QSpinBox*>(c))
+                value = spin->text();
+            else if (auto* box = qobject_cast<QComboBox*>(c))
+                value = box->currentText();
+            else
+                continue;
+            values << c->objectName() + u'=' + value;
+        }
+        values << QStringLiteral("log=") + w->memoLog()->lines().join(u'|');
+        values << QStringLiteral("page=%1").arg(w->PageControl()->currentIndex());
+        values << QStringLiteral("colour list=%1").arg(w->listColor() != nullptr);
+        values.sort();
+        return values;
     }
 
 private slots:
@@ -153,6 +203,167 @@ private slots:
         QVERIFY(dialogs_.errors().isEmpty() ||
                 QTest::currentTestFunction() == QByteArray("writeFailure"));
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // The program's window builds the page it opens on before its first frame and every
+    // other one after it, and then holds what a window built whole holds.
+    void shownPageFirstEndsLikeWhole_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("onThePage");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("Steinhart-Hart")
+            << 0 << QStringLiteral("edtT1") << QStringLiteral("edtModInit");
+        QTest::newRow("MOD") << 6 << QStringLiteral("edtModInit") << QStringLiteral("edtT1");
+        QTest::newRow("NTC Fit") << 11 << QStringLiteral("edtNtcRp") << QStringLiteral("edtCol");
+        QTest::newRow("Display Font")
+            << 12 << QStringLiteral("edtDfName") << QStringLiteral("edtDiName");
+        QTest::newRow("Display Image")
+            << 13 << QStringLiteral("edtDiName") << QStringLiteral("edtDfName");
+        QTest::newRow("out of range")
+            << 40 << QStringLiteral("edtT1") << QStringLiteral("edtNtcRp");
+    }
+    void shownPageFirstEndsLikeWhole() {
+        QFETCH(int, page);
+        QFETCH(QString, onThePage);
+        QFETCH(QString, elsewhere);
+        const QStringList whole = controlValues(open(everyPageSaved(page)).get());
+
+        auto w = open(everyPageSaved(page), TfrmMain::Assembly::ShownPageFirst);
+        QVERIFY(w->findChild<QLineEdit*>(onThePage));
+        QVERIFY(!w->findChild<QLineEdit*>(elsewhere));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->findChild<QLineEdit*>(elsewhere));
+        QCOMPARE(controlValues(w.get()), whole);
+        w->close();
+    }
+
+    // The same on a screen that holds the whole window, which then does not scroll and
+    // gets no paint of its own (its children cover it): this test again, in a process
+    // with such a screen.
+    void shownPageFirstOnALargeScreen() {
+        if (qEnvironmentVariableIsSet("TARVIK_LARGE_SCREEN"))
+            QSKIP("already on the large screen");
+        const QString screen = dir_.filePath(QStringLiteral("screen.json"));
+        writeFile(screen, R"({"screens": [{"name": "large", "width": 1920, "height": 1080}]})");
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screen);
+        environment.insert(QStringLiteral("TARVIK_LARGE_SCREEN"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("shownPageFirstEndsLikeWhole"),
+                     QStringLiteral("pageBuiltAsItOpensLooksTheSame")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    // A page built as it opens, in a window already on the screen, looks as it does in a
+    // window built whole.
+    void pageBuiltAsItOpensLooksTheSame() {
+        const QByteArray saved = everyPageSaved(0);
+        const auto shot = [this, &saved](TfrmMain::Assembly assembly) {
+            auto w = open(saved, assembly);
+            w->show();
+            w->PageControl()->setCurrentIndex(6);
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                return QImage();
+            const QImage image = w->grab().toImage();
+            w->close();
+            return image;
+        };
+        const QImage whole = shot(TfrmMain::Assembly::Whole);
+        QVERIFY(!whole.isNull());
+        QCOMPARE(shot(TfrmMain::Assembly::ShownPageFirst), whole);
+    }
+
+    // Closed before the other pages were built, it saves what a window built whole saves.
+    void shownPageFirstClosedAtOnceSavesTheSame() {
+        const QByteArray saved = everyPageSaved(6) + "[KEEP]\nX=1\n";
+        open(saved)->close();
+        const QString whole = withoutPosition(readFile(ini_));
+        open(saved, TfrmMain::Assembly::ShownPageFirst)->close();
+        QCOMPARE(withoutPosition(readFile(ini_)), whole);
+        QVERIFY(whole.contains(QStringLiteral("MOD_FIM=40")));
+        QVERIFY(whole.contains(QStringLiteral("NAME2=arrow")));
+        QVERIFY(whole.contains(QStringLiteral("NAME=logo")));
+        QVERIFY(whole.contains(QStringLiteral("NAME=digits")));
+    }
+
+    // Destroyed with pages never built (no exit, as when its program is killed), it
+    // frees what it built and writes nothing.
+    void shownPageFirstDestroyedUnbuilt() {
+        const QByteArray saved = everyPageSaved(6);
+        open(saved, TfrmMain::Assembly::ShownPageFirst).reset();
+        QCOMPARE(readFile(ini_), saved);
+    }
+
+    // A page opened, or another page's code reaching it, before the rest are built, has
+    // its saved values; what the NTC fit hands the Steinhart-Hart page replaces them.
+    void pageReachedEarlyHasItsValues() {
+        auto w = open(everyPageSaved(11), TfrmMain::Assembly::ShownPageFirst);
+        w->PageControl()->setCurrentIndex(6);
+        QCOMPARE(modTexts(w.get()), (QStringList{"3", "40", "7"}));
+        QVERIFY(!w->findChild<QLineEdit*>(QStringLiteral("edtT1")));
+        emit w->ntcFitTab()->bestThreeChosen({{{-5, 40000}, {20, 12000}, {70, 2000}}});
+        QCOMPARE(w->PageControl()->currentIndex(), 0);
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtT1"))->text(), QStringLiteral("-5"));
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("edtR3"))->text(), QStringLiteral("2000"));
+        QCOMPARE(w->filesTab()->binTable()->edtCol()->text(), QStringLiteral("16"));
+        w->close();
+    }
+
+    // The log is built when the first line comes, from a page opened before the Report
+    // page, and shows what a log built with the window shows.
+    void logBuiltWithItsFirstLine() {
+        const auto calculate = [](TfrmMain* w) {
+            w->findChild<QPushButton*>(QStringLiteral("btnSteinhart"))->click();
+        };
+        auto whole = open(everyPageSaved(0));
+        calculate(whole.get());
+        const QStringList lines = whole->memoLog()->lines();
+        whole->close();
+        QVERIFY(lines.size() >= 3);
+
+        auto w = open(everyPageSaved(0), TfrmMain::Assembly::ShownPageFirst);
+        QVERIFY(!w->findChild<ReportLog*>());
+        calculate(w.get());
+        QVERIFY(w->findChild<ReportLog*>());
+        QCOMPARE(w->memoLog()->lines(), lines);
+        w->PageControl()->setCurrentIndex(TfrmMain::kReportPage);
+        QCOMPARE(w->memoLog()->lines(), lines);
+        w->close();
+    }
+
+    // The tabs' padding follows the bar's font: a bar given a narrower font once shown
+    // lays its tabs out as one given it before any was measured.
+    void tabsFollowTheirFont() {
+        const auto tabRects = [this](bool shownFirst) {
+            auto w = open({});
+            QTabBar* bar = w->PageControl()->tabBar();
+            QFont narrower = bar->font();
+            narrower.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+            if (shownFirst) {
+                w->show();
+                if (!QTest::qWaitForWindowExposed(w.get()))
+                    return QList<QRect>();
+            }
+            bar->setFont(narrower);
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                return QList<QRect>();
+            QList<QRect> rects;
+            for (int i = 0; i < bar->count(); ++i)
+                rects << bar->tabRect(i);
+            w->close();
+            return rects;
+        };
+        const QList<QRect> fresh = tabRects(false);
+        QCOMPARE(fresh.size(), int(TfrmMain::kPageCount));
+        QCOMPARE(tabRects(true), fresh);
     }
 
     void windowFrame() {

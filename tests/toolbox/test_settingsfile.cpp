@@ -383,6 +383,36 @@ private slots:
         values.read(file, PersistedValues::Phase::Show);
         QCOMPARE(number, 0x7F);
     }
+
+    // A group's rows are read only with their group; the rows keep the table's order at
+    // exit, whichever group was read first.
+    void persistedValuesByGroup() {
+        writeFile(path_, "[A]\nX=1\n[B]\nY=2\n[C]\nZ=3\n");
+        QStringList got;
+        PersistedValues values;
+        const auto add = [&](const char* section, const char* key) {
+            values.addText(
+                section, key, "-", [key] { return QString::fromLatin1(key).toLower(); },
+                [&got, key](const QString& v) { got << QString::fromLatin1(key) + v; });
+        };
+        add("A", "X");
+        values.setGroup(4);
+        add("B", "Y");
+        values.setGroup(7);
+        add("C", "Z");
+
+        const SettingsFile file(path_);
+        values.read(file, PersistedValues::Phase::Start, 7);
+        QCOMPARE(got, QStringList{"Z3"});
+        values.read(file, PersistedValues::Phase::Start, PersistedValues::kNoGroup);
+        values.read(file, PersistedValues::Phase::Start, 4);
+        QCOMPARE(got, (QStringList{"Z3", "X1", "Y2"}));
+
+        SettingsFile out(path_);
+        values.write(out);
+        out.save();
+        QCOMPARE(readFile(path_), QByteArray("[A]\nX=x\n[B]\nY=y\n[C]\nZ=z\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

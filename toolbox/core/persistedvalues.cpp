@@ -24,8 +24,14 @@ void PersistedValues::addRow(Phase phase, Held held,
                              std::function<void(const std::optional<QString>&)> apply,
                              std::function<void(SettingsFile&)> write,
                              std::function<QString()> shown) {
-    rows_.push_back(
-        {phase, std::move(held), std::move(apply), std::move(write), std::move(shown), {}, {}});
+    rows_.push_back({phase,
+                     group_,
+                     std::move(held),
+                     std::move(apply),
+                     std::move(write),
+                     std::move(shown),
+                     {},
+                     {}});
 }
 
 void PersistedValues::addText(const QString& section, const QString& key, const QString& fallback,
@@ -88,16 +94,19 @@ void PersistedValues::addLines(const QString& section, const QString& key,
         get);
 }
 
-void PersistedValues::read(const SettingsFile& file, Phase phase) {
+void PersistedValues::read(const SettingsFile& file, Phase phase, std::optional<int> group) {
+    const auto wanted = [&](const Row& row) {
+        return row.phase == phase && (!group || row.group == *group);
+    };
     for (Row& row : rows_) {
-        if (row.phase == phase) {
+        if (wanted(row)) {
             row.heldAtStart = row.held(file);
             row.apply(row.heldAtStart);
         }
     }
     // After the whole phase: a radio button's state settles only once its group is read.
     for (Row& row : rows_) {
-        if (row.phase == phase)
+        if (wanted(row))
             row.restored = row.shown();
     }
 }

@@ -34,9 +34,14 @@ public:
     void addLines(const QString& section, const QString& key, std::function<QString()> get,
                   std::function<void(const QString&)> set, Phase phase = Phase::Start);
 
-    // Applies the rows of the phase and remembers what the file held and what the
-    // controls then show.
-    void read(const SettingsFile& file, Phase phase);
+    // Rows added from now on belong to the group (a page of the window, say), until the
+    // next call; the first rows belong to kNoGroup.
+    static constexpr int kNoGroup = -1;
+    void setGroup(int group) { group_ = group; }
+
+    // Applies the rows of the phase (of the group only, when one is given) and remembers
+    // what the file held and what the controls then show.
+    void read(const SettingsFile& file, Phase phase, std::optional<int> group = std::nullopt);
     // Writes every row, except one that this run did not change while the file's value
     // did change since it was read (another instance saved it): that one keeps the file's.
     void write(SettingsFile& file) const;
@@ -44,6 +49,7 @@ public:
 private:
     struct Row {
         Phase phase;
+        int group;
         Held held;
         std::function<void(const std::optional<QString>&)> apply; // the default for none
         std::function<void(SettingsFile&)> write;
@@ -54,4 +60,5 @@ private:
     void addRow(Phase phase, Held held, std::function<void(const std::optional<QString>&)> apply,
                 std::function<void(SettingsFile&)> write, std::function<QString()> shown);
     std::vector<Row> rows_;
+    int group_ = kNoGroup;
 };

@@ -48,7 +48,8 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     QtProgramStarter starter;
     const QString programFolder = QCoreApplication::applicationDirPath();
-    TfrmMain window(dialogs, starter, ChooseSettingsPath(programFolder), programFolder);
+    TfrmMain window(dialogs, starter, ChooseSettingsPath(programFolder), programFolder, nullptr,
+                    TfrmMain::Assembly::ShownPageFirst);
     dialogs.setParent(&window);
     CloseOnTerminationSignals(window);
     window.show();

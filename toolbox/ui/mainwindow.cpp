@@ -34,7 +34,9 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 
@@ -106,42 +108,64 @@ public:
         const auto* bar = qobject_cast<const QTabBar*>(widget);
         if (!bar || bar->count() == 0)
             return padding;
-        // One pixel a tab more than the captions' advances: their rounding.
-        int captions = 0;
-        for (int i = 0; i < bar->count(); ++i)
-            captions += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 1;
-        const int room = (kClientSize.width() - captions) / bar->count();
+        const int room = (kClientSize.width() - captionsWidth(*bar)) / bar->count();
         return std::clamp(room, 2, padding);
     }
+
+private:
+    // The bar asks this for every tab each time it lays them out or paints one, so the
+    // captions are measured again only when they or the font change.
+    int captionsWidth(const QTabBar& bar) const {
+        QStringList captions;
+        for (int i = 0; i < bar.count(); ++i)
+            captions << bar.tabText(i);
+        if (captions != captions_ || bar.font() != font_) {
+            captions_ = captions;
+            font_ = bar.font();
+            // One pixel a tab more than the captions' advances: their rounding.
+            width_ = 0;
+            for (const QString& caption : captions)
+                width_ += bar.fontMetrics().horizontalAdvance(caption) + 1;
+        }
+        return width_;
+    }
+
+    mutable QStringList captions_;
+    mutable QFont font_;
+    mutable int width_ = 0;
 };
 
 } // namespace
 
 TfrmMain::TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& settingsPath,
-                   const QString& programFolder, QWidget* parent)
+                   const QString& programFolder, QWidget* parent, Assembly assembly)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      dialogs_(dialogs), starter_(starter), programFolder_(programFolder) {
+      dialogs_(dialogs), starter_(starter), programFolder_(programFolder), assembly_(assembly) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvik Tools"));
     setFont(toolboxFont(8));
     setFixedSize(kClientSize);
 
-    buildPages();
-    AddToolboxSettings(persisted_, *this);
+    buildFrame();
     settingsFile_ = std::make_unique<SettingsFile>(settingsPath);
+    AddToolboxSettings(persisted_, *this);
     RunGuarded(dialogs_, [this] { FormCreate(); });
+    // A page not built yet is built as it opens.
+    connect(pageControl_, &QTabWidget::currentChanged, this,
+            [this](int index) { RunGuarded(dialogs_, [this, index] { buildPage(index); }); });
 
     // Logging out or any other request to end the application writes the settings too.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TfrmMain::FormDestroy);
 }
 
-// The list goes before the page that hands its keys to it.
+// The list goes before the page that hands its keys to it (when that page was built).
 TfrmMain::~TfrmMain() {
-    colorsTab_->setList(nullptr);
+    if (colorsTab_)
+        colorsTab_->setList(nullptr);
 }
 
-void TfrmMain::buildPages() {
+void TfrmMain::buildFrame() {
     // The client area keeps its size and layout; on a screen too small for it, it
     // scrolls inside the window, so every page and the Exit button stay reachable.
     auto* client = new QWidget;
@@ -160,52 +184,15 @@ void TfrmMain::buildPages() {
     pageControl_->setObjectName(QStringLiteral("PageControl"));
     pageControl_->setAccessibleName(QStringLiteral("Tools"));
     pageControl_->setGeometry(client->rect());
-    auto* tabStyle = new CompactTabStyle;
-    tabStyle->setParent(pageControl_->tabBar());
-    pageControl_->tabBar()->setStyle(tabStyle);
     for (const PageSheet& page : kPages) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page.name));
         pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
     }
-
-    // The log first: the pages that write to it take it in their constructors.
-    QWidget* report = pageControl_->widget(kReportPage);
-    memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
-    memoLog_->setGeometry(9, 26, 872, 583);
-    memoLog_->setFrameShape(QFrame::NoFrame);
-    memoLog_->setFont(toolboxFont(12));
-    memoLog_->setAccessibleName(QStringLiteral("Report"));
-
-    steinhartTab_ = new SteinhartTab(dialogs_, *memoLog_);
-    placeOnPage(kSteinhartPage, steinhartTab_);
-    filesTab_ = new FilesTab(dialogs_, starter_, *memoLog_, programFolder_);
-    placeOnPage(kFilesPage, filesTab_);
-    linksTab_ = new LinksTab(dialogs_);
-    placeOnPage(kLinksPage, linksTab_);
-    cursorTab_ = new CursorTab(dialogs_);
-    placeOnPage(kCursorsPage, cursorTab_);
-    lcdTab_ = new LcdTab(dialogs_);
-    placeOnPage(kLcdPage, lcdTab_);
-    colorsTab_ = new ColorsTab;
-    placeOnPage(kColorsPage, colorsTab_);
-    fontsTab_ = new FontsTab(dialogs_, *memoLog_, programFolder_);
-    placeOnPage(kFontsPage, fontsTab_);
-    placeOnPage(kWorkTimePage, new WorkTimeTab(dialogs_));
-    modTableTab_ = new ModTableTab(dialogs_);
-    placeOnPage(kModPage, modTableTab_);
-    placeOnPage(kAvrPage, new AvrTab(dialogs_));
-    ntcFitTab_ = new NtcFitTab(dialogs_, *memoLog_);
-    placeOnPage(kNtcFitPage, ntcFitTab_);
-    displayFontTab_ = new DisplayFontTab(dialogs_);
-    placeOnPage(kDisplayFontPage, displayFontTab_);
-    // The fit's best three go to the three-point page, which then opens.
-    connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
-        steinhartTab_->setCalibrationPoints(p);
-        pageControl_->setCurrentIndex(kSteinhartPage);
-    });
-    displayImageTab_ = new DisplayImageTab(dialogs_);
-    placeOnPage(kDisplayImagePage, displayImageTab_);
+    // Set once every caption is there, so that they are measured together once.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(pageControl_->tabBar());
+    pageControl_->tabBar()->setStyle(tabStyle);
 
     button2_ = new PictureButton(QStringLiteral("Exit"),
                                  toolboxPicture(ToolboxPicture::Exit, devicePixelRatioF()), client);
@@ -231,31 +218,153 @@ void TfrmMain::buildPages() {
     pageControl_->setCurrentIndex(2); // the design's page, replaced at start-up
 }
 
+void TfrmMain::buildPage(int index) {
+    if (index < 0 || index >= kPageCount || built_[index])
+        return;
+    built_[index] = true;
+    buildContent(index);
+    preparePage(index);
+}
+
+void TfrmMain::buildRemainingPages() {
+    for (int index = 0; index < kPageCount; ++index)
+        buildPage(index);
+}
+
+void TfrmMain::buildContent(int index) {
+    QWidget* content = nullptr;
+    switch (Page(index)) {
+    case kSteinhartPage:
+        content = steinhartTab_ = new SteinhartTab(dialogs_, pageLog_);
+        break;
+    case kFilesPage:
+        content = filesTab_ = new FilesTab(dialogs_, starter_, pageLog_, programFolder_);
+        break;
+    case kLinksPage:
+        content = linksTab_ = new LinksTab(dialogs_);
+        break;
+    case kCursorsPage:
+        content = cursorTab_ = new CursorTab(dialogs_);
+        break;
+    case kFontsPage:
+        content = fontsTab_ = new FontsTab(dialogs_, pageLog_, programFolder_);
+        break;
+    case kWorkTimePage:
+        content = new WorkTimeTab(dialogs_);
+        break;
+    case kModPage:
+        content = modTableTab_ = new ModTableTab(dialogs_);
+        break;
+    case kAvrPage:
+        content = new AvrTab(dialogs_);
+        break;
+    case kLcdPage:
+        content = lcdTab_ = new LcdTab(dialogs_);
+        break;
+    case kColorsPage:
+        content = colorsTab_ = new ColorsTab;
+        break;
+    case kNtcFitPage:
+        content = ntcFitTab_ = new NtcFitTab(dialogs_, pageLog_);
+        // The fit's best three go to the three-point page, which then opens.
+        connect(ntcFitTab_, &NtcFitTab::bestThreeChosen, this, [this](const CalibrationPoints& p) {
+            steinhartTab()->setCalibrationPoints(p);
+            pageControl_->setCurrentIndex(kSteinhartPage);
+        });
+        break;
+    case kDisplayFontPage:
+        content = displayFontTab_ = new DisplayFontTab(dialogs_);
+        break;
+    case kDisplayImagePage:
+        content = displayImageTab_ = new DisplayImageTab(dialogs_);
+        break;
+    case kReportPage:
+        buildReportLog();
+        return;
+    case kPageCount:
+        return;
+    }
+    placeOnPage(index, content);
+}
+
+// The log keeps its own place on its page, not a layout's.
+void TfrmMain::buildReportLog() {
+    QWidget* report = pageControl_->widget(kReportPage);
+    memoLog_ = new ReportLog(ReportLog::Mode::Immediate, report);
+    memoLog_->setGeometry(9, 26, 872, 583);
+    memoLog_->setFrameShape(QFrame::NoFrame);
+    memoLog_->setFont(toolboxFont(12));
+    memoLog_->setAccessibleName(QStringLiteral("Report"));
+    if (report->isVisible())
+        memoLog_->show();
+}
+
+void TfrmMain::PageLog::appendLine(LogColor colour, const QString& text) {
+    window_.memoLog()->appendLine(colour, text);
+}
+
+QChar TfrmMain::PageLog::decimalSeparator() const {
+    return window_.memoLog()->decimalSeparator();
+}
+
 void TfrmMain::placeOnPage(int index, QWidget* content) {
-    auto* layout = new QVBoxLayout(pageControl_->widget(index));
+    QWidget* sheet = pageControl_->widget(index);
+    auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    // A page built as it opens shows its content in this frame, not after a round of
+    // the event loop.
+    if (sheet->isVisible())
+        content->show();
 }
 
 void TfrmMain::setActivePage(int index) {
     pageControl_->setCurrentIndex(index >= 0 && index < kPageCount ? index : 0);
 }
 
+// The window's own values first, then each page as it is built: its saved values, the
+// start-up it needs, and the values that start-up would otherwise reset. The pages do
+// not touch each other's controls, so this ends where reading every value first and
+// then preparing every page ends.
 void TfrmMain::FormCreate() {
-    persisted_.read(*settingsFile_, PersistedValues::Phase::Start);
-    listColor_ = std::make_unique<TListColor>(colorsTab_->sbxRemoveColor(), nullptr, 2, 2, 15, 15,
-                                              0, 10, 10);
-    colorsTab_->setList(listColor_.get());
-    cursorTab_->btn_CurClearClick();
-    memoLog_->memoLogDblClick();
-    steinhartTab_->SteinhartConstants() = {};
-    filesTab_->temperature()->edtCelciusChange();
-    lcdTab_->ClearLcdChar();
-    persisted_.read(*settingsFile_, PersistedValues::Phase::Prepared);
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Start, PersistedValues::kNoGroup);
+    if (assembly_ == Assembly::Whole)
+        buildRemainingPages();
+    else
+        buildPage(pageControl_->currentIndex());
+}
+
+void TfrmMain::preparePage(int index) {
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Start, index);
+    switch (index) {
+    case kColorsPage:
+        listColor_ = std::make_unique<TListColor>(colorsTab_->sbxRemoveColor(), nullptr, 2, 2, 15,
+                                                  15, 0, 10, 10);
+        colorsTab_->setList(listColor_.get());
+        break;
+    case kCursorsPage:
+        cursorTab_->btn_CurClearClick();
+        break;
+    case kReportPage:
+        memoLog_->memoLogDblClick();
+        break;
+    case kSteinhartPage:
+        steinhartTab_->SteinhartConstants() = {};
+        break;
+    case kFilesPage:
+        filesTab_->temperature()->edtCelciusChange();
+        break;
+    case kLcdPage:
+        lcdTab_->ClearLcdChar();
+        break;
+    default:
+        break;
+    }
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Prepared, index);
 }
 
 void TfrmMain::FormShow() {
-    persisted_.read(*settingsFile_, PersistedValues::Phase::Show);
+    persisted_.read(*settingsFile_, PersistedValues::Phase::Show, PersistedValues::kNoGroup);
 
     // The stored position only chooses the monitor; the window opens centred on it.
     QScreen* screen = screenNear(pos());
@@ -271,9 +380,24 @@ void TfrmMain::FormShow() {
     CentreOnScreen(*this, *screen);
 }
 
+// The pages still to build wait until the first frame is on the screen: the window is
+// painted while its first expose is handled, and the timer runs after that. The widget
+// itself is not always painted, as its children may cover it.
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this,
+                           [this] { RunGuarded(dialogs_, [this] { buildRemainingPages(); }); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
+        if (assembly_ == Assembly::ShownPageFirst)
+            windowHandle()->installEventFilter(this);
         RunGuarded(dialogs_, [this] { FormShow(); });
     }
     QWidget::showEvent(event);
@@ -295,6 +419,7 @@ void TfrmMain::FormDestroy() {
     // Read again at exit: what another instance saved meanwhile stays unless this run
     // changed it.
     if (!RunGuarded(dialogs_, [this] {
+            buildRemainingPages(); // every page's values are written
             settingsFile_->update([this](SettingsFile& file) { persisted_.write(file); });
         }))
         return;

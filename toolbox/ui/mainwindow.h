@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/logsink.h"
 #include "toolbox/core/persistedvalues.h"
 #include "toolbox/core/settingsfile.h"
 
 #include <QTabWidget>
 #include <QWidget>
+#include <bitset>
 #include <memory>
 
 class CursorTab;
@@ -30,24 +32,37 @@ class TListColor;
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
+    // Whole: every page is built, with its saved values, before the constructor returns.
+    // ShownPageFirst: only the page that opens is; each other page is built the first
+    // time it is shown or asked for, and all that remain once the first frame is painted
+    // (the program's start-up, so that the window appears sooner).
+    enum class Assembly { Whole, ShownPageFirst };
+
     TfrmMain(Dialogs& dialogs, ProgramStarter& starter, const QString& settingsPath,
-             const QString& programFolder, QWidget* parent = nullptr);
+             const QString& programFolder, QWidget* parent = nullptr,
+             Assembly assembly = Assembly::Whole);
     ~TfrmMain() override;
 
     QTabWidget* PageControl() const { return pageControl_; }
-    ReportLog* memoLog() const { return memoLog_; }
-    FilesTab* filesTab() const { return filesTab_; }
-    LinksTab* linksTab() const { return linksTab_; }
-    CursorTab* cursorTab() const { return cursorTab_; }
-    SteinhartTab* steinhartTab() const { return steinhartTab_; }
-    LcdTab* lcdTab() const { return lcdTab_; }
-    ColorsTab* colorsTab() const { return colorsTab_; }
+    // A page's accessor builds the page first when it is not built yet.
+    ReportLog* memoLog() { return built(kReportPage, memoLog_); }
+    FilesTab* filesTab() { return built(kFilesPage, filesTab_); }
+    LinksTab* linksTab() { return built(kLinksPage, linksTab_); }
+    CursorTab* cursorTab() { return built(kCursorsPage, cursorTab_); }
+    SteinhartTab* steinhartTab() { return built(kSteinhartPage, steinhartTab_); }
+    LcdTab* lcdTab() { return built(kLcdPage, lcdTab_); }
+    ColorsTab* colorsTab() { return built(kColorsPage, colorsTab_); }
     // The colour slot list of page 10; none after FormDestroy has freed it.
-    TListColor* listColor() const { return listColor_.get(); }
-    FontsTab* fontsTab() const { return fontsTab_; }
-    NtcFitTab* ntcFitTab() const { return ntcFitTab_; }
-    DisplayFontTab* displayFontTab() const { return displayFontTab_; }
-    DisplayImageTab* displayImageTab() const { return displayImageTab_; }
+    TListColor* listColor() {
+        colorsTab();
+        return listColor_.get();
+    }
+    FontsTab* fontsTab() { return built(kFontsPage, fontsTab_); }
+    NtcFitTab* ntcFitTab() { return built(kNtcFitPage, ntcFitTab_); }
+    DisplayFontTab* displayFontTab() { return built(kDisplayFontPage, displayFontTab_); }
+    DisplayImageTab* displayImageTab() { return built(kDisplayImagePage, displayImageTab_); }
+    // Builds every page not built yet.
+    void buildRemainingPages();
 
     // Writes the settings; runs once, on the first request to end the program.
     void FormDestroy();
@@ -73,16 +88,37 @@ public:
         kPageCount
     };
 
-    ModTableTab* modTableTab() const { return modTableTab_; }
+    ModTableTab* modTableTab() { return built(kModPage, modTableTab_); }
     // A page control always shows a page: an index outside the pages opens the first one.
     void setActivePage(int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildPages();
+    // What the pages write to the log goes through this, so that the log is built only
+    // when a line comes or the Report page opens.
+    class PageLog : public LogSink {
+    public:
+        explicit PageLog(TfrmMain& window) : window_(window) {}
+        void appendLine(LogColor colour, const QString& text) override;
+        QChar decimalSeparator() const override;
+
+    private:
+        TfrmMain& window_;
+    };
+
+    template <typename Tab> Tab* built(Page page, Tab* const& tab) {
+        buildPage(page);
+        return tab;
+    }
+    void buildFrame();
+    void buildPage(int index);
+    void buildContent(int index);
+    void buildReportLog();
+    void preparePage(int index);
     void placeOnPage(int index, QWidget* content);
     void FormCreate();
     void FormShow();
@@ -94,6 +130,7 @@ private:
     PersistedValues persisted_;
     QScrollArea* scrollArea_ = nullptr;
     QTabWidget* pageControl_ = nullptr;
+    PageLog pageLog_{*this};
     ReportLog* memoLog_ = nullptr;
     FilesTab* filesTab_ = nullptr;
     LinksTab* linksTab_ = nullptr;
@@ -108,6 +145,8 @@ private:
     DisplayFontTab* displayFontTab_ = nullptr;
     DisplayImageTab* displayImageTab_ = nullptr;
     QPushButton* button2_ = nullptr;
+    Assembly assembly_;
+    std::bitset<kPageCount> built_;
     bool shown_ = false;
     bool destroyed_ = false;
 };
