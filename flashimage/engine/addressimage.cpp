@@ -17,11 +17,16 @@ AddressImage::AddressImage(ByteTarget& file, std::optional<uint64_t> origin, uin
       fill_(fill), maxRanges_(std::max<size_t>(maxRanges, 2)), last_(placed_.end()), end_(origin_) {
 }
 
-void AddressImage::appendToTail(uint64_t begin, Span span) {
+void AddressImage::reserveTail(size_t more) {
     // Room for every range up to the limit at once, when the tail grows past a few: no
     // copies as it grows, and only the pages it fills are touched.
-    if (tail_.size() == tail_.capacity() && tail_.size() >= 64)
-        tail_.reserve(std::max(tail_.size() * 2, std::min(maxRanges_, kMaxRanges) + 1));
+    const size_t size = tail_.size() + more;
+    if (size > tail_.capacity() && size > 64)
+        tail_.reserve(std::max({tail_.size() * 2, size, std::min(maxRanges_, kMaxRanges) + 1}));
+}
+
+void AddressImage::appendToTail(uint64_t begin, Span span) {
+    reserveTail(1);
     tail_.push_back({begin, span});
 }
 
@@ -66,6 +71,58 @@ bool AddressImage::place(uint64_t address, const uint8_t* data, size_t size) {
     if (placed_.size() + tail_.size() > maxRanges_)
         mergeNarrowGaps();
     return true;
+}
+
+bool AddressImage::placeAscending(std::span<const Piece> pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::span<const Piece> rest = pieces.subspan(i);
+        if (appendsAfterAll(rest)) {
+            appendAfterAll(rest);
+            return true;
+        }
+        if (!place(pieces[i].address, pieces[i].data, pieces[i].size))
+            return false;
+    }
+    return true;
+}
+
+// Pieces after every range placed, with room for a range each: nothing to overlap and
+// no merge on the way, so each goes straight to the tail and the writer.
+bool AddressImage::appendsAfterAll(std::span<const Piece> pieces) const {
+    return followingBegin_ == UINT64_MAX &&
+           inGapAfterLast(pieces.front().address, pieces.back().address + pieces.back().size) &&
+           rangeCount() + pieces.size() <= maxRanges_;
+}
+
+// What continueAfterLast and a write do for each piece, the last range being the last
+// of all: the tail grows once, and a piece after a narrow gap goes with its fill into
+// the writer's buffer where it has room. The last range's end and state stay in
+// registers from piece to piece.
+void AddressImage::appendAfterAll(std::span<const Piece> pieces) {
+    reserveTail(pieces.size());
+    Span* last = &lastSpan();
+    uint64_t lastEnd = last->end;
+    bool lastFilled = last->filledAfter;
+    for (const Piece& piece : pieces) {
+        if (piece.size == 0)
+            continue;
+        const uint64_t gap = piece.address - lastEnd;
+        if (gap > 0 && gap <= kMaxBridge && writer_.end() == lastEnd - origin_ &&
+            writer_.appendAfterFill(fill_, size_t(gap), piece.data, piece.size)) {
+            // The new range takes the state of the gap it lands in.
+            last->filledAfter = true;
+            lastEnd = piece.address + piece.size;
+            last = &tail_.emplace_back(piece.address, Span{lastEnd, lastFilled}).second;
+            lastInTail_ = true;
+        } else {
+            continueAfterLast(piece.address, piece.address + piece.size);
+            writer_.write(piece.address - origin_, piece.data, piece.size);
+            last = &lastSpan();
+            lastEnd = last->end;
+            lastFilled = last->filledAfter;
+        }
+    }
+    end_ = std::max(end_, pieces.back().address + pieces.back().size);
 }
 
 // Records in address order: no tree walk, and after the last range no tree node.
@@ -129,30 +186,48 @@ template <typename Visit> void AddressImage::forEachRange(Visit visit) const {
 
 void AddressImage::mergeNarrowGaps() {
     // Merged in place in one list, which then is the tail: at most half of the ranges
-    // are left. The list and the widths keep their memory for the next merge.
+    // are left. The list and the widths keep their memory for the next merge. A range
+    // placed last after all others stays last, so the records that follow it still
+    // join the writer's bytes.
+    const bool lastOfAll = hasLast() && followingBegin_ == UINT64_MAX;
     tail_.insert(tail_.begin(), placed_.begin(), placed_.end());
     placed_.clear();
-    widths_.clear();
-    widths_.reserve(tail_.size());
-    for (size_t i = 1; i < tail_.size(); ++i)
-        widths_.push_back(tail_[i].first - tail_[i - 1].second.end);
-    const auto middle = widths_.begin() + ptrdiff_t(widths_.size() / 2);
-    std::nth_element(widths_.begin(), middle, widths_.end());
-    mergedGap_ = std::max(mergedGap_, *middle);
+    const auto gapBefore = [this](size_t i) { return tail_[i].first - tail_[i - 1].second.end; };
+    uint64_t narrowest = UINT64_MAX;
+    uint64_t widest = 0;
+    for (size_t i = 1; i < tail_.size(); ++i) {
+        narrowest = std::min(narrowest, gapBefore(i));
+        widest = std::max(widest, gapBefore(i));
+    }
+    // The median width; a file with a gap after every record often has gaps all alike,
+    // and then nothing needs to be sorted.
+    if (narrowest != widest) {
+        widths_.resize(tail_.size() - 1);
+        for (size_t i = 1; i < tail_.size(); ++i)
+            widths_[i - 1] = gapBefore(i);
+        const auto middle = widths_.begin() + ptrdiff_t(widths_.size() / 2);
+        std::nth_element(widths_.begin(), middle, widths_.end());
+        widest = *middle;
+    }
+    mergedGap_ = std::max(mergedGap_, widest);
+    // The range being grown is kept aside, so each step reads only the next range.
+    auto merged = tail_.front();
     size_t kept = 0;
-    for (size_t i = 0; i < tail_.size(); ++i) {
-        if (kept > 0 && tail_[i].first - tail_[kept - 1].second.end <= *middle) {
-            Span& merged = tail_[kept - 1].second;
-            if (!merged.filledAfter)
-                fillGap(merged.end, tail_[i].first);
-            merged = tail_[i].second;
+    for (size_t i = 1; i < tail_.size(); ++i) {
+        const auto& next = tail_[i];
+        if (next.first - merged.second.end <= widest) {
+            if (!merged.second.filledAfter)
+                fillGap(merged.second.end, next.first);
+            merged.second = next.second;
         } else {
-            tail_[kept++] = tail_[i];
+            tail_[kept++] = merged;
+            merged = next;
         }
     }
+    tail_[kept++] = merged;
     tail_.resize(kept);
     last_ = placed_.end();
-    lastInTail_ = false;
+    lastInTail_ = lastOfAll;
 }
 
 void AddressImage::fillGap(uint64_t begin, uint64_t end) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 // An image whose bytes are placed at their own addresses, in any order, into a file at
@@ -16,6 +17,12 @@ public:
     struct Range {
         uint64_t first;
         uint64_t last; // inclusive
+    };
+    // Bytes to place at an address.
+    struct Piece {
+        uint64_t address;
+        const uint8_t* data;
+        size_t size;
     };
 
     // Past this many separate ranges (at least 2) the narrowest gaps are merged to
@@ -32,6 +39,9 @@ public:
     // Places the bytes (a later placement wins); false, placing nothing, when they begin
     // below the origin.
     bool place(uint64_t address, const uint8_t* data, size_t size);
+    // Places pieces that each begin past the end of the one before, as place() of each
+    // in turn does; false at the first below the origin.
+    bool placeAscending(std::span<const Piece> pieces);
 
     size_t rangeCount() const { return placed_.size() + tail_.size(); }
     size_t maxRanges() const { return maxRanges_; }
@@ -68,8 +78,11 @@ private:
     Span& lastSpan() { return lastInTail_ ? tail_.back().second : last_->second; }
     const Span& lastSpan() const { return lastInTail_ ? tail_.back().second : last_->second; }
     bool inGapAfterLast(uint64_t begin, uint64_t end) const;
+    bool appendsAfterAll(std::span<const Piece> pieces) const;
+    void appendAfterAll(std::span<const Piece> pieces);
     void continueAfterLast(uint64_t begin, uint64_t end);
     void settleTail();
+    void reserveTail(size_t more);
     void appendToTail(uint64_t begin, Span span);
     void markPlaced(uint64_t begin, uint64_t end);
     void fillGap(uint64_t begin, uint64_t end);

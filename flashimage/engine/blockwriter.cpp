@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-// Large enough for few writes, small enough to stay in the cache until it is written.
-constexpr size_t kBufferSize = 1 << 17;
-} // namespace
-
 BlockWriter::BlockWriter(ByteTarget& file)
     : file_(file), buffer_(AllocatePageBuffer<uint8_t>(kBufferSize)) {}
 

@@ -146,11 +146,11 @@ RecordCounts ForEachDataRecord(HexLineReader& lines, const std::string& name,
                                                   prediction, &runPieces);
             if (run.lines > 0) {
                 const uint32_t first = lines.lineNumber() + 1;
-                pieces.clear();
+                pieces.resize(runPieces.size());
                 const uint8_t* at = runData.get();
-                for (const RunPiece& piece : runPieces) {
-                    pieces.push_back({uint64_t(base) + piece.offset, at, piece.size});
-                    at += piece.size;
+                for (size_t i = 0; i < runPieces.size(); ++i) {
+                    pieces[i] = {uint64_t(base) + runPieces[i].offset, at, runPieces[i].size};
+                    at += runPieces[i].size;
                 }
                 DataRecord record{first, {pieces[0], {}}, 1, false, run.lines};
                 if (pieces.size() > 1)
@@ -338,14 +338,18 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
         uint64_t lowest = placement.lowest;
         uint64_t end = placement.end;
         std::optional<RecordBytes> reservedFound; // set on the placement once it is placed
-        // The pieces of runs with gaps, in address order, that all lie where nothing was
-        // placed are asked about at once.
+        // A run with gaps that lies where nothing was placed is asked about as the one
+        // stretch from its first byte to its last: whatever else that stretch meets
+        // splits the run anyway.
         const std::span<const DataRecord::Piece> pieces = record.pieces();
-        const bool noOverlap = !record.gapped.empty() &&
-                               !image.overlap(pieces.front().address,
-                                              size_t(pieces.back().address + pieces.back().size -
-                                                     pieces.front().address));
-        for (const DataRecord::Piece& piece : pieces) {
+        const DataRecord::Piece hull =
+            record.gapped.empty()
+                ? DataRecord::Piece{}
+                : DataRecord::Piece{
+                      pieces.front().address, nullptr,
+                      size_t(pieces.back().address + pieces.back().size - pieces.front().address)};
+        const bool asHull = hull.size > 0 && !image.overlap(hull.address, hull.size);
+        for (const DataRecord::Piece& piece : asHull ? std::span(&hull, 1) : pieces) {
             if (piece.size == 0)
                 continue;
             lowest = std::min(lowest, piece.address);
@@ -358,7 +362,7 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
                 if (first < last)
                     reservedFound = RecordBytes{record.lineNumber, first, last - 1};
             }
-            if (noOverlap)
+            if (asHull)
                 continue;
             const auto overlap = image.overlap(piece.address, piece.size);
             if (!overlap)
@@ -381,11 +385,16 @@ Placement PlaceHexRecords(HexLineReader& lines, const std::string& name, Address
                        " make an image of " + std::to_string(end - image.originWith(lowest)) +
                        " bytes, above the limit of " + std::to_string(options.maxSize) +
                        " (--max-size)");
-        for (const DataRecord::Piece& piece : record.pieces()) {
-            if (!image.place(piece.address, piece.data, piece.size)) {
-                placement.belowOrigin = record.lineNumber;
-                return WalkOn::Stop;
-            }
+        const bool placed =
+            record.gapped.empty()
+                ? std::all_of(pieces.begin(), pieces.end(),
+                              [&](const DataRecord::Piece& piece) {
+                                  return image.place(piece.address, piece.data, piece.size);
+                              })
+                : image.placeAscending(pieces);
+        if (!placed) {
+            placement.belowOrigin = record.lineNumber;
+            return WalkOn::Stop;
         }
         placement.lowest = lowest;
         placement.end = end;

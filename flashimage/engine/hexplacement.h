@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressimage.h"
 #include "hexrecord.h"
 #include "hexrun.h"
 
@@ -10,7 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-class AddressImage;
 class HexLineReader;
 
 // A bad line: "name:line: reason". Input and output errors are plain runtime errors.
@@ -23,17 +23,13 @@ public:
 // them: one piece, or two when the offset wraps at the end of a 64 KiB segment or the
 // address at 4 GiB (`wrapped`).
 struct DataRecord {
-    struct Piece {
-        uint64_t address;
-        const uint8_t* data;
-        size_t size;
-    };
+    using Piece = AddressImage::Piece;
     uint32_t lineNumber;
     Piece storage[2];
     int count;
     bool wrapped; // past 4 GiB
     // More than 1: the records of a run from lineNumber on, in one piece, or in
-    // `gapped`, a piece for each part between gaps.
+    // `gapped`, a piece for each part between gaps, in address order.
     uint32_t records;
     std::span<const Piece> gapped = {};
 

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QTest>
+#include <vector>
 
 namespace {
 
@@ -318,6 +319,78 @@ private slots:
         QCOMPARE(file.readAll(), model.image(origin, char(fill)));
     }
 
+    // Pieces placed together in address order, as a run with gaps is, against the same
+    // pieces placed one by one: the same ranges, merges and image. Most batches follow
+    // the highest byte, some begin lower down (among the ranges placed); the image
+    // passes the writer's buffer, and some gaps are too wide to be written with the fill.
+    void ascendingPiecesAsOneByOne_data() {
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<int>("maxRanges");
+        QTest::addColumn<int>("maxSize"); // of a piece, 1 and up
+        QTest::addColumn<int>("maxGap");  // 1 and up
+        const int all = int(AddressImage::kMaxRanges);
+        QTest::newRow("records of 16 and 32 bytes, narrow gaps") << 0xFF << all << 32 << 16;
+        QTest::newRow("any size, gaps up to 6000") << 0xFF << all << 70 << 6000;
+        QTest::newRow("merged") << 0xA5 << 40 << 40 << 24;
+        QTest::newRow("merged, zero fill") << 0 << 40 << 40 << 24;
+    }
+    void ascendingPiecesAsOneByOne() {
+        QFETCH(int, fill);
+        QFETCH(int, maxRanges);
+        QFETCH(int, maxSize);
+        QFETCH(int, maxGap);
+        QRandomGenerator random(11);
+        QTemporaryFile batchedFile;
+        QTemporaryFile singleFile;
+        QVERIFY(batchedFile.open() && singleFile.open());
+        QtByteTarget batchedTarget(batchedFile);
+        QtByteTarget singleTarget(singleFile);
+        AddressImage batched(batchedTarget, std::nullopt, uint8_t(fill), size_t(maxRanges));
+        AddressImage single(singleTarget, std::nullopt, uint8_t(fill), size_t(maxRanges));
+        uint64_t highest = 0x1000;
+        for (int batch = 0; batch < 1000; ++batch) {
+            uint64_t address = random.bounded(16) == 0
+                                   ? 0x1000 + uint64_t(random.bounded(int(highest - 0x1000) + 1))
+                                   : highest;
+            const int count = 1 + random.bounded(60);
+            QByteArray data;
+            std::vector<AddressImage::Piece> pieces;
+            std::vector<int> at; // each piece's data in `data`, which grows
+            for (int i = 0; i < count; ++i) {
+                const int size =
+                    maxSize == 32 ? 16 * (1 + random.bounded(2)) : 1 + random.bounded(maxSize);
+                const int gap = random.bounded(20) == 0 ? maxGap : 1 + random.bounded(maxGap);
+                address += uint64_t(gap);
+                at.push_back(int(data.size()));
+                data += bytes(size, batch * 61 + i);
+                pieces.push_back({address, nullptr, size_t(size)});
+                address += uint64_t(size);
+            }
+            for (size_t i = 0; i < pieces.size(); ++i)
+                pieces[i].data = reinterpret_cast<const uint8_t*>(data.constData()) + at[i];
+            highest = std::max(highest, address);
+            QVERIFY(batched.placeAscending(pieces));
+            for (const AddressImage::Piece& piece : pieces)
+                QVERIFY(single.place(piece.address, piece.data, piece.size));
+            QCOMPARE(batched.rangeCount(), single.rangeCount());
+            QCOMPARE(batched.mergedGap(), single.mergedGap());
+        }
+        QCOMPARE(batched.mergedGap() > 0, maxRanges < int(AddressImage::kMaxRanges));
+        const auto text = [](const std::vector<AddressImage::Range>& ranges) {
+            QStringList list;
+            for (const AddressImage::Range& range : ranges)
+                list << Format(u"%x-%x", {range.first, range.last});
+            return list;
+        };
+        QCOMPARE(text(batched.ranges()), text(single.ranges()));
+        batched.finish();
+        single.finish();
+        QVERIFY(batchedFile.seek(0) && singleFile.seek(0));
+        const QByteArray image = batchedFile.readAll();
+        QVERIFY(image.size() > 128 * 1024);
+        QVERIFY(image == singleFile.readAll());
+    }
+
     // Past the limit of separate ranges hex2bin's caller hears that gaps now count as
     // written, once per wider merge.
     void mergeIsAnnounced() {
@@ -339,6 +412,38 @@ private slots:
         PlaceHexRecords(reader, "in.hex", image, options);
         QCOMPARE(warnings, QStringList{"in.hex:3: warning: too many separate ranges to track; "
                                        "gaps of up to 2 bytes now count as written"});
+    }
+
+    // A merge joins the ranges across the gaps up to the median width, placed one by
+    // one or together.
+    void mergeTakesMedianGap_data() {
+        QTest::addColumn<bool>("together");
+        QTest::newRow("one by one") << false;
+        QTest::newRow("together") << true;
+    }
+    void mergeTakesMedianGap() {
+        QFETCH(bool, together);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QtByteTarget target(file);
+        AddressImage image(target, 0, 0xFF, 5);
+        const QByteArray data = bytes(4, 3);
+        std::vector<AddressImage::Piece> pieces;
+        uint64_t address = 0;
+        for (const int gap : {1, 5, 2, 9, 3}) { // six ranges, one more than tracked
+            pieces.push_back({address, reinterpret_cast<const uint8_t*>(data.constData()), 4});
+            address += 4 + uint64_t(gap);
+        }
+        pieces.push_back({address, reinterpret_cast<const uint8_t*>(data.constData()), 4});
+        if (together)
+            QVERIFY(image.placeAscending(pieces));
+        for (const AddressImage::Piece& piece : pieces)
+            QVERIFY(together || image.place(piece.address, piece.data, piece.size));
+        QCOMPARE(image.mergedGap(), 3u);
+        QStringList ranges;
+        for (const AddressImage::Range& range : image.ranges())
+            ranges << Format(u"%x-%x", {range.first, range.last});
+        QCOMPARE(ranges, (QStringList{"0-8", "E-17", "21-2B"}));
     }
 
     // Where each record's pieces land, and what the walk warns about.
