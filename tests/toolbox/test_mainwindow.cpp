@@ -301,6 +301,34 @@ private slots:
         QCOMPARE(readFile(ini_), saved);
     }
 
+    // A page opened from the keyboard before the rest are built takes the focus into its
+    // first control, as in a window built whole (the background build has not run: no
+    // events are processed between showing the window and opening the page).
+    void pageOpenedEarlyTakesTheFocus_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Steinhart-Hart to Files") << 0 << QStringLiteral("edtT1");
+        QTest::newRow("MOD to AVR") << 6 << QStringLiteral("edtModInit");
+        QTest::newRow("NTC Fit to Display Font") << 11 << QStringLiteral("memNtcPoints");
+        QTest::newRow("Display Image to Steinhart-Hart") << 13 << QStringLiteral("btnDiOpen");
+    }
+    void pageOpenedEarlyTakesTheFocus() {
+        QFETCH(int, page);
+        QFETCH(QString, focused);
+        const auto focusAfterNextPage = [&](TfrmMain::Assembly assembly) {
+            auto w = open(everyPageSaved(page), assembly);
+            w->show();
+            w->findChild<QWidget*>(focused)->setFocus();
+            w->PageControl()->setCurrentIndex((page + 1) % TfrmMain::kPageCount);
+            const QString name = w->focusWidget() ? w->focusWidget()->objectName() : QString();
+            w->close();
+            return name;
+        };
+        const QString whole = focusAfterNextPage(TfrmMain::Assembly::Whole);
+        QVERIFY(!whole.startsWith(QStringLiteral("TabSheet")));
+        QCOMPARE(focusAfterNextPage(TfrmMain::Assembly::ShownPageFirst), whole);
+    }
+
     // A page opened, or another page's code reaching it, before the rest are built, has
     // its saved values; what the NTC fit hands the Steinhart-Hart page replaces them.
     void pageReachedEarlyHasItsValues() {

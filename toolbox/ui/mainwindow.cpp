@@ -187,6 +187,7 @@ void TfrmMain::buildFrame() {
     for (const PageSheet& page : kPages) {
         auto* sheet = new QWidget;
         sheet->setObjectName(QLatin1String(page.name));
+        sheet->installEventFilter(this);
         pageControl_->addTab(sheet, QString::fromLatin1(page.caption));
     }
     // Set once every caption is there, so that they are measured together once.
@@ -384,6 +385,13 @@ void TfrmMain::FormShow() {
 // painted while its first expose is handled, and the timer runs after that. The widget
 // itself is not always painted, as its children may cover it.
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A page shown before it is built is built then, before its page control moves the
+    // focus into it (which it does only after the page is shown).
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const int index = pageControl_->indexOf(static_cast<QWidget*>(watched));
+        if (index >= 0)
+            RunGuarded(dialogs_, [this, index] { buildPage(index); });
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
