@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // refuse by design, as an input without data.
     if (loaded.image.byteCount() == 0 || loaded.image.byteCount() > (1u << 16))
         return 0;
+    // Both record formats stop at 4 GiB; their writers refuse an image that reaches past.
+    if (loaded.image.end() > (uint64_t(1) << 32) || loaded.entry.value_or(0) > UINT32_MAX)
+        return 0;
     roundTrip(loaded, InputFormat::SRecord, context);
-    if (loaded.image.end() <= (uint64_t(1) << 32) && loaded.entry.value_or(0) <= UINT32_MAX)
-        roundTrip(loaded, InputFormat::IntelHex, context);
+    roundTrip(loaded, InputFormat::IntelHex, context);
     return 0;
 }

@@ -225,8 +225,15 @@ void WriteIntelHex(const MemoryImage& image, std::optional<uint64_t> entry, int 
     end.flush();
 }
 
+namespace {
+// The highest address an S-record file of the image must hold.
+uint64_t highestAddress(const MemoryImage& image, std::optional<uint64_t> entry) {
+    return std::max(image.empty() ? 0 : image.end() - 1, entry.value_or(0));
+}
+} // namespace
+
 int SRecordTypeFor(const MemoryImage& image, std::optional<uint64_t> entry) {
-    const uint64_t highest = std::max(image.empty() ? 0 : image.end() - 1, entry.value_or(0));
+    const uint64_t highest = highestAddress(image, entry);
     return highest <= 0xFFFF ? 1 : highest <= 0xFFFFFF ? 2 : 3;
 }
 
@@ -237,11 +244,12 @@ int SRecordMaxData(int type) {
 void WriteSRecord(const MemoryImage& image, std::optional<uint64_t> entry, int type,
                   std::string_view header, int recordSize, ByteTarget& target, int threads) {
     checkRecordSize(recordSize, SRecordMaxData(type));
-    if (SRecordTypeFor(image, entry) > type)
-        Fail("S" + std::to_string(type) + " records hold addresses up to " +
-             HexAddress((uint64_t(1) << (8 * (type + 1))) - 1) +
-             "; the image or its entry reaches " +
-             HexAddress(std::max(image.empty() ? 0 : image.end() - 1, entry.value_or(0))));
+    // S3 too: its addresses stop at 4 GiB, past which the records would silently wrap.
+    const uint64_t highest = highestAddress(image, entry);
+    const uint64_t reach = (uint64_t(1) << (8 * (type + 1))) - 1;
+    if (highest > reach)
+        Fail("S" + std::to_string(type) + " records hold addresses up to " + HexAddress(reach) +
+             "; the image or its entry reaches " + HexAddress(highest));
     const int addressBytes = type + 1;
     const uint64_t size = uint64_t(recordSize);
     const std::string_view title = header.substr(0, 64);

@@ -199,6 +199,9 @@ private slots:
         QTest::newRow("S1 too small") << 1 << uint64_t(0x10000) << 1
                                       << "S1 records hold addresses up to 0xFFFF; the image or "
                                          "its entry reaches 0x10001";
+        QTest::newRow("S3 past 4 GiB") << 1 << uint64_t(0xFFFFFFFF) << 3
+                                       << "S3 records hold addresses up to 0xFFFFFFFF; the image "
+                                          "or its entry reaches 0x100000000";
         QTest::newRow("UF2 past 4 GiB") << 2 << uint64_t(0x1'0000'0000) << 0
                                         << "UF2 holds addresses below 4 GiB; the image reaches "
                                            "0x100000001";
